@@ -1,0 +1,43 @@
+#include "text/gbk_text.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace quorvane::text {
+
+QByteArray toGbk(const QString& text) {
+    QStringEncoder encoder("GBK");
+    return encoder.encode(text);
+}
+
+QString fromGbk(QByteArrayView bytes) {
+    QStringDecoder decoder("GBK");
+    return decoder.decode(bytes);
+}
+
+QString fromGbkResult(const char* bytes) {
+    return bytes ? fromGbk(QByteArrayView(bytes, qstrlen(bytes))) : QString();
+}
+
+bool isGbkRepresentable(const QString& text) {
+    QStringEncoder encoder("GBK", QStringEncoder::Flag::Stateless);
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError()) {
+        return false;
+    }
+    // Some encoders substitute "?" instead of reporting an error: check the round trip.
+    return fromGbk(bytes) == text;
+}
+
+qsizetype gbkLength(const QString& text) { return toGbk(text).size(); }
+
+bool isAscii(const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace quorvane::text

@@ -1,0 +1,179 @@
+#include "database.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include <atomic>
+
+namespace quorvane::db {
+namespace {
+
+QString errorText(const QSqlError& error) {
+    QString text = error.databaseText();
+    if (text.isEmpty()) {
+        text = error.driverText();
+    }
+    return text.isEmpty() ? error.text() : text;
+}
+
+QString nextConnectionName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("quorvane-%1").arg(++counter);
+}
+
+}  // namespace
+
+bool Query::next() { return ok_ && query_ && query_->next(); }
+
+int Query::column(const QString& field) const {
+    auto it = columns_.constFind(field);
+    if (it != columns_.constEnd()) {
+        return *it;
+    }
+    int index = query_ ? query_->record().indexOf(field) : -1;
+    columns_.insert(field, index);
+    return index;
+}
+
+QVariant Query::value(const QString& field) const {
+    int index = column(field);
+    return index < 0 ? QVariant() : query_->value(index);
+}
+
+QString Query::text(const QString& field) const { return value(field).toString(); }
+
+int Query::integer(const QString& field, int fallback) const {
+    bool ok = false;
+    int v = value(field).toInt(&ok);
+    return ok ? v : fallback;
+}
+
+QDateTime Query::dateTime(const QString& field) const { return value(field).toDateTime(); }
+
+QByteArray Query::bytes(const QString& field) const { return value(field).toByteArray(); }
+
+bool Query::isNull(const QString& field) const {
+    int index = column(field);
+    return index < 0 || query_->isNull(index);
+}
+
+int Query::affectedRows() const { return query_ ? query_->numRowsAffected() : 0; }
+
+QVariant Query::lastInsertId() const { return query_ ? query_->lastInsertId() : QVariant(); }
+
+Database::Database() : connectionName_(nextConnectionName()) {}
+
+Database::~Database() {
+    close();
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+bool Database::open(const ServerParams& params) {
+    close();
+    params_ = params;
+    QSqlDatabase db = QSqlDatabase::contains(connectionName_) ? QSqlDatabase::database(connectionName_, false)
+                                                              : QSqlDatabase::addDatabase("QMARIADB", connectionName_);
+    if (!db.isValid()) {
+        lastError_ = QStringLiteral("the MariaDB driver of Qt SQL is not available");
+        return false;
+    }
+    db.setHostName(params.host);
+    db.setUserName(params.user);
+    db.setPassword(params.password);
+    db.setDatabaseName(params.database);
+    if (params.port > 0) {
+        db.setPort(params.port);
+    } else {
+        db.setPort(-1);
+    }
+    // The driver negotiates utf8mb4 on its own; the server converts to the
+    // character sets of the columns.
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+    if (!db.open()) {
+        lastError_ = errorText(db.lastError());
+        return false;
+    }
+    lastError_.clear();
+    return true;
+}
+
+void Database::close() {
+    if (QSqlDatabase::contains(connectionName_)) {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        if (db.isOpen()) {
+            db.close();
+        }
+    }
+}
+
+bool Database::isOpen() const {
+    return QSqlDatabase::contains(connectionName_) && QSqlDatabase::database(connectionName_, false).isOpen();
+}
+
+Query Database::run(const QString& sql, const QVariantList& values) {
+    Query result;
+    if (!isOpen()) {
+        result.error_ = lastError_ = QStringLiteral("not connected to the database");
+        return result;
+    }
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    result.query_ = std::make_shared<QSqlQuery>(db);
+    QSqlQuery& q = *result.query_;
+    q.setForwardOnly(true);
+    bool ok = false;
+    if (values.isEmpty()) {
+        ok = q.exec(sql);
+    } else if (q.prepare(sql)) {
+        for (const QVariant& v : values) {
+            q.addBindValue(v);
+        }
+        ok = q.exec();
+    }
+    result.ok_ = ok;
+    if (!ok) {
+        result.error_ = lastError_ = errorText(q.lastError());
+    }
+    return result;
+}
+
+bool Database::begin() {
+    return isOpen() && QSqlDatabase::database(connectionName_, false).transaction();
+}
+
+bool Database::commit() { return isOpen() && QSqlDatabase::database(connectionName_, false).commit(); }
+
+bool Database::rollback() { return isOpen() && QSqlDatabase::database(connectionName_, false).rollback(); }
+
+bool Database::databaseExists(const QString& name) {
+    Query q = run(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"), {name});
+    return q.next();
+}
+
+bool Database::tableExists(const QString& table) {
+    Query q = run(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
+                                 "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+                  {table});
+    return q.next();
+}
+
+bool Database::createDatabase(const QString& name) {
+    return run(QStringLiteral("CREATE DATABASE ") + quotedIdentifier(name)).ok();
+}
+
+bool Database::useDatabase(const QString& name) {
+    if (!run(QStringLiteral("USE ") + quotedIdentifier(name)).ok()) {
+        return false;
+    }
+    params_.database = name;
+    return true;
+}
+
+QString quotedIdentifier(const QString& name) {
+    QString escaped = name;
+    escaped.replace(QLatin1Char('`'), QStringLiteral("``"));
+    return QLatin1Char('`') + escaped + QLatin1Char('`');
+}
+
+}  // namespace quorvane::db

@@ -1,0 +1,141 @@
+#include "database_setup.h"
+
+#include "password_digest.h"
+#include "schema.h"
+
+namespace quorvane::db {
+namespace {
+
+const QString kSystemSettingsDefault = QStringLiteral(
+    "0|0|0|||产品分类|产品规格|产品颜色|很好的买家哦，感谢您的光临！|请设置公司名称||请设置公司网址");
+const QString kDepartmentsDefault = QStringLiteral("综合部|销售部");
+
+bool settingsRowExists(Database& db, const QString& projet) {
+    Query q = db.run(QStringLiteral("select `id` from `setup` where `projet` = ?"), {projet});
+    return q.next();
+}
+
+}  // namespace
+
+PrepareResult prepareDatabase(const ServerParams& server, const QString& databaseName, bool configureOnly) {
+    PrepareResult result;
+    ServerParams withoutDatabase = server;
+    withoutDatabase.database.clear();
+    Database db;
+    if (!db.open(withoutDatabase)) {
+        result.outcome = PrepareOutcome::ConnectFailed;
+        result.error = db.lastError();
+        return result;
+    }
+
+    bool alreadySetUp = false;
+    if (!db.databaseExists(databaseName)) {
+        if (configureOnly) {
+            result.outcome = PrepareOutcome::DatabaseMissing;
+            return result;
+        }
+        if (db.createDatabase(databaseName)) {
+            result.createdDatabase = true;
+        } else {
+            alreadySetUp = true;
+            result.error = db.lastError();
+        }
+    }
+    if (!db.useDatabase(databaseName)) {
+        // Neither created nor reachable: nothing more can be checked.
+        result.outcome = PrepareOutcome::AlreadySetUp;
+        result.error = db.lastError();
+        return result;
+    }
+    for (const TableDefinition& table : schemaTables()) {
+        if (db.tableExists(table.name)) {
+            alreadySetUp = true;
+            continue;
+        }
+        if (db.run(table.createStatement).ok()) {
+            result.createdTables << table.name;
+        } else {
+            alreadySetUp = true;
+            result.error = db.lastError();
+        }
+    }
+    db.close();
+    result.outcome = alreadySetUp ? PrepareOutcome::AlreadySetUp : PrepareOutcome::Fresh;
+    return result;
+}
+
+bool loginExists(Database& db, const QString& login) {
+    Query q = db.run(QStringLiteral("select * from `user` where `loginid`=?"), {login});
+    return q.next();
+}
+
+InitialiseResult initialiseDatabase(const ServerParams& server, const NewOperator& newOperator) {
+    InitialiseResult result;
+    Database db;
+    if (!db.open(server)) {
+        result.outcome = InitialiseOutcome::ConnectFailed;
+        result.error = db.lastError();
+        return result;
+    }
+    if (loginExists(db, newOperator.login)) {
+        result.outcome = InitialiseOutcome::LoginExists;
+        return result;
+    }
+    Query admins = db.run(QStringLiteral("select * from `user` where `admin`= 1 "));
+    result.administrator = !admins.next();
+
+    const QString digest = passwordDigest(newOperator.password);
+    if (digest.isEmpty()) {
+        result.outcome = InitialiseOutcome::InsertFailed;
+        result.error = QStringLiteral("the password digest could not be computed");
+        return result;
+    }
+
+    auto fail = [&](const QString& error) {
+        db.rollback();
+        result.outcome = InitialiseOutcome::InsertFailed;
+        result.error = error;
+        return result;
+    };
+
+    if (!db.begin()) {
+        return fail(db.lastError());
+    }
+    const QString userInsert =
+        result.administrator
+            ? QStringLiteral("insert into `user` VALUES (NULL , ?, ?, ?, '0', NULL ,NULL , '综合部', '1')")
+            : QStringLiteral("insert into `user` VALUES (NULL , ?, ?, ?, '0', NULL ,NULL , '销售部', '0')");
+    Query user = db.run(userInsert, {newOperator.login, digest, newOperator.displayName});
+    if (!user.ok()) {
+        return fail(user.error());
+    }
+    Query config =
+        db.run(QStringLiteral("insert into `config` (`uid` ,`value` ) VALUE (last_insert_id() ,'0|1|1|2')"));
+    if (!config.ok()) {
+        return fail(config.error());
+    }
+    // The default settings rows are added only where they are missing, so a
+    // database never holds two 'system' or 'bumen' rows.
+    if (!settingsRowExists(db, QStringLiteral("system"))) {
+        Query system = db.run(QStringLiteral("insert into `setup` (`id` ,`projet` ,`value` ) VALUE (NULL ,'system' ,?)"),
+                              {kSystemSettingsDefault});
+        if (!system.ok()) {
+            return fail(system.error());
+        }
+        result.addedSettingsRows = true;
+    }
+    if (!settingsRowExists(db, QStringLiteral("bumen"))) {
+        // As for the first-run window, the outcome of this last insert does not
+        // decide over the initialisation.
+        db.run(QStringLiteral("insert into `setup` (`id` ,`projet` ,`value` ) VALUE (NULL ,'bumen' ,?)"),
+               {kDepartmentsDefault});
+        result.addedSettingsRows = true;
+    }
+    if (!db.commit()) {
+        return fail(db.lastError());
+    }
+    result.outcome = InitialiseOutcome::Initialised;
+    return result;
+}
+
+}  // namespace quorvane::db

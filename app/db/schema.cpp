@@ -1,0 +1,123 @@
+#include "schema.h"
+
+namespace quorvane::db {
+namespace {
+
+// Table options. InnoDB takes the place of MyISAM so that transactions are
+// real; the other options stay as they are.
+const QString kOptionsA = QStringLiteral(
+    "ENGINE=InnoDB AUTO_INCREMENT=1 DEFAULT CHARSET=gbk CHECKSUM=1 DELAY_KEY_WRITE=1 ROW_FORMAT=DYNAMIC");
+const QString kOptionsB = QStringLiteral("ENGINE=InnoDB AUTO_INCREMENT=1 DEFAULT CHARSET=gbk ROW_FORMAT=DYNAMIC");
+const QString kOptionsC = QStringLiteral(
+    "ENGINE=InnoDB AUTO_INCREMENT=1 DEFAULT CHARSET=latin1 CHECKSUM=1 DELAY_KEY_WRITE=1 ROW_FORMAT=DYNAMIC");
+
+// One CREATE TABLE statement: each column definition on its own line after CR
+// LF and two spaces, ending in a comma, then the primary key and the options.
+TableDefinition table(const QString& name, const QStringList& columns, const QString& options) {
+    QString sql = QStringLiteral("CREATE TABLE `") + name + QStringLiteral("` (");
+    sql += QStringLiteral("\r\n  `id` int(18) NOT NULL AUTO_INCREMENT,");
+    for (const QString& column : columns) {
+        sql += QStringLiteral("\r\n  ") + column + QLatin1Char(',');
+    }
+    sql += QStringLiteral("\r\n  PRIMARY KEY (`id`)\r\n) ") + options;
+    return {name, sql};
+}
+
+std::vector<TableDefinition> buildTables() {
+    QStringList templateColumns{QStringLiteral("`eid` int(18) NOT NULL")};
+    for (const char* column : {"set", "hide", "s_name", "s_city", "s_address", "s_account", "s_company", "s_tel",
+                               "s_mobile", "s_zip", "u_sign", "month", "day", "c_name", "c_city", "c_address",
+                               "c_company", "c_tel", "c_mobile", "c_zip", "explain", "notes", "notes2", "code"}) {
+        templateColumns << QStringLiteral("`%1` text CHARACTER SET gbk NOT NULL").arg(QLatin1String(column));
+    }
+
+    return {
+        table(QStringLiteral("account"),
+              {QStringLiteral("`login_id` varchar(255) NOT NULL"), QStringLiteral("`login_pass` varchar(255) NOT NULL"),
+               QStringLiteral("`type` int(1) NOT NULL")},
+              kOptionsA),
+        table(QStringLiteral("address"),
+              {QStringLiteral("`a_name` varchar(255) NOT NULL"), QStringLiteral("`name` varchar(10) NOT NULL"),
+               QStringLiteral("`company` varchar(255) DEFAULT NULL"), QStringLiteral("`city` varchar(10) DEFAULT NULL"),
+               QStringLiteral("`tel` varchar(15) DEFAULT NULL"), QStringLiteral("`mobile` varchar(12) DEFAULT NULL"),
+               QStringLiteral("`web` varchar(255) DEFAULT NULL"), QStringLiteral("`code` varchar(50) DEFAULT NULL"),
+               QStringLiteral("`address` varchar(255) NOT NULL"), QStringLiteral("`notes` varchar(255) DEFAULT NULL"),
+               QStringLiteral("`default` int(1) NOT NULL")},
+              kOptionsA),
+        table(QStringLiteral("class"),
+              {QStringLiteral("`aclass` int(18) NOT NULL"), QStringLiteral("`classname` varchar(50) NOT NULL")},
+              kOptionsB),
+        table(QStringLiteral("config"),
+              {QStringLiteral("`uid` int(18) NOT NULL"), QStringLiteral("`value` longtext NOT NULL")}, kOptionsA),
+        table(QStringLiteral("express"),
+              {QStringLiteral("`name` varchar(255) NOT NULL"), QStringLiteral("`http` varchar(255) DEFAULT NULL"),
+               QStringLiteral("`tel` varchar(255) DEFAULT NULL"), QStringLiteral("`end_no` varchar(50) DEFAULT NULL"),
+               QStringLiteral("`fee` text"), QStringLiteral("`codid` varchar(50) DEFAULT NULL"),
+               QStringLiteral("`note` text"), QStringLiteral("`status` int(1) NOT NULL")},
+              kOptionsA),
+        table(QStringLiteral("order"),
+              {QStringLiteral("`pay_date` datetime DEFAULT NULL"), QStringLiteral("`account` varchar(50) DEFAULT NULL"),
+               QStringLiteral("`plat` varchar(50) DEFAULT NULL"), QStringLiteral("`name` varchar(50) NOT NULL"),
+               QStringLiteral("`tel` varchar(50) CHARACTER SET latin1 DEFAULT NULL"),
+               QStringLiteral("`mobile` varchar(50) CHARACTER SET latin1 DEFAULT NULL"),
+               QStringLiteral("`address` varchar(255) NOT NULL"), QStringLiteral("`zip` varchar(6) DEFAULT NULL"),
+               QStringLiteral("`user` varchar(50) DEFAULT NULL"),
+               QStringLiteral("`t_order` varchar(50) CHARACTER SET latin1 DEFAULT NULL"),
+               QStringLiteral("`service` varchar(50) NOT NULL"), QStringLiteral("`notes` text"),
+               QStringLiteral("`confirm_date` datetime DEFAULT NULL"),
+               QStringLiteral("`rate_date` datetime DEFAULT NULL"),
+               QStringLiteral("`status` int(1) NOT NULL DEFAULT '1'")},
+              kOptionsA),
+        table(QStringLiteral("order_express"),
+              {QStringLiteral("`oid` int(18) NOT NULL"), QStringLiteral("`wdate` datetime NOT NULL"),
+               QStringLiteral("`wname` varchar(255) NOT NULL"), QStringLiteral("`wno` varchar(50) NOT NULL"),
+               QStringLiteral("`wprice` varchar(10) NOT NULL"), QStringLiteral("`whttp` varchar(255) NOT NULL"),
+               QStringLiteral("`wnote` text NOT NULL")},
+              kOptionsA),
+        table(QStringLiteral("order_product"),
+              {QStringLiteral("`oid` int(18) NOT NULL"), QStringLiteral("`pid` int(18) NOT NULL"),
+               QStringLiteral("`psid` int(18) NOT NULL"), QStringLiteral("`product_sn` varchar(100) DEFAULT NULL"),
+               QStringLiteral("`product_name` varchar(255) DEFAULT NULL"),
+               QStringLiteral("`product_class` varchar(50) DEFAULT NULL"),
+               QStringLiteral("`product_size` varchar(255) DEFAULT NULL"),
+               QStringLiteral("`product_color` varchar(255) DEFAULT NULL"),
+               QStringLiteral("`product_price` varchar(10) NOT NULL"),
+               QStringLiteral("`product_amount` varchar(5) CHARACTER SET latin1 NOT NULL"),
+               QStringLiteral("`product_total` varchar(10) CHARACTER SET latin1 NOT NULL"),
+               QStringLiteral("`cheap` varchar(10) CHARACTER SET latin1 DEFAULT NULL"),
+               QStringLiteral("`product_images` longblob")},
+              kOptionsA),
+        table(QStringLiteral("product"),
+              {QStringLiteral("`sn` varchar(20) DEFAULT NULL"), QStringLiteral("`osn` varchar(20) DEFAULT NULL"),
+               QStringLiteral("`class` varchar(50) DEFAULT NULL"), QStringLiteral("`product` varchar(255) NOT NULL"),
+               QStringLiteral("`size` longtext")},
+              kOptionsA),
+        table(QStringLiteral("product_s"),
+              {QStringLiteral("`pid` int(18) NOT NULL"), QStringLiteral("`color` varchar(255) DEFAULT NULL"),
+               QStringLiteral("`cost` varchar(10) DEFAULT NULL"), QStringLiteral("`price` varchar(10) DEFAULT NULL"),
+               QStringLiteral("`stock` varchar(10) DEFAULT NULL"), QStringLiteral("`pic` blob")},
+              kOptionsA),
+        table(QStringLiteral("setup"),
+              {QStringLiteral("`projet` varchar(255) NOT NULL"), QStringLiteral("`value` longtext NOT NULL")},
+              kOptionsA),
+        table(QStringLiteral("template"), templateColumns, kOptionsC),
+        table(QStringLiteral("user"),
+              {QStringLiteral("`loginid` varchar(50) CHARACTER SET latin1 NOT NULL"),
+               QStringLiteral("`pass` varchar(100) CHARACTER SET latin1 NOT NULL"),
+               QStringLiteral("`name` varchar(50) NOT NULL"), QStringLiteral("`online` varchar(1) NOT NULL DEFAULT '0'"),
+               QStringLiteral("`ip` varchar(50) CHARACTER SET latin1 DEFAULT NULL"),
+               QStringLiteral("`address` varchar(255) DEFAULT NULL"),
+               QStringLiteral("`bumen` varchar(50) DEFAULT NULL"),
+               QStringLiteral("`admin` int(1) NOT NULL DEFAULT '0'")},
+              kOptionsA),
+    };
+}
+
+}  // namespace
+
+const std::vector<TableDefinition>& schemaTables() {
+    static const std::vector<TableDefinition> tables = buildTables();
+    return tables;
+}
+
+}  // namespace quorvane::db

@@ -1,0 +1,5 @@
+# Warnings for the project's own targets.
+function(quorvane_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                                           -Wcast-align -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough)
+endfunction()

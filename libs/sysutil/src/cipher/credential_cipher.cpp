@@ -1,0 +1,166 @@
+#include "credential_cipher.h"
+
+#include <dlfcn.h>
+#include <sodium.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "common/export.h"
+#include "common/result_slot.h"
+
+namespace sysutil {
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+int hexNibble(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+std::string toHex(const unsigned char* data, size_t size) {
+    std::string out;
+    out.reserve(size * 2);
+    for (size_t i = 0; i < size; ++i) {
+        out.push_back(kHex[data[i] >> 4]);
+        out.push_back(kHex[data[i] & 0x0F]);
+    }
+    return out;
+}
+
+std::optional<std::vector<unsigned char>> fromHex(std::string_view text) {
+    if (text.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    std::vector<unsigned char> out(text.size() / 2);
+    for (size_t i = 0; i < out.size(); ++i) {
+        int hi = hexNibble(text[2 * i]);
+        int lo = hexNibble(text[2 * i + 1]);
+        if (hi < 0 || lo < 0) {
+            return std::nullopt;
+        }
+        out[i] = static_cast<unsigned char>(hi * 16 + lo);
+    }
+    return out;
+}
+
+std::string trimmed(std::string text) {
+    const char* blanks = " \t\r\n";
+    size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) {
+        return {};
+    }
+    size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+std::string libraryFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&libraryFolder), &info) == 0 || !info.dli_fname) {
+        return {};
+    }
+    std::string path = info.dli_fname;
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+}  // namespace
+
+CredentialCipher::CredentialCipher(std::string_view keyText) {
+    if (keyText.empty() || sodium_init() < 0) {
+        return;
+    }
+    // The configured key text is stretched to the cipher's key size by a hash.
+    crypto_generichash(key_, sizeof key_, reinterpret_cast<const unsigned char*>(keyText.data()), keyText.size(),
+                       nullptr, 0);
+    usable_ = true;
+}
+
+std::string CredentialCipher::encrypt(std::string_view plain) const {
+    if (!usable_) {
+        return {};
+    }
+    std::vector<unsigned char> box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size());
+    unsigned char* nonce = box.data();
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), nonce, key_);
+    return toHex(box.data(), box.size());
+}
+
+std::optional<std::string> CredentialCipher::decrypt(std::string_view cipherText) const {
+    if (!usable_) {
+        return std::nullopt;
+    }
+    auto box = fromHex(cipherText);
+    if (!box || box->size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
+        return std::nullopt;
+    }
+    const size_t plainSize = box->size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES;
+    std::string plain(plainSize, '\0');
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
+                                   box->data() + crypto_secretbox_NONCEBYTES,
+                                   box->size() - crypto_secretbox_NONCEBYTES, box->data(), key_) != 0) {
+        return std::nullopt;
+    }
+    return plain;
+}
+
+std::string configuredCipherKey() {
+    if (const char* env = std::getenv("QUORVANE_CIPHER_KEY"); env && *env) {
+        return trimmed(env);
+    }
+    std::ifstream file(libraryFolder() + "/cipher.key");
+    std::string line;
+    if (file && std::getline(file, line)) {
+        return trimmed(line);
+    }
+    return {};
+}
+
+namespace {
+
+const CredentialCipher& processCipher() {
+    static const CredentialCipher cipher = [] {
+        std::string key = configuredCipherKey();
+        if (key.empty()) {
+            std::fputs("sysutil: no cipher key configured (QUORVANE_CIPHER_KEY or cipher.key)\n", stderr);
+        }
+        return CredentialCipher(key);
+    }();
+    return cipher;
+}
+
+ResultSlot encryptionSlot;
+ResultSlot decryptSlot;
+
+}  // namespace
+}  // namespace sysutil
+
+SYSUTIL_EXPORT const char* QUORVANE_CALL Encryption(const char* plain) {
+    return sysutil::encryptionSlot.store(sysutil::processCipher().encrypt(sysutil::argText(plain)));
+}
+
+SYSUTIL_EXPORT const char* QUORVANE_CALL Decrypt(const char* cipher) {
+    std::string text = sysutil::argText(cipher);
+    if (text.empty()) {
+        return sysutil::decryptSlot.store(std::string());
+    }
+    auto plain = sysutil::processCipher().decrypt(text);
+    // Up to the first zero byte, as a text result always is.
+    std::string value = plain.value_or(std::string());
+    value.resize(std::strlen(value.c_str()));
+    return sysutil::decryptSlot.store(std::move(value));
+}

@@ -1,0 +1,222 @@
+// quorvane-admin init against the test server: the schema it creates and the
+// rows of a full initialisation.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "config/ini_file.h"
+#include "db/database.h"
+#include "db/password_digest.h"
+#include "library/sysutil_library.h"
+#include "support/scratch_database.h"
+#include "support/test_environment.h"
+
+namespace quorvane::db {
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+RunResult runAdmin(const QStringList& args, const QString& dbPassword, const QString& adminPassword) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORVANE_DB_PASSWORD", dbPassword);
+    env.insert("QUORVANE_ADMIN_PASSWORD", adminPassword);
+    process.setProcessEnvironment(env);
+    process.start(QDir(testing::binDir()).filePath("quorvane-admin"), args);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QStringList initArgs(const testing::ScratchDatabase& scratch, const QString& login, const QString& name) {
+    const ServerParams server = scratch.serverParams();
+    return {"init",          "--host",        server.host, "--port",       QString::number(server.port),
+            "--user",        server.user,     "--database", scratch.name(), "--admin-login",
+            login,           "--admin-name",  name};
+}
+
+QStringList expectedColumns() {
+    QFile file(testing::dataFile("schema/columns.txt"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (!line.trimmed().isEmpty() && !line.startsWith('#')) {
+            lines << line.simplified();
+        }
+    }
+    return lines;
+}
+
+// The columns as the server describes them, in the format of columns.txt. A
+// character set is named when it differs from the table's default.
+QStringList actualColumns(Database& db) {
+    QStringList lines;
+    Query q = db.run(
+        "SELECT c.TABLE_NAME, c.COLUMN_NAME, c.COLUMN_TYPE, c.IS_NULLABLE, c.COLUMN_DEFAULT, c.EXTRA, "
+        "c.CHARACTER_SET_NAME, cc.CHARACTER_SET_NAME AS TABLE_CHARSET "
+        "FROM information_schema.COLUMNS c "
+        "JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = c.TABLE_NAME "
+        "JOIN information_schema.COLLATION_CHARACTER_SET_APPLICABILITY cc ON cc.COLLATION_NAME = t.TABLE_COLLATION "
+        "WHERE c.TABLE_SCHEMA = DATABASE() ORDER BY c.TABLE_NAME, c.ORDINAL_POSITION");
+    EXPECT_TRUE(q.ok()) << q.error().toStdString();
+    while (q.next()) {
+        QString type = q.text("COLUMN_TYPE");
+        if (!q.isNull("CHARACTER_SET_NAME") && q.text("CHARACTER_SET_NAME") != q.text("TABLE_CHARSET")) {
+            type += " " + q.text("CHARACTER_SET_NAME");
+        }
+        QString line = QStringLiteral("%1 %2 | %3 | %4 | %5 |")
+                           .arg(q.text("TABLE_NAME"), q.text("COLUMN_NAME"), type, q.text("IS_NULLABLE"),
+                                q.isNull("COLUMN_DEFAULT") ? QString() : q.text("COLUMN_DEFAULT"));
+        if (!q.text("EXTRA").isEmpty()) {
+            line += " " + q.text("EXTRA");
+        }
+        lines << line.simplified();
+    }
+    return lines;
+}
+
+TEST(AdminInit, CreatesTheSchemaAndTheFirstAdministrator) {
+    testing::ScratchDatabase scratch("admininit", /*create=*/false);
+    const ServerParams server = scratch.serverParams();
+
+    RunResult first = runAdmin(initArgs(scratch, "boss", QStringLiteral("王老板")), server.password, "Secret'1\\");
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.contains("created database")) << first.out.toStdString();
+    EXPECT_TRUE(first.out.contains("added administrator boss")) << first.out.toStdString();
+
+    Database db;
+    ASSERT_TRUE(scratch.connect(db)) << db.lastError().toStdString();
+    EXPECT_EQ(actualColumns(db).join("\n").toStdString(), expectedColumns().join("\n").toStdString());
+
+    Query tables = db.run(
+        "SELECT TABLE_NAME, ENGINE, CREATE_OPTIONS FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()");
+    int tableCount = 0;
+    while (tables.next()) {
+        ++tableCount;
+        EXPECT_EQ(tables.text("ENGINE"), "InnoDB") << tables.text("TABLE_NAME").toStdString();
+        EXPECT_TRUE(tables.text("CREATE_OPTIONS").contains("row_format=DYNAMIC"));
+    }
+    EXPECT_EQ(tableCount, 13);
+
+    Query user = db.run("select * from `user`");
+    ASSERT_TRUE(user.next());
+    EXPECT_EQ(user.text("loginid"), "boss");
+    EXPECT_EQ(user.text("name"), QStringLiteral("王老板"));
+    EXPECT_EQ(user.text("bumen"), QStringLiteral("综合部"));
+    EXPECT_EQ(user.text("admin"), "1");
+    EXPECT_EQ(user.text("online"), "0");
+    EXPECT_TRUE(user.isNull("ip"));
+    EXPECT_EQ(checkPassword("Secret'1\\", user.text("pass")), PasswordCheck::Match);
+    const QString userId = user.text("id");
+
+    Query config = db.run("select * from `config`");
+    ASSERT_TRUE(config.next());
+    EXPECT_EQ(config.text("uid"), userId);
+    EXPECT_EQ(config.text("value"), "0|1|1|2");
+
+    Query setup = db.run("select `projet`, `value` from `setup` order by `id`");
+    ASSERT_TRUE(setup.next());
+    EXPECT_EQ(setup.text("projet"), "system");
+    EXPECT_EQ(setup.text("value"),
+              QStringLiteral("0|0|0|||产品分类|产品规格|产品颜色|很好的买家哦，感谢您的光临！|请设置公司名称||请设置公司网址"));
+    ASSERT_TRUE(setup.next());
+    EXPECT_EQ(setup.text("projet"), "bumen");
+    EXPECT_EQ(setup.text("value"), QStringLiteral("综合部|销售部"));
+    EXPECT_FALSE(setup.next());
+}
+
+TEST(AdminInit, LaterRunsAddPlainOperatorsOnly) {
+    testing::ScratchDatabase scratch("adminmore", /*create=*/false);
+    const QString dbPassword = scratch.serverParams().password;
+    ASSERT_EQ(runAdmin(initArgs(scratch, "boss", "Boss"), dbPassword, "pw1").exitCode, 0);
+
+    RunResult second = runAdmin(initArgs(scratch, "clerk", QStringLiteral("小李")), dbPassword, "pw2");
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.out.contains("already set up")) << second.out.toStdString();
+    EXPECT_TRUE(second.out.contains("added operator clerk")) << second.out.toStdString();
+
+    RunResult again = runAdmin(initArgs(scratch, "clerk", "Other"), dbPassword, "pw3");
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.out.contains("exists already")) << again.out.toStdString();
+
+    Database db;
+    ASSERT_TRUE(scratch.connect(db));
+    Query users = db.run("select `loginid`, `bumen`, `admin`, `pass` from `user` order by `id`");
+    ASSERT_TRUE(users.next());
+    EXPECT_EQ(users.text("loginid"), "boss");
+    ASSERT_TRUE(users.next());
+    EXPECT_EQ(users.text("loginid"), "clerk");
+    EXPECT_EQ(users.text("bumen"), QStringLiteral("销售部"));
+    EXPECT_EQ(users.text("admin"), "0");
+    EXPECT_EQ(checkPassword("pw2", users.text("pass")), PasswordCheck::Match);
+    EXPECT_FALSE(users.next());
+
+    Query counts = db.run(
+        "select (select count(*) from `setup`) as settings, (select count(*) from `config`) as configs");
+    ASSERT_TRUE(counts.next());
+    EXPECT_EQ(counts.integer("settings"), 2);
+    EXPECT_EQ(counts.integer("configs"), 2);
+}
+
+TEST(AdminInit, WritesAnEncipheredConfigurationFile) {
+    testing::ScratchDatabase scratch("adminconfig", /*create=*/false);
+    const ServerParams server = scratch.serverParams();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.ini");
+    QStringList args = initArgs(scratch, "boss", "Boss");
+    args << "--write-config" << path << "--remember-login";
+    RunResult run = runAdmin(args, server.password, "pw");
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    config::IniFile ini(path);
+    QFile raw(path);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray contents = raw.readAll();
+    EXPECT_FALSE(contents.contains(server.password.toUtf8())) << "no credential in the clear";
+
+    library::ModuleLibrary module(testing::binDir(), "sysutil.so");
+    library::SysutilLibrary sysutil(module);
+    EXPECT_EQ(sysutil.decrypt(ini.read("server", "IP")), server.host);
+    EXPECT_EQ(sysutil.decrypt(ini.read("server", "prot")), QString::number(server.port));
+    EXPECT_EQ(sysutil.decrypt(ini.read("server", "pass")), server.password);
+    EXPECT_EQ(sysutil.decrypt(ini.read("server", "database")), scratch.name());
+    EXPECT_EQ(sysutil.decrypt(ini.read("setup", "user")), "boss");
+    EXPECT_EQ(sysutil.decrypt(ini.read("setup", "pass")), "pw");
+    EXPECT_EQ(ini.read("setup", "savepass"), "1");
+    EXPECT_EQ(ini.read("setup", "autologin"), "0");
+    EXPECT_EQ(ini.read("setup", "style"), "0");
+    EXPECT_EQ(ini.read("setup", "skin"), "1");
+    EXPECT_EQ(ini.read("setup", "aero"), "1");
+}
+
+TEST(AdminInit, RefusesMissingValuesAndUnreachableServers) {
+    testing::ScratchDatabase scratch("adminbad", /*create=*/false);
+    RunResult noPassword = runAdmin(initArgs(scratch, "boss", "Boss"), scratch.serverParams().password, "");
+    EXPECT_NE(noPassword.exitCode, 0);
+    EXPECT_TRUE(noPassword.err.contains("QUORVANE_ADMIN_PASSWORD")) << noPassword.err.toStdString();
+
+    RunResult noHost = runAdmin({"init", "--user", "u", "--database", "d", "--admin-login", "a", "--admin-name", "n"},
+                                "", "pw");
+    EXPECT_NE(noHost.exitCode, 0);
+    EXPECT_TRUE(noHost.err.contains("--host")) << noHost.err.toStdString();
+
+    QStringList args = initArgs(scratch, "boss", "Boss");
+    args[args.indexOf("--port") + 1] = "1";  // nothing listens there
+    RunResult unreachable = runAdmin(args, scratch.serverParams().password, "pw");
+    EXPECT_NE(unreachable.exitCode, 0);
+    EXPECT_TRUE(unreachable.err.contains("cannot connect")) << unreachable.err.toStdString();
+
+    RunResult wrongPassword = runAdmin(initArgs(scratch, "boss", "Boss"), "wrong", "pw");
+    EXPECT_NE(wrongPassword.exitCode, 0);
+    EXPECT_TRUE(wrongPassword.err.contains("cannot connect")) << wrongPassword.err.toStdString();
+}
+
+}  // namespace
+}  // namespace quorvane::db

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "db/database.h"
+#include "support/scratch_database.h"
+
+namespace quorvane::db {
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        scratch_ = new testing::ScratchDatabase("database");
+        scratch_->createSchema();
+    }
+    static void TearDownTestSuite() {
+        delete scratch_;
+        scratch_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(scratch_->connect(db_)) << db_.lastError().toStdString(); }
+
+    static testing::ScratchDatabase* scratch_;
+    Database db_;
+};
+
+testing::ScratchDatabase* DatabaseTest::scratch_ = nullptr;
+
+TEST_F(DatabaseTest, StoresTypedTextExactly) {
+    const QString tricky[] = {
+        QStringLiteral("O'Brien"), QStringLiteral("back\\slash"), QStringLiteral("收货人 \"张三\" ' OR '1'='1"),
+        QStringLiteral("镕"), QStringLiteral("%_"), QStringLiteral("尾巴\\")};
+    for (const QString& value : tricky) {
+        Query insert = db_.run("insert into `setup` (`projet`, `value`) values ('t', ?)", {value});
+        ASSERT_TRUE(insert.ok()) << insert.error().toStdString();
+        Query read = db_.run("select `value` from `setup` where `id` = ?", {insert.lastInsertId()});
+        ASSERT_TRUE(read.next());
+        EXPECT_EQ(read.text("value"), value);
+    }
+    // The server stores GBK: "镕" takes two bytes.
+    Query len = db_.run("select LENGTH(`value`) as n from `setup` where `value` = ?", {QStringLiteral("镕")});
+    ASSERT_TRUE(len.next());
+    EXPECT_EQ(len.integer("n"), 2);
+}
+
+TEST_F(DatabaseTest, ReadsFieldsByNameAsTextDateAndBytes) {
+    QByteArray picture(70000, '\0');
+    for (int i = 0; i < picture.size(); ++i) {
+        picture[i] = static_cast<char>(i * 7);
+    }
+    Query insert = db_.run(
+        "insert into `order_product` (`oid`,`pid`,`psid`,`product_price`,`product_amount`,`product_total`,"
+        "`product_images`) values (1, 0, 0, '10', '3', '30', ?)",
+        {picture});
+    ASSERT_TRUE(insert.ok()) << insert.error().toStdString();
+    ASSERT_TRUE(db_.run("insert into `order` (`pay_date`,`name`,`address`,`service`) values "
+                        "('2009-03-05 14:07:09', ?, 'x', 'y')",
+                        {QStringLiteral("张三")})
+                    .ok());
+
+    Query lines = db_.run("select * from `order_product`");
+    ASSERT_TRUE(lines.next());
+    EXPECT_EQ(lines.bytes("product_images"), picture);
+    EXPECT_EQ(lines.text("product_total"), "30");
+    EXPECT_TRUE(lines.isNull("cheap"));
+    EXPECT_EQ(lines.text("no_such_field"), QString());
+    EXPECT_FALSE(lines.next());
+
+    Query order = db_.run("select * from `order`");
+    ASSERT_TRUE(order.next());
+    EXPECT_EQ(order.dateTime("pay_date"), QDateTime(QDate(2009, 3, 5), QTime(14, 7, 9)));
+    EXPECT_EQ(order.text("name"), QStringLiteral("张三"));
+    EXPECT_EQ(order.integer("status"), 1) << "the column default";
+}
+
+TEST_F(DatabaseTest, ReportsFailuresAsValues) {
+    Query bad = db_.run("select * from `no_such_table`");
+    EXPECT_FALSE(bad.ok());
+    EXPECT_FALSE(bad.next());
+    EXPECT_TRUE(bad.error().contains("no_such_table")) << bad.error().toStdString();
+
+    // Strict mode refuses text that does not fit its column.
+    Query tooLong = db_.run("insert into `order` (`name`,`address`,`service`,`zip`) values ('a','b','c',?)",
+                            {QStringLiteral("1234567")});
+    EXPECT_FALSE(tooLong.ok());
+
+    Database closed;
+    EXPECT_FALSE(closed.run("select 1").ok());
+    Database unreachable;
+    ServerParams params = scratch_->params();
+    params.password = "wrong password";
+    EXPECT_FALSE(unreachable.open(params));
+    EXPECT_FALSE(unreachable.lastError().isEmpty());
+}
+
+TEST_F(DatabaseTest, RollbackUndoesAStore) {
+    ASSERT_TRUE(db_.begin());
+    ASSERT_TRUE(db_.run("insert into `account` (`login_id`,`login_pass`,`type`) values ('shop','x',0)").ok());
+    ASSERT_TRUE(db_.rollback());
+    Query count = db_.run("select count(*) as n from `account`");
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.integer("n"), 0);
+
+    ASSERT_TRUE(db_.begin());
+    ASSERT_TRUE(db_.run("insert into `account` (`login_id`,`login_pass`,`type`) values ('shop','x',0)").ok());
+    ASSERT_TRUE(db_.commit());
+    Query after = db_.run("select count(*) as n from `account`");
+    ASSERT_TRUE(after.next());
+    EXPECT_EQ(after.integer("n"), 1);
+}
+
+TEST_F(DatabaseTest, ChecksDatabasesAndTables) {
+    EXPECT_TRUE(db_.databaseExists(scratch_->name()));
+    EXPECT_FALSE(db_.databaseExists("no_such_database_at_all"));
+    EXPECT_TRUE(db_.tableExists("order"));
+    EXPECT_FALSE(db_.tableExists("orders"));
+    EXPECT_EQ(quotedIdentifier("a`b"), "`a``b`");
+}
+
+}  // namespace
+}  // namespace quorvane::db

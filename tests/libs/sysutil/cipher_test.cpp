@@ -1,0 +1,75 @@
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gbk_fixture.h"
+#include "sysutil/sysutil.h"
+
+namespace quorvane::testing {
+namespace {
+
+std::string roundTrip(const std::string& plain) {
+    const std::string cipher = result(Encryption(plain.c_str()));
+    return result(Decrypt(cipher.c_str()));
+}
+
+TEST(Cipher, RoundTripsEmptyAsciiAndChinese) {
+    EXPECT_EQ(roundTrip(""), "");
+    EXPECT_EQ(roundTrip("s3cret-Pa55"), "s3cret-Pa55");
+    EXPECT_EQ(roundTrip(gbk("密码是'中文'\\;=[]")), gbk("密码是'中文'\\;=[]"));
+}
+
+TEST(Cipher, CipherTextIsSafeForIniValuesAndSqlText) {
+    const std::string cipher = result(Encryption("20-byte-password-123"));
+    ASSERT_FALSE(cipher.empty());
+    for (char c : cipher) {
+        EXPECT_TRUE(c > 32 && c < 127) << "not printable: " << static_cast<int>(c);
+        EXPECT_EQ(std::string("'\"\\;=[]").find(c), std::string::npos) << "forbidden character " << c;
+    }
+    // The longest password stored (64 bytes) fits a varchar(255) column.
+    const std::string longest(64, 'x');
+    EXPECT_LE(result(Encryption(longest.c_str())).size(), 255u);
+}
+
+TEST(Cipher, DecryptOfAnythingElseReturnsNormally) {
+    EXPECT_EQ(result(Decrypt(nullptr)), "");
+    EXPECT_EQ(result(Decrypt("")), "");
+    EXPECT_EQ(result(Decrypt("not a cipher text")), "");
+    EXPECT_EQ(result(Decrypt("ABCDEF")), "");
+    std::string cipher = result(Encryption("secret"));
+    cipher[cipher.size() - 1] = cipher.back() == '0' ? '1' : '0';
+    EXPECT_EQ(result(Decrypt(cipher.c_str())), "") << "a changed cipher text must not decipher";
+}
+
+// Runs the probe program (a plain C program that loads the library by file
+// name) with the given key in its environment.
+std::string probe(const QString& key, const QString& exportName, const QString& argument) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (key.isEmpty()) {
+        env.remove("QUORVANE_CIPHER_KEY");
+    } else {
+        env.insert("QUORVANE_CIPHER_KEY", key);
+    }
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(QUORVANE_SYSUTIL_PROBE),
+                  {qEnvironmentVariable("QUORVANE_BIN_DIR") + "/sysutil.so", exportName, argument});
+    EXPECT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput().toStdString();
+}
+
+TEST(Cipher, KeyIsASettingSharedByEveryProcess) {
+    // The shipped key file and the same key given in the environment agree.
+    const std::string cipher = probe({}, "Encryption", "hello");
+    ASSERT_FALSE(cipher.empty());
+    EXPECT_EQ(probe("Qr7tLw2pNc8vKd4sHm6fTz9aJ", "Decrypt", QString::fromStdString(cipher)), "hello");
+    EXPECT_EQ(result(Decrypt(cipher.c_str())), "hello") << "another process reads what one wrote";
+    // Another key cannot read it.
+    EXPECT_EQ(probe("another-key", "Decrypt", QString::fromStdString(cipher)), "");
+}
+
+}  // namespace
+}  // namespace quorvane::testing

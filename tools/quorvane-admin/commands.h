@@ -1,0 +1,11 @@
+// The commands of quorvane-admin. Each takes its arguments (without the
+// command name) and returns the process exit code.
+#pragma once
+
+#include <QStringList>
+
+namespace quorvane::admin {
+
+int runInit(const QStringList& args);
+
+}  // namespace quorvane::admin

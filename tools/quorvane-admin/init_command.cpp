@@ -1,0 +1,175 @@
+// quorvane-admin init: prepares a database server for Quorvane and adds an
+// operator, with the same code the first-run window uses.
+#include <QCoreApplication>
+#include <QHash>
+#include <QTextStream>
+
+#include "commands.h"
+#include "config/ini_file.h"
+#include "db/database_setup.h"
+#include "library/sysutil_library.h"
+
+namespace quorvane::admin {
+namespace {
+
+struct Options {
+    QHash<QString, QString> values;
+    QStringList flags;
+    QString error;
+};
+
+Options parseOptions(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions) {
+    Options options;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (flagOptions.contains(arg)) {
+            options.flags << arg;
+        } else if (valueOptions.contains(arg)) {
+            if (i + 1 >= args.size()) {
+                options.error = QStringLiteral("%1 needs a value").arg(arg);
+                return options;
+            }
+            options.values.insert(arg, args[++i]);
+        } else {
+            options.error = QStringLiteral("unknown option \"%1\"").arg(arg);
+            return options;
+        }
+    }
+    return options;
+}
+
+QString env(const char* name) { return qEnvironmentVariable(name); }
+
+// Writes the connection values (enciphered) and the appearance defaults of a
+// full initialisation into a configuration file.
+bool writeConfig(const QString& path, const db::ServerParams& server, const db::NewOperator& op, bool remember,
+                 bool autoLogin, QTextStream& err) {
+    library::ModuleLibrary module(QCoreApplication::applicationDirPath(), QStringLiteral("sysutil.so"));
+    module.setErrorHandler([&err](const QString& file, const QString& exportName) {
+        err << "quorvane-admin: cannot use " << file << (exportName.isEmpty() ? QString() : " " + exportName)
+            << "\n";
+    });
+    library::SysutilLibrary sysutil(module);
+    const QString probe = sysutil.encryption(QStringLiteral("probe"));
+    if (probe.isEmpty()) {
+        err << "quorvane-admin: the credential cipher is not available (sysutil.so and its key)\n";
+        return false;
+    }
+    config::IniFile ini(path);
+    const QString port = server.port > 0 ? QString::number(server.port) : QString();
+    bool ok = ini.write(QStringLiteral("server"), QStringLiteral("IP"), sysutil.encryption(server.host)) &&
+              ini.write(QStringLiteral("server"), QStringLiteral("database"), sysutil.encryption(server.database)) &&
+              ini.write(QStringLiteral("server"), QStringLiteral("user"), sysutil.encryption(server.user)) &&
+              ini.write(QStringLiteral("server"), QStringLiteral("pass"), sysutil.encryption(server.password)) &&
+              ini.write(QStringLiteral("server"), QStringLiteral("prot"), sysutil.encryption(port)) &&
+              ini.write(QStringLiteral("setup"), QStringLiteral("savepass"), remember ? "1" : "0") &&
+              ini.write(QStringLiteral("setup"), QStringLiteral("autologin"), remember && autoLogin ? "1" : "0");
+    if (ok && remember) {
+        ok = ini.write(QStringLiteral("setup"), QStringLiteral("user"), sysutil.encryption(op.login)) &&
+             ini.write(QStringLiteral("setup"), QStringLiteral("pass"), sysutil.encryption(op.password));
+    }
+    ok = ok && ini.write(QStringLiteral("setup"), QStringLiteral("style"), QStringLiteral("0")) &&
+         ini.write(QStringLiteral("setup"), QStringLiteral("skin"), QStringLiteral("1")) &&
+         ini.write(QStringLiteral("setup"), QStringLiteral("aero"), QStringLiteral("1"));
+    if (!ok) {
+        err << "quorvane-admin: cannot write " << path << "\n";
+    }
+    return ok;
+}
+
+}  // namespace
+
+int runInit(const QStringList& args) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const Options options = parseOptions(
+        args,
+        {"--host", "--port", "--user", "--database", "--admin-login", "--admin-name", "--write-config"},
+        {"--remember-login", "--auto-login"});
+    if (!options.error.isEmpty()) {
+        err << "quorvane-admin init: " << options.error << "\n";
+        return 2;
+    }
+
+    db::ServerParams server;
+    server.host = options.values.value("--host");
+    server.user = options.values.value("--user");
+    server.password = env("QUORVANE_DB_PASSWORD");
+    server.database = options.values.value("--database");
+    const QString portText = options.values.value("--port");
+    if (!portText.isEmpty()) {
+        bool ok = false;
+        server.port = portText.toInt(&ok);
+        if (!ok || server.port <= 0 || server.port > 65535) {
+            err << "quorvane-admin init: --port must be a number from 1 to 65535\n";
+            return 2;
+        }
+    }
+    db::NewOperator op{options.values.value("--admin-login"), env("QUORVANE_ADMIN_PASSWORD"),
+                       options.values.value("--admin-name")};
+
+    QStringList missing;
+    if (server.host.isEmpty()) missing << "--host";
+    if (server.user.isEmpty()) missing << "--user";
+    if (server.database.isEmpty()) missing << "--database";
+    if (op.login.isEmpty()) missing << "--admin-login";
+    if (op.displayName.isEmpty()) missing << "--admin-name";
+    if (op.password.isEmpty()) missing << "QUORVANE_ADMIN_PASSWORD";
+    if (!missing.isEmpty()) {
+        err << "quorvane-admin init: missing " << missing.join(", ") << "\n";
+        return 2;
+    }
+
+    const db::PrepareResult prepared = db::prepareDatabase(server, server.database, false);
+    if (prepared.outcome == db::PrepareOutcome::ConnectFailed) {
+        err << "quorvane-admin init: cannot connect to the database server at " << server.host << ": "
+            << prepared.error << "\n";
+        return 1;
+    }
+    if (prepared.createdDatabase) {
+        out << "created database " << server.database << "\n";
+    }
+    if (!prepared.createdTables.isEmpty()) {
+        out << "created tables: " << prepared.createdTables.join(", ") << "\n";
+    }
+    if (prepared.outcome == db::PrepareOutcome::AlreadySetUp && prepared.createdTables.isEmpty()) {
+        out << "database " << server.database << " was already set up\n";
+    }
+    if (!prepared.error.isEmpty()) {
+        err << "quorvane-admin init: " << prepared.error << "\n";
+        return 1;
+    }
+
+    const db::InitialiseResult init = db::initialiseDatabase(server, op);
+    switch (init.outcome) {
+        case db::InitialiseOutcome::ConnectFailed:
+            err << "quorvane-admin init: cannot open database " << server.database << ": " << init.error << "\n";
+            return 1;
+        case db::InitialiseOutcome::InsertFailed:
+            err << "quorvane-admin init: nothing was added: " << init.error << "\n";
+            return 1;
+        case db::InitialiseOutcome::LoginExists:
+            out << "operator " << op.login << " exists already; nothing added\n";
+            break;
+        case db::InitialiseOutcome::Initialised:
+            out << "added " << (init.administrator ? "administrator " : "operator ") << op.login << " ("
+                << op.displayName << ") in department "
+                << (init.administrator ? db::kAdministratorDepartment : db::kOperatorDepartment) << "\n";
+            if (init.addedSettingsRows) {
+                out << "added the default settings rows\n";
+            }
+            break;
+    }
+
+    const QString configPath = options.values.value("--write-config");
+    if (!configPath.isEmpty()) {
+        if (!writeConfig(configPath, server, op, options.flags.contains("--remember-login"),
+                         options.flags.contains("--auto-login"), err)) {
+            return 1;
+        }
+        out << "wrote " << configPath << "\n";
+    }
+    return 0;
+}
+
+}  // namespace quorvane::admin

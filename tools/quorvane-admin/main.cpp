@@ -1,0 +1,39 @@
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include "commands.h"
+
+namespace {
+
+int usage(int code) {
+    QTextStream(code == 0 ? stdout : stderr)
+        << "usage: quorvane-admin <command> [options]\n"
+           "\n"
+           "commands:\n"
+           "  init --host H [--port P] --user U --database D --admin-login L --admin-name N\n"
+           "       [--write-config PATH] [--remember-login] [--auto-login]\n"
+           "      Creates the database and its tables where missing and adds an operator:\n"
+           "      the first becomes an administrator, later ones plain operators.\n"
+           "      The database password is read from QUORVANE_DB_PASSWORD and the\n"
+           "      operator's password from QUORVANE_ADMIN_PASSWORD.\n";
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        return usage(2);
+    }
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("init")) {
+        return quorvane::admin::runInit(args);
+    }
+    if (command == QLatin1String("--help") || command == QLatin1String("help")) {
+        return usage(0);
+    }
+    QTextStream(stderr) << "quorvane-admin: unknown command \"" << command << "\"\n";
+    return usage(2);
+}
