@@ -28,6 +28,6 @@ int main(int argc, char** argv) {
     }
     const char* result = fn(argv[3]);
     fputs(result ? result : "", stdout);
-    dlclose(library);
+    /* The library stays loaded until the process ends. */
     return 0;
 }
