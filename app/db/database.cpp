@@ -25,7 +25,9 @@ QString nextConnectionName() {
 
 }  // namespace
 
-bool Query::next() { return ok_ && query_ && query_->next(); }
+bool Query::next() {
+    return ok_ && query_ && query_->next();
+}
 
 int Query::column(const QString& field) const {
     auto it = columns_.constFind(field);
@@ -42,7 +44,9 @@ QVariant Query::value(const QString& field) const {
     return index < 0 ? QVariant() : query_->value(index);
 }
 
-QString Query::text(const QString& field) const { return value(field).toString(); }
+QString Query::text(const QString& field) const {
+    return value(field).toString();
+}
 
 int Query::integer(const QString& field, int fallback) const {
     bool ok = false;
@@ -50,18 +54,26 @@ int Query::integer(const QString& field, int fallback) const {
     return ok ? v : fallback;
 }
 
-QDateTime Query::dateTime(const QString& field) const { return value(field).toDateTime(); }
+QDateTime Query::dateTime(const QString& field) const {
+    return value(field).toDateTime();
+}
 
-QByteArray Query::bytes(const QString& field) const { return value(field).toByteArray(); }
+QByteArray Query::bytes(const QString& field) const {
+    return value(field).toByteArray();
+}
 
 bool Query::isNull(const QString& field) const {
     int index = column(field);
     return index < 0 || query_->isNull(index);
 }
 
-int Query::affectedRows() const { return query_ ? query_->numRowsAffected() : 0; }
+int Query::affectedRows() const {
+    return query_ ? query_->numRowsAffected() : 0;
+}
 
-QVariant Query::lastInsertId() const { return query_ ? query_->lastInsertId() : QVariant(); }
+QVariant Query::lastInsertId() const {
+    return query_ ? query_->lastInsertId() : QVariant();
+}
 
 Database::Database() : connectionName_(nextConnectionName()) {}
 
@@ -73,8 +85,9 @@ Database::~Database() {
 bool Database::open(const ServerParams& params) {
     close();
     params_ = params;
-    QSqlDatabase db = QSqlDatabase::contains(connectionName_) ? QSqlDatabase::database(connectionName_, false)
-                                                              : QSqlDatabase::addDatabase("QMARIADB", connectionName_);
+    QSqlDatabase db = QSqlDatabase::contains(connectionName_)
+                          ? QSqlDatabase::database(connectionName_, false)
+                          : QSqlDatabase::addDatabase("QMARIADB", connectionName_);
     if (!db.isValid()) {
         lastError_ = QStringLiteral("the MariaDB driver of Qt SQL is not available");
         return false;
@@ -142,12 +155,17 @@ bool Database::begin() {
     return isOpen() && QSqlDatabase::database(connectionName_, false).transaction();
 }
 
-bool Database::commit() { return isOpen() && QSqlDatabase::database(connectionName_, false).commit(); }
+bool Database::commit() {
+    return isOpen() && QSqlDatabase::database(connectionName_, false).commit();
+}
 
-bool Database::rollback() { return isOpen() && QSqlDatabase::database(connectionName_, false).rollback(); }
+bool Database::rollback() {
+    return isOpen() && QSqlDatabase::database(connectionName_, false).rollback();
+}
 
 bool Database::databaseExists(const QString& name) {
-    Query q = run(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"), {name});
+    Query q = run(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"),
+                  {name});
     return q.next();
 }
 

@@ -117,8 +117,9 @@ InitialiseResult initialiseDatabase(const ServerParams& server, const NewOperato
     // The default settings rows are added only where they are missing, so a
     // database never holds two 'system' or 'bumen' rows.
     if (!settingsRowExists(db, QStringLiteral("system"))) {
-        Query system = db.run(QStringLiteral("insert into `setup` (`id` ,`projet` ,`value` ) VALUE (NULL ,'system' ,?)"),
-                              {kSystemSettingsDefault});
+        Query system =
+            db.run(QStringLiteral("insert into `setup` (`id` ,`projet` ,`value` ) VALUE (NULL ,'system' ,?)"),
+                   {kSystemSettingsDefault});
         if (!system.ok()) {
             return fail(system.error());
         }

@@ -31,7 +31,8 @@ QString passwordDigest(const QString& password) {
 }
 
 QString legacyPasswordDigest(const QString& password) {
-    return QString::fromLatin1(QCryptographicHash::hash(text::toGbk(password), QCryptographicHash::Md5).toHex());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text::toGbk(password), QCryptographicHash::Md5).toHex());
 }
 
 PasswordCheck checkPassword(const QString& password, const QString& storedDigest) {

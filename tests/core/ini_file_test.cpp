@@ -31,9 +31,8 @@ TEST(IniFile, ReadsWithDefaultsAndWritesOneKeyAtATime) {
     EXPECT_EQ(ini.read("SERVER", "ip"), "DEF456") << "names match without regard to case";
     EXPECT_EQ(ini.read("setup", "skin", "1"), QStringLiteral("蓝色.she"));
     EXPECT_EQ(ini.read("setup", "IP", "none"), "none") << "keys belong to their section";
-    EXPECT_EQ(contents(ini.path()),
-              "[server]\r\nIP=DEF456\r\nuser=root\r\n[setup]\r\nskin=" + text::toGbk(QStringLiteral("蓝色.she")) +
-                  "\r\n");
+    EXPECT_EQ(contents(ini.path()), "[server]\r\nIP=DEF456\r\nuser=root\r\n[setup]\r\nskin=" +
+                                        text::toGbk(QStringLiteral("蓝色.she")) + "\r\n");
     EXPECT_EQ(QFile::permissions(ini.path()) & (QFile::ReadOther | QFile::ReadGroup), 0);
 }
 
@@ -49,7 +48,8 @@ TEST(IniFile, KeepsForeignLinesAndToleratesBrokenOnes) {
     EXPECT_EQ(ini.read("other", "x"), "quoted");
     ASSERT_TRUE(ini.write("setup", "aero", "0"));
     EXPECT_EQ(contents(path),
-              "; comment\r\n[setup]\r\nstyle = 1 \r\naero=0\r\nbroken line\r\n=novalue\r\n[other]\r\nx=\"quoted\"\r\n");
+              "; comment\r\n[setup]\r\nstyle = 1 \r\naero=0\r\nbroken "
+              "line\r\n=novalue\r\n[other]\r\nx=\"quoted\"\r\n");
 }
 
 }  // namespace

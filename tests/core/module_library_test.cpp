@@ -6,7 +6,9 @@
 namespace quorvane::library {
 namespace {
 
-QString binDir() { return qEnvironmentVariable("QUORVANE_BIN_DIR"); }
+QString binDir() {
+    return qEnvironmentVariable("QUORVANE_BIN_DIR");
+}
 
 TEST(ModuleLibrary, CallsSysutilThroughTypedWrappers) {
     ModuleLibrary module(binDir(), "sysutil.so");

@@ -37,9 +37,9 @@ RunResult runAdmin(const QStringList& args, const QString& dbPassword, const QSt
 
 QStringList initArgs(const testing::ScratchDatabase& scratch, const QString& login, const QString& name) {
     const ServerParams server = scratch.serverParams();
-    return {"init",          "--host",        server.host, "--port",       QString::number(server.port),
-            "--user",        server.user,     "--database", scratch.name(), "--admin-login",
-            login,           "--admin-name",  name};
+    return {"init",   "--host",       server.host,  "--port",       QString::number(server.port),
+            "--user", server.user,    "--database", scratch.name(), "--admin-login",
+            login,    "--admin-name", name};
 }
 
 QStringList expectedColumns() {
@@ -63,7 +63,8 @@ QStringList actualColumns(Database& db) {
         "c.CHARACTER_SET_NAME, cc.CHARACTER_SET_NAME AS TABLE_CHARSET "
         "FROM information_schema.COLUMNS c "
         "JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = c.TABLE_NAME "
-        "JOIN information_schema.COLLATION_CHARACTER_SET_APPLICABILITY cc ON cc.COLLATION_NAME = t.TABLE_COLLATION "
+        "JOIN information_schema.COLLATION_CHARACTER_SET_APPLICABILITY cc ON cc.COLLATION_NAME = "
+        "t.TABLE_COLLATION "
         "WHERE c.TABLE_SCHEMA = DATABASE() ORDER BY c.TABLE_NAME, c.ORDINAL_POSITION");
     EXPECT_TRUE(q.ok()) << q.error().toStdString();
     while (q.next()) {
@@ -86,7 +87,8 @@ TEST(AdminInit, CreatesTheSchemaAndTheFirstAdministrator) {
     testing::ScratchDatabase scratch("admininit", /*create=*/false);
     const ServerParams server = scratch.serverParams();
 
-    RunResult first = runAdmin(initArgs(scratch, "boss", QStringLiteral("王老板")), server.password, "Secret'1\\");
+    RunResult first =
+        runAdmin(initArgs(scratch, "boss", QStringLiteral("王老板")), server.password, "Secret'1\\");
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     EXPECT_TRUE(first.out.contains("created database")) << first.out.toStdString();
     EXPECT_TRUE(first.out.contains("added administrator boss")) << first.out.toStdString();
@@ -96,7 +98,8 @@ TEST(AdminInit, CreatesTheSchemaAndTheFirstAdministrator) {
     EXPECT_EQ(actualColumns(db).join("\n").toStdString(), expectedColumns().join("\n").toStdString());
 
     Query tables = db.run(
-        "SELECT TABLE_NAME, ENGINE, CREATE_OPTIONS FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()");
+        "SELECT TABLE_NAME, ENGINE, CREATE_OPTIONS FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+        "DATABASE()");
     int tableCount = 0;
     while (tables.next()) {
         ++tableCount;
@@ -125,7 +128,8 @@ TEST(AdminInit, CreatesTheSchemaAndTheFirstAdministrator) {
     ASSERT_TRUE(setup.next());
     EXPECT_EQ(setup.text("projet"), "system");
     EXPECT_EQ(setup.text("value"),
-              QStringLiteral("0|0|0|||产品分类|产品规格|产品颜色|很好的买家哦，感谢您的光临！|请设置公司名称||请设置公司网址"));
+              QStringLiteral("0|0|0|||产品分类|产品规格|产品颜色|很好的买家哦，感谢您的光临！|请设置公司名称|"
+                             "|请设置公司网址"));
     ASSERT_TRUE(setup.next());
     EXPECT_EQ(setup.text("projet"), "bumen");
     EXPECT_EQ(setup.text("value"), QStringLiteral("综合部|销售部"));
@@ -202,8 +206,8 @@ TEST(AdminInit, RefusesMissingValuesAndUnreachableServers) {
     EXPECT_NE(noPassword.exitCode, 0);
     EXPECT_TRUE(noPassword.err.contains("QUORVANE_ADMIN_PASSWORD")) << noPassword.err.toStdString();
 
-    RunResult noHost = runAdmin({"init", "--user", "u", "--database", "d", "--admin-login", "a", "--admin-name", "n"},
-                                "", "pw");
+    RunResult noHost = runAdmin(
+        {"init", "--user", "u", "--database", "d", "--admin-login", "a", "--admin-name", "n"}, "", "pw");
     EXPECT_NE(noHost.exitCode, 0);
     EXPECT_TRUE(noHost.err.contains("--host")) << noHost.err.toStdString();
 

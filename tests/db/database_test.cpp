@@ -7,7 +7,7 @@ namespace quorvane::db {
 namespace {
 
 class DatabaseTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         scratch_ = new testing::ScratchDatabase("database");
         scratch_->createSchema();
@@ -25,9 +25,12 @@ protected:
 testing::ScratchDatabase* DatabaseTest::scratch_ = nullptr;
 
 TEST_F(DatabaseTest, StoresTypedTextExactly) {
-    const QString tricky[] = {
-        QStringLiteral("O'Brien"), QStringLiteral("back\\slash"), QStringLiteral("收货人 \"张三\" ' OR '1'='1"),
-        QStringLiteral("镕"), QStringLiteral("%_"), QStringLiteral("尾巴\\")};
+    const QString tricky[] = {QStringLiteral("O'Brien"),
+                              QStringLiteral("back\\slash"),
+                              QStringLiteral("收货人 \"张三\" ' OR '1'='1"),
+                              QStringLiteral("镕"),
+                              QStringLiteral("%_"),
+                              QStringLiteral("尾巴\\")};
     for (const QString& value : tricky) {
         Query insert = db_.run("insert into `setup` (`projet`, `value`) values ('t', ?)", {value});
         ASSERT_TRUE(insert.ok()) << insert.error().toStdString();

@@ -7,7 +7,9 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& value, std::ostream* os) { *os << '"' << value.toStdString() << '"'; }
+inline void PrintTo(const QString& value, std::ostream* os) {
+    *os << '"' << value.toStdString() << '"';
+}
 
 inline void PrintTo(const QStringList& value, std::ostream* os) {
     *os << "[\n";

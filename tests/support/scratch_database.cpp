@@ -18,7 +18,10 @@ int nextSuffix() {
 }  // namespace
 
 ScratchDatabase::ScratchDatabase(const QString& prefix, bool create)
-    : name_(QStringLiteral("t_%1_%2_%3").arg(prefix).arg(QCoreApplication::applicationPid()).arg(nextSuffix())) {
+    : name_(QStringLiteral("t_%1_%2_%3")
+                .arg(prefix)
+                .arg(QCoreApplication::applicationPid())
+                .arg(nextSuffix())) {
     db::Database server;
     if (!server.open(serverParams())) {
         ADD_FAILURE() << "cannot reach the test database server: " << server.lastError().toStdString();
@@ -38,7 +41,9 @@ ScratchDatabase::~ScratchDatabase() {
     }
 }
 
-db::ServerParams ScratchDatabase::serverParams() const { return testServer(); }
+db::ServerParams ScratchDatabase::serverParams() const {
+    return testServer();
+}
 
 db::ServerParams ScratchDatabase::params() const {
     db::ServerParams p = testServer();
@@ -51,6 +56,8 @@ void ScratchDatabase::createSchema() {
     ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
 }
 
-bool ScratchDatabase::connect(db::Database& db) const { return db.open(params()); }
+bool ScratchDatabase::connect(db::Database& db) const {
+    return db.open(params());
+}
 
 }  // namespace quorvane::testing

@@ -10,7 +10,7 @@
 namespace quorvane::testing {
 
 class ScratchDatabase {
-public:
+  public:
     // The name is the prefix, the process id and a counter, so that parallel
     // test programs never meet.
     explicit ScratchDatabase(const QString& prefix, bool create = true);
@@ -28,7 +28,7 @@ public:
     // A second, independent connection to this database.
     bool connect(db::Database& db) const;
 
-private:
+  private:
     QString name_;
 };
 

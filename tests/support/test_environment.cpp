@@ -18,11 +18,17 @@ QString requiredEnv(const char* name) {
 
 }  // namespace
 
-QString binDir() { return requiredEnv("QUORVANE_BIN_DIR"); }
+QString binDir() {
+    return requiredEnv("QUORVANE_BIN_DIR");
+}
 
-QString sourceDir() { return requiredEnv("QUORVANE_SOURCE_DIR"); }
+QString sourceDir() {
+    return requiredEnv("QUORVANE_SOURCE_DIR");
+}
 
-QString dataFile(const QString& relativePath) { return QDir(sourceDir()).filePath("tests/data/" + relativePath); }
+QString dataFile(const QString& relativePath) {
+    return QDir(sourceDir()).filePath("tests/data/" + relativePath);
+}
 
 db::ServerParams testServer() {
     db::ServerParams params;

@@ -18,7 +18,8 @@ struct Options {
     QString error;
 };
 
-Options parseOptions(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions) {
+Options parseOptions(const QStringList& args, const QStringList& valueOptions,
+                     const QStringList& flagOptions) {
     Options options;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
@@ -38,12 +39,14 @@ Options parseOptions(const QStringList& args, const QStringList& valueOptions, c
     return options;
 }
 
-QString env(const char* name) { return qEnvironmentVariable(name); }
+QString env(const char* name) {
+    return qEnvironmentVariable(name);
+}
 
 // Writes the connection values (enciphered) and the appearance defaults of a
 // full initialisation into a configuration file.
-bool writeConfig(const QString& path, const db::ServerParams& server, const db::NewOperator& op, bool remember,
-                 bool autoLogin, QTextStream& err) {
+bool writeConfig(const QString& path, const db::ServerParams& server, const db::NewOperator& op,
+                 bool remember, bool autoLogin, QTextStream& err) {
     library::ModuleLibrary module(QCoreApplication::applicationDirPath(), QStringLiteral("sysutil.so"));
     module.setErrorHandler([&err](const QString& file, const QString& exportName) {
         err << "quorvane-admin: cannot use " << file << (exportName.isEmpty() ? QString() : " " + exportName)
@@ -57,13 +60,15 @@ bool writeConfig(const QString& path, const db::ServerParams& server, const db::
     }
     config::IniFile ini(path);
     const QString port = server.port > 0 ? QString::number(server.port) : QString();
-    bool ok = ini.write(QStringLiteral("server"), QStringLiteral("IP"), sysutil.encryption(server.host)) &&
-              ini.write(QStringLiteral("server"), QStringLiteral("database"), sysutil.encryption(server.database)) &&
-              ini.write(QStringLiteral("server"), QStringLiteral("user"), sysutil.encryption(server.user)) &&
-              ini.write(QStringLiteral("server"), QStringLiteral("pass"), sysutil.encryption(server.password)) &&
-              ini.write(QStringLiteral("server"), QStringLiteral("prot"), sysutil.encryption(port)) &&
-              ini.write(QStringLiteral("setup"), QStringLiteral("savepass"), remember ? "1" : "0") &&
-              ini.write(QStringLiteral("setup"), QStringLiteral("autologin"), remember && autoLogin ? "1" : "0");
+    bool ok =
+        ini.write(QStringLiteral("server"), QStringLiteral("IP"), sysutil.encryption(server.host)) &&
+        ini.write(QStringLiteral("server"), QStringLiteral("database"),
+                  sysutil.encryption(server.database)) &&
+        ini.write(QStringLiteral("server"), QStringLiteral("user"), sysutil.encryption(server.user)) &&
+        ini.write(QStringLiteral("server"), QStringLiteral("pass"), sysutil.encryption(server.password)) &&
+        ini.write(QStringLiteral("server"), QStringLiteral("prot"), sysutil.encryption(port)) &&
+        ini.write(QStringLiteral("setup"), QStringLiteral("savepass"), remember ? "1" : "0") &&
+        ini.write(QStringLiteral("setup"), QStringLiteral("autologin"), remember && autoLogin ? "1" : "0");
     if (ok && remember) {
         ok = ini.write(QStringLiteral("setup"), QStringLiteral("user"), sysutil.encryption(op.login)) &&
              ini.write(QStringLiteral("setup"), QStringLiteral("pass"), sysutil.encryption(op.password));
@@ -83,8 +88,7 @@ int runInit(const QStringList& args) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     const Options options = parseOptions(
-        args,
-        {"--host", "--port", "--user", "--database", "--admin-login", "--admin-name", "--write-config"},
+        args, {"--host", "--port", "--user", "--database", "--admin-login", "--admin-name", "--write-config"},
         {"--remember-login", "--auto-login"});
     if (!options.error.isEmpty()) {
         err << "quorvane-admin init: " << options.error << "\n";
@@ -109,12 +113,18 @@ int runInit(const QStringList& args) {
                        options.values.value("--admin-name")};
 
     QStringList missing;
-    if (server.host.isEmpty()) missing << "--host";
-    if (server.user.isEmpty()) missing << "--user";
-    if (server.database.isEmpty()) missing << "--database";
-    if (op.login.isEmpty()) missing << "--admin-login";
-    if (op.displayName.isEmpty()) missing << "--admin-name";
-    if (op.password.isEmpty()) missing << "QUORVANE_ADMIN_PASSWORD";
+    if (server.host.isEmpty())
+        missing << "--host";
+    if (server.user.isEmpty())
+        missing << "--user";
+    if (server.database.isEmpty())
+        missing << "--database";
+    if (op.login.isEmpty())
+        missing << "--admin-login";
+    if (op.displayName.isEmpty())
+        missing << "--admin-name";
+    if (op.password.isEmpty())
+        missing << "QUORVANE_ADMIN_PASSWORD";
     if (!missing.isEmpty()) {
         err << "quorvane-admin init: missing " << missing.join(", ") << "\n";
         return 2;
@@ -143,7 +153,8 @@ int runInit(const QStringList& args) {
     const db::InitialiseResult init = db::initialiseDatabase(server, op);
     switch (init.outcome) {
         case db::InitialiseOutcome::ConnectFailed:
-            err << "quorvane-admin init: cannot open database " << server.database << ": " << init.error << "\n";
+            err << "quorvane-admin init: cannot open database " << server.database << ": " << init.error
+                << "\n";
             return 1;
         case db::InitialiseOutcome::InsertFailed:
             err << "quorvane-admin init: nothing was added: " << init.error << "\n";

@@ -54,11 +54,15 @@ bool keyValue(const QByteArray& line, QByteArray& key, QByteArray& value) {
     return true;
 }
 
-bool sameName(const QByteArray& a, const QString& b) { return a.compare(text::toGbk(b), Qt::CaseInsensitive) == 0; }
+bool sameName(const QByteArray& a, const QString& b) {
+    return a.compare(text::toGbk(b), Qt::CaseInsensitive) == 0;
+}
 
 }  // namespace
 
-bool IniFile::exists() const { return QFileInfo(path_).isFile(); }
+bool IniFile::exists() const {
+    return QFileInfo(path_).isFile();
+}
 
 QString IniFile::read(const QString& section, const QString& key, const QString& defaultValue) const {
     bool inSection = false;

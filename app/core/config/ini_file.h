@@ -9,7 +9,7 @@
 namespace quorvane::config {
 
 class IniFile {
-public:
+  public:
     explicit IniFile(QString path) : path_(std::move(path)) {}
 
     const QString& path() const { return path_; }
@@ -20,7 +20,7 @@ public:
     // false when the file cannot be written.
     bool write(const QString& section, const QString& key, const QString& value) const;
 
-private:
+  private:
     QString path_;
 };
 

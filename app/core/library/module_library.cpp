@@ -7,7 +7,9 @@ namespace quorvane::library {
 ModuleLibrary::ModuleLibrary(QString folder, QString fileName)
     : folder_(std::move(folder)), fileName_(std::move(fileName)) {}
 
-QString ModuleLibrary::filePath() const { return QDir(folder_).filePath(fileName_); }
+QString ModuleLibrary::filePath() const {
+    return QDir(folder_).filePath(fileName_);
+}
 
 bool ModuleLibrary::load() {
     if (library_.isLoaded()) {

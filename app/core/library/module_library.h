@@ -14,7 +14,7 @@ namespace quorvane::library {
 using ModuleErrorHandler = std::function<void(const QString& fileName, const QString& exportName)>;
 
 class ModuleLibrary {
-public:
+  public:
     // fileName without folder, e.g. "sysutil.so".
     ModuleLibrary(QString folder, QString fileName);
     ModuleLibrary(const ModuleLibrary&) = delete;
@@ -34,7 +34,7 @@ public:
         return reinterpret_cast<Function*>(resolve(exportName));
     }
 
-private:
+  private:
     QString folder_;
     QString fileName_;
     QLibrary library_;

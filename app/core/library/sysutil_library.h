@@ -10,7 +10,7 @@
 namespace quorvane::library {
 
 class SysutilLibrary {
-public:
+  public:
     explicit SysutilLibrary(ModuleLibrary& module) : module_(module) {}
 
     QString encryption(const QString& plain);
@@ -23,7 +23,7 @@ public:
 
     ModuleLibrary& module() { return module_; }
 
-private:
+  private:
     ModuleLibrary& module_;
 };
 

@@ -29,7 +29,9 @@ bool isGbkRepresentable(const QString& text) {
     return fromGbk(bytes) == text;
 }
 
-qsizetype gbkLength(const QString& text) { return toGbk(text).size(); }
+qsizetype gbkLength(const QString& text) {
+    return toGbk(text).size();
+}
 
 bool isAscii(const QString& text) {
     for (QChar c : text) {

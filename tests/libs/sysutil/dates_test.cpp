@@ -64,7 +64,9 @@ TEST(Changdate, AgreesWithTheProgramsOwnDateValues) {
     EXPECT_EQ(result(changdate(1.0 - 1e-9, 2)), "1899-12-31 00:00:00");
 }
 
-TEST(SystemType, LinuxIsReportedAsAnUnlistedSystem) { EXPECT_EQ(getSystemType(), 0); }
+TEST(SystemType, LinuxIsReportedAsAnUnlistedSystem) {
+    EXPECT_EQ(getSystemType(), 0);
+}
 
 TEST(DisplayMetrics, AreZeroWithoutAGuiApplication) {
     EXPECT_EQ(pxDpi(), 0);

@@ -24,20 +24,21 @@ TEST_P(EncodeTable, EscapesByteWiseAndAsUtf8) {
     EXPECT_EQ(result(webCodeUTF8(in.c_str())), c.utf8Wise);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WorkedExamples, EncodeTable,
-    ::testing::Values(EncodeCase{"a b&c", "a%20b%26c", "a b%26c"}, EncodeCase{"100%", "100%25", "100%25"},
-                      EncodeCase{"中", "%D6%D0", "%E4%B8%AD"}, EncodeCase{"x_y.z", "x%5Fy%2Ez", "x%5Fy%2Ez"},
-                      EncodeCase{"", "", ""},
-                      // Only letters and digits stay plain byte-wise.
-                      EncodeCase{"-_.~", "%2D%5F%2E%7E", "%2D%5F%2E%7E"},
-                      // The UTF-8 form keeps spaces, escapes "+" and the line controls.
-                      EncodeCase{"1+1 =2", "1%2B1%20%3D2", "1%2B1 %3D2"},
-                      EncodeCase{"\r\n\t", "%0D%0A%09", "%0D%0A%09"},
-                      // Mixed text keeps its order: two escapes per character
-                      // byte-wise, three as UTF-8.
-                      EncodeCase{"a中b文c", "a%D6%D0b%CE%C4c", "a%E4%B8%ADb%E6%96%87c"},
-                      EncodeCase{"\"'\\|", "%22%27%5C%7C", "%22%27%5C%7C"}));
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, EncodeTable,
+                         ::testing::Values(EncodeCase{"a b&c", "a%20b%26c", "a b%26c"},
+                                           EncodeCase{"100%", "100%25", "100%25"},
+                                           EncodeCase{"中", "%D6%D0", "%E4%B8%AD"},
+                                           EncodeCase{"x_y.z", "x%5Fy%2Ez", "x%5Fy%2Ez"},
+                                           EncodeCase{"", "", ""},
+                                           // Only letters and digits stay plain byte-wise.
+                                           EncodeCase{"-_.~", "%2D%5F%2E%7E", "%2D%5F%2E%7E"},
+                                           // The UTF-8 form keeps spaces, escapes "+" and the line controls.
+                                           EncodeCase{"1+1 =2", "1%2B1%20%3D2", "1%2B1 %3D2"},
+                                           EncodeCase{"\r\n\t", "%0D%0A%09", "%0D%0A%09"},
+                                           // Mixed text keeps its order: two escapes per character
+                                           // byte-wise, three as UTF-8.
+                                           EncodeCase{"a中b文c", "a%D6%D0b%CE%C4c", "a%E4%B8%ADb%E6%96%87c"},
+                                           EncodeCase{"\"'\\|", "%22%27%5C%7C", "%22%27%5C%7C"}));
 
 TEST(Encodings, NullIsTheEmptyText) {
     EXPECT_EQ(result(urlCode(nullptr)), "");

@@ -4,7 +4,9 @@
 
 namespace quorvane::testing {
 
-std::string gbk(const char* utf8Text) { return text::toGbk(QString::fromUtf8(utf8Text)).toStdString(); }
+std::string gbk(const char* utf8Text) {
+    return text::toGbk(QString::fromUtf8(utf8Text)).toStdString();
+}
 
 std::string utf8(const std::string& gbkBytes) {
     return text::fromGbk(QByteArrayView(gbkBytes.data(), static_cast<qsizetype>(gbkBytes.size())))

@@ -10,6 +10,8 @@ std::string gbk(const char* utf8);
 // The UTF-8 form of a GBK text, for readable failure messages and comparisons.
 std::string utf8(const std::string& gbkBytes);
 // A library result as a string; null is the empty text.
-inline std::string result(const char* r) { return r ? std::string(r) : std::string(); }
+inline std::string result(const char* r) {
+    return r ? std::string(r) : std::string();
+}
 
 }  // namespace quorvane::testing

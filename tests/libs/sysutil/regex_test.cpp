@@ -10,7 +10,8 @@ namespace {
 
 // Sets the shared expression from a UTF-8 pattern and searches a UTF-8 subject
 // (both converted to GBK); returns the number of matches.
-int searchWith(const char* pattern, const char* subject, int ignoreCase = 1, int multiline = 1, int global = 1) {
+int searchWith(const char* pattern, const char* subject, int ignoreCase = 1, int multiline = 1,
+               int global = 1) {
     EXPECT_EQ(Regular_create(gbk(pattern).c_str(), ignoreCase, multiline, global), 1);
     return regular_search(gbk(subject).c_str());
 }
@@ -77,8 +78,9 @@ TEST(Regex, GroupsThatDidNotTakePartAreEmpty) {
 }
 
 TEST(Regex, EcmaScriptSyntax) {
-    EXPECT_EQ(searchWith("\\<a class=\"score\" href=\"(.*)\\.htm", "<a class=\"score\" href=\"http://r/u-1.htm\">"),
-              1);
+    EXPECT_EQ(
+        searchWith("\\<a class=\"score\" href=\"(.*)\\.htm", "<a class=\"score\" href=\"http://r/u-1.htm\">"),
+        1);
     EXPECT_EQ(result(regular_subText(1, 1)), "http://r/u-1");
     EXPECT_EQ(searchWith("a(?=b)", "ab ac"), 1);
     EXPECT_EQ(searchWith("(?:ab)+?", "abab"), 2);

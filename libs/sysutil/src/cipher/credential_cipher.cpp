@@ -83,8 +83,8 @@ CredentialCipher::CredentialCipher(std::string_view keyText) {
         return;
     }
     // The configured key text is stretched to the cipher's key size by a hash.
-    crypto_generichash(key_, sizeof key_, reinterpret_cast<const unsigned char*>(keyText.data()), keyText.size(),
-                       nullptr, 0);
+    crypto_generichash(key_, sizeof key_, reinterpret_cast<const unsigned char*>(keyText.data()),
+                       keyText.size(), nullptr, 0);
     usable_ = true;
 }
 

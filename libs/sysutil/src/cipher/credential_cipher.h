@@ -15,7 +15,7 @@
 namespace sysutil {
 
 class CredentialCipher {
-public:
+  public:
     // keyText is the configured key; an empty key makes the cipher unusable.
     explicit CredentialCipher(std::string_view keyText);
 
@@ -27,7 +27,7 @@ public:
     // text of this key (wrong format, wrong key or tampered).
     std::optional<std::string> decrypt(std::string_view cipherText) const;
 
-private:
+  private:
     unsigned char key_[32] = {};
     bool usable_ = false;
 };

@@ -11,7 +11,7 @@ namespace {
 constexpr char32_t kRawByteBase = 0x10FF00;
 
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
     ~Converter() {
         if (valid()) {
@@ -45,7 +45,7 @@ public:
         return len - srcLeft;
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 
@@ -135,8 +135,8 @@ std::string utf8ToGbk(std::string_view utf8) {
             out.push_back('?');
             ++pos;
         } else {
-            out.push_back(cp >= kRawByteBase && cp <= kRawByteBase + 0xFF ? static_cast<char>(cp - kRawByteBase)
-                                                                          : '?');
+            out.push_back(
+                cp >= kRawByteBase && cp <= kRawByteBase + 0xFF ? static_cast<char>(cp - kRawByteBase) : '?');
             pos += len;
         }
     }

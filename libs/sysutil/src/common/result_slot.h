@@ -8,7 +8,7 @@
 namespace sysutil {
 
 class ResultSlot {
-public:
+  public:
     // Replaces the held result and returns a pointer to the new one.
     const char* store(std::string value) {
         value_ = std::move(value);
@@ -16,11 +16,13 @@ public:
     }
     const char* store(std::string_view value) { return store(std::string(value)); }
 
-private:
+  private:
     std::string value_;
 };
 
 // Copies a text argument: null counts as the empty text.
-inline std::string argText(const char* text) { return text ? std::string(text) : std::string(); }
+inline std::string argText(const char* text) {
+    return text ? std::string(text) : std::string();
+}
 
 }  // namespace sysutil

@@ -66,8 +66,8 @@ CivilDateTime civilFromDateValue(double value) {
 }
 
 double dateValueFromCivil(const CivilDateTime& dt) {
-    long long days = daysFromCivil(dt.year, static_cast<unsigned>(dt.month), static_cast<unsigned>(dt.day)) -
-                     kEpochOffset;
+    long long days =
+        daysFromCivil(dt.year, static_cast<unsigned>(dt.month), static_cast<unsigned>(dt.day)) - kEpochOffset;
     double fraction = (dt.hour * 3600.0 + dt.minute * 60.0 + dt.second) / 86400.0;
     return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
 }

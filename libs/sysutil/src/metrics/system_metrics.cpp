@@ -41,7 +41,9 @@ bool measuringFont(int points, const char* face, QFont& font) {
 
 // This system has no Windows version report. Linux is reported like any system
 // the table does not list, so callers treat it as they treat current Windows.
-SYSUTIL_EXPORT int QUORVANE_CALL getSystemType(void) { return 0; }
+SYSUTIL_EXPORT int QUORVANE_CALL getSystemType(void) {
+    return 0;
+}
 
 SYSUTIL_EXPORT int QUORVANE_CALL getFontHeight(int points, const char* face) {
     QFont font;

@@ -77,8 +77,8 @@ int RegexState::search(std::string_view subjectGbk) {
     const size_t length = subject_.size();
     size_t start = 0;
     while (start <= length) {
-        int rc = pcre2_match(compiled_->code, subject, length, start, PCRE2_NO_UTF_CHECK, compiled_->matchData,
-                             nullptr);
+        int rc = pcre2_match(compiled_->code, subject, length, start, PCRE2_NO_UTF_CHECK,
+                             compiled_->matchData, nullptr);
         if (rc < 0) {
             break;
         }
@@ -147,16 +147,21 @@ sysutil::ResultSlot regularTextSlot;
 sysutil::ResultSlot regularSubTextSlot;
 }  // namespace
 
-SYSUTIL_EXPORT int QUORVANE_CALL Regular_create(const char* pattern, int ignoreCase, int multiline, int global) {
-    return sysutil::sharedRegex().create(sysutil::argText(pattern), ignoreCase != 0, multiline != 0, global != 0) ? 1
-                                                                                                                : 0;
+SYSUTIL_EXPORT int QUORVANE_CALL Regular_create(const char* pattern, int ignoreCase, int multiline,
+                                                int global) {
+    return sysutil::sharedRegex().create(sysutil::argText(pattern), ignoreCase != 0, multiline != 0,
+                                         global != 0)
+               ? 1
+               : 0;
 }
 
 SYSUTIL_EXPORT int QUORVANE_CALL regular_search(const char* subject) {
     return sysutil::sharedRegex().search(sysutil::argText(subject));
 }
 
-SYSUTIL_EXPORT int QUORVANE_CALL regular_number(void) { return sysutil::sharedRegex().count(); }
+SYSUTIL_EXPORT int QUORVANE_CALL regular_number(void) {
+    return sysutil::sharedRegex().count();
+}
 
 SYSUTIL_EXPORT const char* QUORVANE_CALL regular_text(int match) {
     return regularTextSlot.store(sysutil::sharedRegex().matchText(match));

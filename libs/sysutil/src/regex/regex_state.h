@@ -12,7 +12,7 @@
 namespace sysutil {
 
 class RegexState {
-public:
+  public:
     RegexState();
     ~RegexState();
     RegexState(const RegexState&) = delete;
@@ -31,7 +31,7 @@ public:
     // did not take part or either number is out of range.
     std::string groupText(int match, int group) const;
 
-private:
+  private:
     struct Span {
         size_t begin;
         size_t end;

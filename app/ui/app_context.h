@@ -1,0 +1,60 @@
+// What every window of the program shares: the program folder, the
+// configuration file, the one database connection, the libraries and
+// companion modules, the settings, the logged-in operator and the prompts.
+// Created once by the program (or by a test) and handed to windows through
+// their constructors; there are no global singletons.
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <memory>
+
+#include "config/ini_file.h"
+#include "db/database.h"
+#include "library/module_library.h"
+#include "library/sysutil_library.h"
+#include "prompts.h"
+#include "session/current_operator.h"
+#include "settings/settings_text.h"
+
+namespace quorvane {
+
+class AppContext {
+  public:
+    // programFolder holds the libraries and modules; configPath is config.ini.
+    AppContext(QString programFolder, QString configPath, ui::Prompts& prompts);
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    const QString& programFolder() const { return programFolder_; }
+    config::IniFile& config() { return config_; }
+    // The shared connection (DbConnection).
+    db::Database& db() { return db_; }
+    ui::Prompts& prompts() { return prompts_; }
+
+    // A library or module of the program folder by file name ("sysutil.so",
+    // "spot.so", "print.so", ...), loaded on the first call of one of its exports.
+    library::ModuleLibrary& module(const QString& fileName);
+    library::SysutilLibrary& sysutil() { return sysutil_; }
+    // Told about every module file or export that cannot be found.
+    void setModuleErrorHandler(library::ModuleErrorHandler handler);
+
+    settings::SystemSettings& systemSettings() { return systemSettings_; }
+    settings::UserConfig& userConfig() { return userConfig_; }
+    session::CurrentOperator& currentOperator() { return currentOperator_; }
+
+  private:
+    QString programFolder_;
+    config::IniFile config_;
+    ui::Prompts& prompts_;
+    db::Database db_;
+    std::map<QString, std::unique_ptr<library::ModuleLibrary>> modules_;
+    library::ModuleErrorHandler moduleErrorHandler_;
+    library::SysutilLibrary sysutil_;
+    settings::SystemSettings systemSettings_;
+    settings::UserConfig userConfig_;
+    session::CurrentOperator currentOperator_;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,61 @@
+#include "support/scripted_prompts.h"
+
+namespace quorvane::testing {
+
+ui::Answer ScriptedPrompts::show(const ui::Message& message) {
+    messages_.append(message);
+    if (!answers_.empty()) {
+        ui::Answer a = answers_.front();
+        answers_.pop_front();
+        return a;
+    }
+    switch (message.buttons) {
+        case ui::Buttons::YesNo:
+        case ui::Buttons::YesNoCancel:
+            return ui::Answer::Yes;
+        case ui::Buttons::Ok:
+        case ui::Buttons::OkCancel:
+            break;
+    }
+    return ui::Answer::Ok;
+}
+
+std::optional<QString> ScriptedPrompts::inputText(const QString& prompt, const QString&, const QString&) {
+    inputPrompts_ << prompt;
+    if (inputs_.empty()) {
+        return std::nullopt;
+    }
+    const Input next = inputs_.front();
+    inputs_.pop_front();
+    if (next.cancelled) {
+        return std::nullopt;
+    }
+    return next.text;
+}
+
+QString ScriptedPrompts::openFileName(const QString&, const QString&) {
+    if (files_.empty()) {
+        return {};
+    }
+    QString path = files_.front();
+    files_.pop_front();
+    return path;
+}
+
+QStringList ScriptedPrompts::texts() const {
+    QStringList list;
+    for (const ui::Message& m : messages_) {
+        list << m.text;
+    }
+    return list;
+}
+
+void ScriptedPrompts::clear() {
+    answers_.clear();
+    inputs_.clear();
+    files_.clear();
+    messages_.clear();
+    inputPrompts_.clear();
+}
+
+}  // namespace quorvane::testing
