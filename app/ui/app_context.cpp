@@ -27,4 +27,15 @@ void AppContext::setModuleErrorHandler(library::ModuleErrorHandler handler) {
     moduleErrorHandler_ = std::move(handler);
 }
 
+void AppContext::trackOrderWindow(QWidget* window) { orderWindows_.append(QPointer<QWidget>(window)); }
+
+bool AppContext::hasOpenOrderWindow() const {
+    for (const QPointer<QWidget>& window : orderWindows_) {
+        if (window && window->isVisible()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace quorvane

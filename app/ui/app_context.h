@@ -5,7 +5,10 @@
 // their constructors; there are no global singletons.
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <map>
 #include <memory>
@@ -55,6 +58,7 @@ class AppContext {
     settings::SystemSettings systemSettings_;
     settings::UserConfig userConfig_;
     session::CurrentOperator currentOperator_;
+    QList<QPointer<QWidget>> orderWindows_;
 };
 
 }  // namespace quorvane

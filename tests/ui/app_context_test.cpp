@@ -1,4 +1,5 @@
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,20 @@ TEST(AppContext, SharesOneInstanceOfEachModuleAndReportsMissingOnes) {
     context.setModuleErrorHandler([&missing](const QString& file, const QString&) { missing << file; });
     EXPECT_EQ(context.module("print.so").resolve("LoadOrderStatus"), nullptr);
     EXPECT_EQ(missing, QStringList{"print.so"});
+}
+
+TEST(AppContext, KnowsOpenOrderWindows) {
+    QTemporaryDir dir;
+    testing::ScriptedPrompts prompts;
+    AppContext context(testing::binDir(), dir.filePath("config.ini"), prompts);
+    EXPECT_FALSE(context.hasOpenOrderWindow());
+    auto* window = new QWidget;
+    context.trackOrderWindow(window);
+    EXPECT_FALSE(context.hasOpenOrderWindow()) << "a hidden window is not open";
+    window->show();
+    EXPECT_TRUE(context.hasOpenOrderWindow());
+    delete window;
+    EXPECT_FALSE(context.hasOpenOrderWindow());
 }
 
 TEST(ScriptedPrompts, AnswersFromTheScriptAndRecords) {
