@@ -47,6 +47,11 @@ class AppContext {
     settings::UserConfig& userConfig() { return userConfig_; }
     session::CurrentOperator& currentOperator() { return currentOperator_; }
 
+    // The order entry and modification windows that are open: the program may
+    // not exit while one of them is. A window is forgotten when it is destroyed.
+    void trackOrderWindow(QWidget* window);
+    bool hasOpenOrderWindow() const;
+
   private:
     QString programFolder_;
     config::IniFile config_;
