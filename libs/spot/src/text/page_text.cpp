@@ -9,39 +9,70 @@ bool isAsciiLetter(unsigned char c) {
     return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
 }
 
-// Position of the first occurrence at or after from, where the marker's ASCII
-// letters match either case. A byte that follows a GBK lead byte in the marker is
-// the second half of a Chinese character and compares as it is.
+// How often a byte turns up in pages, roughly: the rarer, the fewer candidate
+// positions a scan for it stops at.
+int commonness(unsigned char c) {
+    if (c >= 0x80) {
+        return 0;  // a Chinese character of a label
+    }
+    switch (c) {
+        case ' ':
+            return 5;
+        case '<':
+        case '>':
+            return 4;
+        case '"':
+        case '=':
+        case '/':
+            return 3;
+        default:
+            return 1;
+    }
+}
+
+// True when the marker matches at text: its ASCII letters in either case. A byte
+// that follows a GBK lead byte in the marker is the second half of a Chinese
+// character and compares as it is.
+bool matchesIgnoringCase(const char* text, std::string_view marker) {
+    bool trail = false;
+    for (std::size_t i = 0; i < marker.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto m = static_cast<unsigned char>(marker[i]);
+        if (c != m && (trail || !isAsciiLetter(m) || (c | 0x20) != (m | 0x20))) {
+            return false;
+        }
+        trail = !trail && m >= 0x81;
+    }
+    return true;
+}
+
+// Position of the first occurrence at or after from, ignoring the case of the
+// marker's ASCII letters. The scan jumps from one occurrence of the marker's
+// rarest byte that has no case (its anchor) to the next.
 std::size_t findIgnoringCase(std::string_view text, std::string_view marker, std::size_t from) {
     const std::size_t length = marker.size();
     if (length > text.size() || from > text.size() - length) {
         return npos;
     }
-    const auto first = static_cast<unsigned char>(marker[0]);
-    const bool foldFirst = isAsciiLetter(first);
+    std::size_t anchor = npos;
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto m = static_cast<unsigned char>(marker[i]);
+        if (!isAsciiLetter(m) &&
+            (anchor == npos || commonness(m) < commonness(static_cast<unsigned char>(marker[anchor])))) {
+            anchor = i;
+        }
+    }
     const std::size_t last = text.size() - length;
     const char* data = text.data();
     for (std::size_t pos = from; pos <= last; ++pos) {
-        if (!foldFirst) {
-            // Jump to the next candidate: the first byte matches exactly.
-            const void* hit = std::memchr(data + pos, first, last - pos + 1);
+        if (anchor != npos) {
+            const void* hit = std::memchr(data + pos + anchor, marker[anchor], last - pos + 1);
             if (!hit) {
                 return npos;
             }
-            pos = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+            pos = static_cast<std::size_t>(static_cast<const char*>(hit) - data) - anchor;
         }
-        bool trail = false;
-        std::size_t i = 0;
-        for (; i < length; ++i) {
-            const auto c = static_cast<unsigned char>(data[pos + i]);
-            const auto m = static_cast<unsigned char>(marker[i]);
-            const bool fold = !trail && isAsciiLetter(m);
-            if (c != m && !(fold && (c | 0x20) == (m | 0x20))) {
-                break;
-            }
-            trail = !trail && m >= 0x81;
-        }
-        if (i == length) {
+        if (matchesIgnoringCase(data + pos, marker)) {
             return pos;
         }
     }
