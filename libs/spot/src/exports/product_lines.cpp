@@ -42,7 +42,7 @@ std::string blockList(const char* page, std::string_view marker, const char* pat
     const std::string_view section = itemSection(text);
     const RegexList list(pattern);
     std::string joined;
-    if (!list.ready) {
+    if (!list.ready()) {
         return joined;
     }
     std::size_t start = find(section, marker);

@@ -76,11 +76,11 @@ std::string_view resultText(const char* text) {
 
 }  // namespace
 
-RegexList::RegexList(const char* pattern) : ready(createExpression(pattern)) {}
+RegexList::RegexList(const char* pattern) : ready_(createExpression(pattern)) {}
 
 std::string RegexList::collect(std::string_view subject) const {
     std::string joined;
-    if (!ready) {
+    if (!ready_) {
         return joined;
     }
     const SysutilRegex& api = sysutil();

@@ -9,15 +9,21 @@
 
 namespace spot {
 
-// The first group of every match of pattern (GBK) in subject, each trimmed,
-// joined with "|" in match order; the empty text when nothing matches.
-struct RegexList {
-    // False when sysutil or one of its exports is missing, or the expression
-    // cannot be set up: nothing can be read then.
-    bool ready = false;
-
+// A regex list: constructing one sets sysutil's shared expression to the
+// pattern (GBK; ignore-case, multi-line and global on). collect() then searches a
+// subject and gives the first group of every match, trimmed, joined with "|" in
+// match order, and the empty text when nothing matches. The shared expression
+// stays set until anything calls Regular_create again, so a list is used at once.
+class RegexList {
+  public:
     explicit RegexList(const char* pattern);
+    // False when sysutil or one of its exports is missing, or Regular_create
+    // reports 0: every collect() is then the empty text.
+    bool ready() const { return ready_; }
     std::string collect(std::string_view subject) const;
+
+  private:
+    bool ready_ = false;
 };
 
 // Runs [1-9][0-9]{4,} over the text and returns the whole match when there is

@@ -91,6 +91,9 @@ std::size_t find(std::string_view text, std::string_view marker, std::size_t fro
     if (marker.empty()) {
         return from;
     }
+    if (marker.size() > text.size() - from) {
+        return npos;  // also keeps an empty text's null data away from memmem
+    }
     const void* hit = memmem(text.data() + from, text.size() - from, marker.data(), marker.size());
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : npos;
 }
