@@ -37,13 +37,17 @@ SpotCase readSpotCase(const QString& name) {
         if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
             continue;
         }
-        const qsizetype colon = line.indexOf(QLatin1String(": "));
+        // "name: value"; an empty value may have lost its space after the colon.
+        qsizetype colon = line.indexOf(QLatin1String(": "));
+        if (colon < 0 && line.endsWith(QLatin1Char(':'))) {
+            colon = line.size() - 1;
+        }
         if (colon < 0) {
             ADD_FAILURE() << name.toStdString() << ": line without \": \": " << line.toStdString();
             continue;
         }
         const QString key = line.left(colon);
-        const QString value = line.mid(colon + 2);
+        const QString value = line.mid(colon + 2);  // empty past the end
         if (key == QLatin1String("page")) {
             c.pageFile = dataFile(QStringLiteral("spot/") + value);
         } else if (key == QLatin1String("form")) {
