@@ -1,6 +1,7 @@
 // The HTTP client of sysutil, observed at a server of ours on 127.0.0.1.
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -185,7 +186,7 @@ TEST(HttpClient, HttpsGoesOverTlsToTheSameHostAndPort) {
 void addLogin(FakeWebServer& server) {
     server.route("POST", "/member/login.jhtml", [](const HttpRequest&) {
         return HttpResponse::redirect("/welcome?page=1")
-            .withHeader("Set-Cookie", "session=s3cr3t-value; Path=/; Max-Age=3600; HttpOnly");
+            .withHeader("Set-Cookie", "session=s3cr3t-value; Path=/; HttpOnly");
     });
     server.route("/welcome",
                  [](const HttpRequest& r) { return HttpResponse::page("welcome " + r.header("Cookie")); });
@@ -239,7 +240,8 @@ TEST(HttpClient, LoginCookieFollowsTheRedirectTheNextCallsAndLaterRuns) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("s3cr3t-value"));
 
-    // A later run of a program with the same cookie file is still logged in.
+    // A later run of a program with the same cookie file is still logged in,
+    // also with a cookie that was given for the session only.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QUORVANE_COOKIE_FILE", testCookieFile());
     EXPECT_EQ(runHttpProbe(env, server.url("/orders")), "marker=1 length=27\norders session=s3cr3t-value");
@@ -377,6 +379,20 @@ TEST_F(EventPump, NestedCallsDuringATransferKeepBothResults) {
     EXPECT_TRUE(nested);
     EXPECT_EQ(QByteArray::fromStdString(outerBytes.bytes), slowPage);
     EXPECT_EQ(innerBytes.bytes, std::string("quick\0bytes", 11));
+}
+
+TEST_F(EventPump, AStalledTransferEndsEmptyAfterTheReceiveTimeOut) {
+    FakeWebServer server;
+    HttpResponse stalled = HttpResponse::page(QByteArray(2000, 'z'));
+    stalled.parts = 2;
+    stalled.pauseMs = 60000;
+    server.route("/stalled", [stalled](const HttpRequest&) { return stalled; });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(result(httpPostText(server.url("/stalled").constData(), "GET", "")), "");
+    EXPECT_GE(clock.elapsed(), 17500);
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_GT(pumpRuns, 100) << "the pump kept running while the transfer waited";
 }
 
 }  // namespace
