@@ -2,6 +2,8 @@
 // against a fake marketplace on 127.0.0.1.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +175,36 @@ TEST_F(FetchedPage, RefusedLoginFillsNothing) {
     EXPECT_FALSE(form->dateTime.isValid());
     EXPECT_EQ(form->lines.size(), 1);
     EXPECT_TRUE(prompts_.messages().isEmpty());
+}
+
+TEST_F(FetchedPage, WindowStaysUsableDuringASlowFetch) {
+    // A slow trade page: the HTTP client lets the program's events run while
+    // it reads, so the operator can press the button again or close the window.
+    server_.route("/trade/detail/trade_item_detail.htm", [](const HttpRequest&) {
+        HttpResponse response =
+            HttpResponse::page(tradePageBytes(QStringLiteral("capture/tb_fetched_three_items.html")));
+        response.parts = 6;
+        response.pauseMs = 100;
+        return response;
+    });
+    context_->sysutil().useQtEventPump();
+
+    auto form = typedForm(WindowKind::Entry, QStringLiteral("123456789012"));
+    auto* window = new QWidget;
+    form->window = window;
+    int pressesDuringFetch = 0;
+    QTimer::singleShot(150, [&] {
+        ++pressesDuringFetch;
+        recogniser_->recogniseButton(*form);  // ignored while the first run fetches
+    });
+    QTimer::singleShot(300, [&] { delete window; });
+    recogniser_->recogniseButton(*form);
+    context_->sysutil().clearEventPump();
+
+    EXPECT_EQ(pressesDuringFetch, 1);
+    EXPECT_EQ(server_.marketplaceLogins(), 1) << "one fetch only";
+    EXPECT_FALSE(form->texts.contains(FormField::Name)) << "a closed window is not filled";
+    EXPECT_EQ(form->lines.size(), 1);
 }
 
 TEST_F(FetchedPage, NoShopOrAnotherPlatformFetchesNothing) {

@@ -74,7 +74,8 @@ TEST_F(Recognition, CashOnDeliveryPutsTheAmountToCollectIntoTheNotes) {
     EXPECT_EQ(form->texts[FormField::Telephone], "010-87654321");
     EXPECT_EQ(form->texts[FormField::Address], "北京市朝阳区光华路9号");
     EXPECT_EQ(form->texts[FormField::Postcode], "100000");
-    EXPECT_TRUE(isNow(form->dateTime)) << "no payment time on the page: " << form->dateTime.toString().toStdString();
+    EXPECT_TRUE(isNow(form->dateTime))
+        << "no payment time on the page: " << form->dateTime.toString().toStdString();
     EXPECT_EQ(form->texts[FormField::BuyerAccount], "zhang_wei88");
     EXPECT_TRUE(prompts_.messages().isEmpty());
 }

@@ -31,7 +31,8 @@ class TestForm : public capture::RecognitionForm {
     bool enabled = true;
     bool inFront = false;
     bool closed = false;
-    int selections = 0;  // calls of selectAccount
+    int selections = 0;         // calls of selectAccount
+    QWidget* window = nullptr;  // a window standing for the form's, if any
 
     capture::WindowKind windowKind() const override { return kind_; }
     int accountCount() const override { return static_cast<int>(accounts.size()); }
@@ -58,7 +59,7 @@ class TestForm : public capture::RecognitionForm {
     }
     void setPictureSources(const QStringList& sources) override { pictureSources = sources; }
     void hideProductPicker() override { pickerHidden = true; }
-    QWidget* widget() override { return nullptr; }
+    QWidget* widget() override { return window; }
     void setWindowEnabled(bool value) override { enabled = value; }
     void bringToFront() override { inFront = true; }
     void closeWindow() override { closed = true; }
