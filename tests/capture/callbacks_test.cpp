@@ -58,7 +58,8 @@ TEST_F(ModuleCallbacks, SecondMarketplaceNumberGoesToPpsyncAndItsPageComesBackLa
 
     // The module answers a little later, while the window waits.
     const QString page = tradePage(QStringLiteral("spot/pp_copied.txt"));
-    QTimer::singleShot(300, [&] { deliver(0, page); });
+    QObject scope;  // pending timers end with the test
+    QTimer::singleShot(300, &scope, [&] { deliver(0, page); });
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(Recogniser::waitForFilledForm(*form));
@@ -103,7 +104,8 @@ TEST_F(ModuleCallbacks, WaitEndsAfterItsPausesOrOnceFilled) {
     EXPECT_FALSE(Recogniser::waitForFilledForm(*form, 3, 100));
     EXPECT_GE(clock.elapsed(), 290);
 
-    QTimer::singleShot(120, [&] { form->lines.append(capture::LineCells{}); });
+    QObject scope;  // pending timers end with the test
+    QTimer::singleShot(120, &scope, [&] { form->lines.append(capture::LineCells{}); });
     clock.restart();
     EXPECT_TRUE(Recogniser::waitForFilledForm(*form, 21, 100));
     EXPECT_LT(clock.elapsed(), 1000);

@@ -193,11 +193,12 @@ TEST_F(FetchedPage, WindowStaysUsableDuringASlowFetch) {
     auto* window = new QWidget;
     form->window = window;
     int pressesDuringFetch = 0;
-    QTimer::singleShot(150, [&] {
+    QObject scope;  // pending timers end with the test
+    QTimer::singleShot(150, &scope, [&] {
         ++pressesDuringFetch;
         recogniser_->recogniseButton(*form);  // ignored while the first run fetches
     });
-    QTimer::singleShot(300, [&] { delete window; });
+    QTimer::singleShot(300, &scope, [&] { delete window; });
     recogniser_->recogniseButton(*form);
     context_->sysutil().clearEventPump();
 
