@@ -1,6 +1,9 @@
 #include "shell.h"
 
 #include <QApplication>
+#include <QFileInfo>
+
+#include <cstdio>
 
 #include "dll_error_hook.h"
 #include "first_run_window.h"
@@ -54,7 +57,15 @@ void Shell::start() {
         context_.companions().skinAttachEx(appearance.skinFile, QString());
     }
     if (appearance.setAero) {
-        context_.companions().skinSetAero(1);
+        // The Aero effect is asked for by default (first run, new operators)
+        // without any skin: where the skin kit is not installed it is left
+        // out quietly rather than reported at every start. A skin file that
+        // was chosen is reported above when the kit is missing.
+        if (QFileInfo::exists(context_.module(QStringLiteral("Skin.so")).filePath())) {
+            context_.companions().skinSetAero(1);
+        } else {
+            std::fputs("quorvane: Skin.so is not installed; the Aero effect is left out\n", stderr);
+        }
     }
 
     mainWindow_->applyStartupDetails(
@@ -102,10 +113,11 @@ void Shell::loadSystemSettings() {
     if (!row.ok()) {
         return;
     }
+    // A missing row leaves the built-in values and captions.
     if (row.next()) {
         context_.systemSettings().applyStored(row.text(QStringLiteral("value")));
+        mainWindow_->applyProductLabels();
     }
-    mainWindow_->applyProductLabels();
 }
 
 LoginWindow* Shell::createLoginWindow() {
