@@ -1,6 +1,7 @@
 #include "login_window.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,10 +52,15 @@ QPixmap bannerPicture(int width, int height) {
     return picture;
 }
 
+// An empty text rather than a null one, which would be stored as NULL.
+QString orEmpty(const QString& text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 // The address the lookup returned, as the ip column (50 latin1 characters) can hold it.
 QString storableIp(const QString& ip) {
     const QString trimmed = ip.trimmed();
-    return text::isAscii(trimmed) ? trimmed.left(kIpLength) : QString();
+    return orEmpty(text::isAscii(trimmed) ? trimmed.left(kIpLength) : QString());
 }
 
 }  // namespace
@@ -160,7 +166,23 @@ void LoginWindow::loginTextChanged(const QString& text) {
     password_->setText(rememberedPassword_);
 }
 
+void LoginWindow::closeEvent(QCloseEvent* event) {
+    if (verifying_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void LoginWindow::reject() {
+    if (!verifying_) {
+        QDialog::reject();
+    }
+}
+
 void LoginWindow::endAttempt() {
+    verifying_ = false;
+    cancelButton_->setEnabled(true);
     busy_->hide();
     loginButton_->setText(kLoginCaption);
     loginButton_->setEnabled(true);
@@ -183,12 +205,15 @@ bool LoginWindow::login() {
     busy_->show();
     loginButton_->setText(QStringLiteral("正在验证"));
     loginButton_->setEnabled(false);
+    cancelButton_->setEnabled(false);
+    verifying_ = true;
 
     db::Database& db = context_.db();
     db::Query users =
         db.run(QStringLiteral("select * from user where loginid=?"), {session::storedLogin(loginText)});
     if (!users.ok()) {
         prompts.plain(QStringLiteral("读数据库记录失败！程序自动关闭！！"));
+        verifying_ = false;
         shell_.endProgram(0);
         return false;
     }
@@ -244,7 +269,7 @@ bool LoginWindow::login() {
 
     SysutilExtras extras(context_.module(QStringLiteral("sysutil.so")));
     loginIp_ = storableIp(extras.getIP());
-    const QString address = extras.getAddress().trimmed().left(kAddressLength);
+    const QString address = orEmpty(extras.getAddress().trimmed().left(kAddressLength));
     db.run(QStringLiteral("update user set ip=?,address=?,online='1' where loginid=?"),
            {loginIp_, address, session::storedLogin(loginText)});
 
@@ -259,7 +284,7 @@ bool LoginWindow::login() {
 
     cancelled_ = false;
     emit shell_.mainWindow().operatorLoggedIn();
-    busy_->hide();
+    endAttempt();
     accept();
     return true;
 }

@@ -40,6 +40,13 @@ class LoginWindow : public QDialog {
     // The public IP address noted at the latest login.
     const QString& loginIp() const { return loginIp_; }
 
+    // Closing is ignored while a login is being checked (the address lookups
+    // let window events run meanwhile).
+    void reject() override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     void cancel();
     void loginTextChanged(const QString& text);
@@ -51,6 +58,7 @@ class LoginWindow : public QDialog {
     QString rememberedPassword_;
     bool autoLoginRequested_ = false;
     bool cancelled_ = false;
+    bool verifying_ = false;
     QString loginIp_;
 
     QLabel* banner_;

@@ -70,7 +70,11 @@ TEST_F(LoginTest, ARememberedLoginWithAutomaticLoginGoesStraightToTheMainWindow)
     EXPECT_EQ(context().currentOperator().admin, "1");
     // Online with the (unreachable in tests, so empty) address lookups.
     EXPECT_EQ(userValue(id, "online"), "1");
-    EXPECT_EQ(userValue(id, "ip"), "");
+    db::Query address =
+        db_.run("select `ip` is null as n, `address` is null as m from `user` where `id` = ?", {id});
+    ASSERT_TRUE(address.next());
+    EXPECT_EQ(address.text("n"), "0") << "an empty address text, not NULL";
+    EXPECT_EQ(address.text("m"), "0");
     // The operator's appearance goes to config.ini for the next start; the close behaviour applies now.
     EXPECT_EQ(setup("style"), "1");
     EXPECT_EQ(setup("skin"), "blue.she");
@@ -121,6 +125,23 @@ TEST_F(LoginTest, WrongInputGivesItsMessageAndTheWindowStaysUsable) {
         EXPECT_FALSE(context().currentOperator().loggedIn());
     }
     EXPECT_FALSE(shell().ended());
+}
+
+TEST_F(LoginTest, ALostConnectionEndsTheProgramAtTheLogin) {
+    addOperator("boss", "pw", "老板", true);
+    makeShell();
+    shell().start();
+    ASSERT_NE(shell().loginWindow(), nullptr);
+    context().db().close();
+    shell().loginWindow()->findChild<QLineEdit*>("用户名编辑框")->setText("boss");
+    shell().loginWindow()->findChild<QLineEdit*>("密码编辑框")->setText("pw");
+    shell().loginWindow()->findChild<QPushButton*>("登陆按钮")->click();
+    EXPECT_EQ(prompts_.texts(), QStringList{"读数据库记录失败！程序自动关闭！！"});
+    EXPECT_EQ(prompts_.messages().first().icon, ui::MessageIcon::None);
+    EXPECT_TRUE(shell().ended());
+    EXPECT_EQ(endCodes_, QList<int>{0});
+    settle();
+    EXPECT_EQ(shell().loginWindow(), nullptr);
 }
 
 TEST_F(LoginTest, LoginsAndPasswordsWithQuotesBackslashesAndChineseWork) {

@@ -200,6 +200,9 @@ TEST_F(MainWindowTest, CloseHidesFirstThenAsksAndExitMarksTheOperatorOffline) {
     const QString id = addOperator("boss", "pw", "老板", true, "0|1|1|0");
     startAndLogIn("boss", "pw");
     ASSERT_EQ(main().closeBehaviour(), settings::CloseBehaviour::HideToTray);
+    main().showMaximized();
+    settle();
+    EXPECT_TRUE(main().wasMaximised());
     EXPECT_FALSE(main().close());
     settle();
     EXPECT_FALSE(shell().ended());
@@ -213,6 +216,10 @@ TEST_F(MainWindowTest, CloseHidesFirstThenAsksAndExitMarksTheOperatorOffline) {
     EXPECT_EQ(main().closeBehaviour(), settings::CloseBehaviour::Ask);
     main().restoreFromTray();
     EXPECT_FALSE(main().isMinimized());
+    EXPECT_TRUE(main().isMaximized()) << "back as it was before";
+    main().showNormal();
+    settle();
+    EXPECT_FALSE(main().wasMaximised());
 
     // Behaviour 2: the confirmation window; closed without 确定(&O) nothing happens.
     whenModal<ExitConfirmation>([](ExitConfirmation* w) {
