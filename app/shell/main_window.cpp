@@ -27,13 +27,13 @@
 namespace quorvane::shell {
 namespace {
 
-struct MenuSpec {
+struct MenuTable {
     const char* caption;
     std::initializer_list<const char*> items;
 };
 
 // The main menu, in order.
-const MenuSpec kMainMenus[] = {
+const MenuTable kMainMenus[] = {
     {"系统信息管理(&C)", {"系统设置(&X)", "用户管理(&M)", "更换用户(&U)", "网店浏览器", "退出系统(&Q)"}},
     {"订单信息管理(&O)",
      {"添加订单(&A)", "订单状态(&Z)", "在线下载订单", "修改订单(&E)", "删除/隐藏订单(&D)", "评价客户(&R)",
@@ -46,16 +46,16 @@ const MenuSpec kMainMenus[] = {
 };
 
 const char* const kStatusSubmenu = "订单状态调整";
-const MenuSpec kTrayMenu = {"托盘菜单", {"打开主窗口(&O)", "添加新订单(&A)", "退出管理系统(&Q)"}};
+const MenuTable kTrayMenu = {"托盘菜单", {"打开主窗口(&O)", "添加新订单(&A)", "退出管理系统(&Q)"}};
 // "订单状态调整" stands for the status submenu in the order grid's menu.
-const MenuSpec kGridMenu = {
+const MenuTable kGridMenu = {
     "表格1右键菜单",
     {"操作发货(&W)", "查看物流(&S)", "重新发货(&Q)", "打印快递单(&P)", "打印发货单(&I)", "修改订单(&E)",
      kStatusSubmenu, "在浏览器中查看", "转正式订单(&T)", "删除订单(&D)", "评价客户(&R)", "联系客户(&C)"}};
-const MenuSpec kStatusMenu = {
+const MenuTable kStatusMenu = {
     kStatusSubmenu,
     {"买家已付款", "货到付款", "卖家已发货", "物流代收款", "买家已确认", "物流已回款", "卖家已评价"}};
-const MenuSpec kGridMenuSeveral = {"表格1右键菜单2", {"合并多条订单", "订单批量发货", "订单批量评价"}};
+const MenuTable kGridMenuSeveral = {"表格1右键菜单2", {"合并多条订单", "订单批量发货", "订单批量评价"}};
 
 const char* const kHiddenForOperators[] = {"用户管理(&M)", "删除/隐藏订单(&D)", "删除订单(&D)",
                                            "订单转正",     "转正式订单(&T)",    kStatusSubmenu};
@@ -74,11 +74,11 @@ QString name(const char* caption) {
     return QString::fromUtf8(caption);
 }
 
-QMenu* buildMenu(const MenuSpec& spec, QWidget* parent) {
-    auto* menu = new QMenu(name(spec.caption), parent);
-    menu->setObjectName(name(spec.caption));
-    menu->menuAction()->setObjectName(name(spec.caption));
-    for (const char* item : spec.items) {
+QMenu* buildMenu(const MenuTable& table, QWidget* parent) {
+    auto* menu = new QMenu(name(table.caption), parent);
+    menu->setObjectName(name(table.caption));
+    menu->menuAction()->setObjectName(name(table.caption));
+    for (const char* item : table.items) {
         if (qstrcmp(item, kStatusSubmenu) == 0) {
             continue;
         }
@@ -175,8 +175,8 @@ void MainWindow::buildStatusBar() {
 }
 
 void MainWindow::buildMenus() {
-    for (const MenuSpec& spec : kMainMenus) {
-        QMenu* menu = buildMenu(spec, this);
+    for (const MenuTable& table : kMainMenus) {
+        QMenu* menu = buildMenu(table, this);
         menuBar()->addMenu(menu);
         menus_ << menu;
     }
