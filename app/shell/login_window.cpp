@@ -17,7 +17,6 @@
 #include "session/login_text.h"
 #include "settings/settings_text.h"
 #include "shell.h"
-#include "sysutil_extras.h"
 #include "text/gbk_text.h"
 #include "ui/app_context.h"
 
@@ -267,9 +266,8 @@ bool LoginWindow::login() {
         shell_.mainWindow().restrictForPlainOperator();
     }
 
-    SysutilExtras extras(context_.module(QStringLiteral("sysutil.so")));
-    loginIp_ = storableIp(extras.getIP());
-    const QString address = orEmpty(extras.getAddress().trimmed().left(kAddressLength));
+    loginIp_ = storableIp(context_.sysutil().getIP());
+    const QString address = orEmpty(context_.sysutil().getAddress().trimmed().left(kAddressLength));
     db.run(QStringLiteral("update user set ip=?,address=?,online='1' where loginid=?"),
            {loginIp_, address, session::storedLogin(loginText)});
 

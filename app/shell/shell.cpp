@@ -12,7 +12,6 @@
 #include "server_settings.h"
 #include "settings/appearance.h"
 #include "settings/settings_text.h"
-#include "sysutil_extras.h"
 #include "ui/app_context.h"
 
 namespace quorvane::shell {
@@ -35,8 +34,7 @@ LoginWindow* Shell::loginWindow() const {
 
 void Shell::start() {
     installDllErrorHook(context_);
-    SysutilExtras sysutil(context_.module(QStringLiteral("sysutil.so")));
-    sysutil.setEventPump(&processPendingEvents);
+    context_.sysutil().useQtEventPump();
 
     config::IniFile& config = context_.config();
     if (!config.exists()) {
@@ -51,7 +49,7 @@ void Shell::start() {
     const settings::AppearancePlan appearance =
         settings::planAppearance(config, context_.sysutil().getSystemType(), context_.programFolder());
     if (appearance.callClassicStyle) {
-        sysutil.xpStyle(0, appearance.classicStyleMode);
+        context_.sysutil().xpStyle(0, appearance.classicStyleMode);
     }
     if (!appearance.skinFile.isEmpty()) {
         context_.companions().skinAttachEx(appearance.skinFile, QString());
