@@ -255,14 +255,11 @@ QString Recogniser::fetchFirstMarketplacePage(RecognitionForm&, const ShopAccoun
 }
 
 void Recogniser::loadOnlineSpot(RecognitionForm& form, const QString& orderNumber) {
-    using LoadOnlineSpot = void(const char*, std::intptr_t);
-    auto* load = context_.module(QStringLiteral("ppsync.so")).function<LoadOnlineSpot>("LoadOnlineSpot");
-    if (!load) {
-        return;  // the module's error handler has told the operator
-    }
+    // The page comes back later through this window kind's callback; a
+    // missing ppsync.so is reported by the module loader and never calls back.
     const WindowKind kind = form.windowKind();
     secondMarketplaceTargets[kindIndex(kind)] = {this, &form};
-    load(text::toGbk(orderNumber).constData(), callbackAddress(secondMarketplaceCallback(kind)));
+    context_.companions().loadOnlineSpot(orderNumber, secondMarketplaceCallback(kind));
 }
 
 bool Recogniser::recogniseFirstMarketplace(RecognitionForm& form, int formCode, const QString& page) {
@@ -461,14 +458,6 @@ BrowserCallback Recogniser::browserCallback() {
 SecondMarketplaceCallback Recogniser::secondMarketplaceCallback(WindowKind kind) {
     return kind == WindowKind::Entry ? &quorvaneEntrySecondMarketplacePage
                                      : &quorvaneModificationSecondMarketplacePage;
-}
-
-std::intptr_t Recogniser::callbackAddress(BrowserCallback callback) {
-    return reinterpret_cast<std::intptr_t>(callback);
-}
-
-std::intptr_t Recogniser::callbackAddress(SecondMarketplaceCallback callback) {
-    return reinterpret_cast<std::intptr_t>(callback);
 }
 
 }  // namespace quorvane::capture

@@ -14,11 +14,11 @@
 
 #include <QString>
 
-#include <cstdint>
 #include <functional>
 #include <set>
 
 #include "capture/recognition_form.h"
+#include "library/companion_modules.h"
 #include "library/spot_library.h"
 
 #ifndef QUORVANE_CALL
@@ -40,9 +40,11 @@ inline constexpr int kCopiedText = 0;
 inline constexpr int kHtmlSource = 1;
 inline constexpr int kNow = 2;
 
-// Callbacks the companion modules call on the interface thread.
-using BrowserCallback = void(QUORVANE_CALL*)(const char* orderNumber);
-using SecondMarketplaceCallback = void(QUORVANE_CALL*)(int form, const char* page);
+// Callbacks the companion modules call on the interface thread: the shop
+// browser's (browser.so loadbrowser) with an order number, ppsync's
+// (LoadOnlineSpot) with a form code and a page.
+using BrowserCallback = library::exports::BrowserCallback*;
+using SecondMarketplaceCallback = library::exports::OnlineSpotCallback*;
 
 class Recogniser {
   public:
@@ -77,12 +79,11 @@ class Recogniser {
     using EntryWindowOpener = std::function<RecognitionForm*()>;
     void setEntryWindowOpener(EntryWindowOpener opener);
 
-    // The addresses handed to the modules (browser loadbrowser, ppsync
-    // LoadOnlineSpot).
+    // The callbacks handed to the modules: the shop browser's (for
+    // CompanionModules::loadBrowser) and the second-marketplace page callback
+    // of each window kind (handed to ppsync by the recognition run itself).
     static BrowserCallback browserCallback();
     static SecondMarketplaceCallback secondMarketplaceCallback(WindowKind kind);
-    static std::intptr_t callbackAddress(BrowserCallback callback);
-    static std::intptr_t callbackAddress(SecondMarketplaceCallback callback);
 
   private:
     // Steps of the run; the first-marketplace one returns true when it filled
