@@ -7,5 +7,6 @@
 namespace quorvane::admin {
 
 int runInit(const QStringList& args);
+int runSpot(const QStringList& args);
 
 }  // namespace quorvane::admin

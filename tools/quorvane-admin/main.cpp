@@ -15,7 +15,11 @@ int usage(int code) {
            "      Creates the database and its tables where missing and adds an operator:\n"
            "      the first becomes an administrator, later ones plain operators.\n"
            "      The database password is read from QUORVANE_DB_PASSWORD and the\n"
-           "      operator's password from QUORVANE_ADMIN_PASSWORD.\n";
+           "      operator's password from QUORVANE_ADMIN_PASSWORD.\n"
+           "  spot --form F FILE\n"
+           "      Shows what the recognition library reads from the trade page in FILE (GBK):\n"
+           "      one \"name: value\" line for each export that applies to form F (0 copied\n"
+           "      text, 1 HTML source).\n";
     return code;
 }
 
@@ -30,6 +34,9 @@ int main(int argc, char** argv) {
     const QString command = args.takeFirst();
     if (command == QLatin1String("init")) {
         return quorvane::admin::runInit(args);
+    }
+    if (command == QLatin1String("spot")) {
+        return quorvane::admin::runSpot(args);
     }
     if (command == QLatin1String("--help") || command == QLatin1String("help")) {
         return usage(0);
