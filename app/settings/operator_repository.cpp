@@ -1,5 +1,6 @@
 #include "operator_repository.h"
 
+#include "session/login_text.h"
 #include "settings/settings_text.h"
 
 namespace quorvane::settings {
@@ -11,7 +12,8 @@ std::optional<QList<OperatorRow>> OperatorRepository::all() {
     }
     QList<OperatorRow> rows;
     while (q.next()) {
-        rows.append({q.text(QStringLiteral("id")), q.text(QStringLiteral("loginid")),
+        rows.append({q.text(QStringLiteral("id")),
+                     session::loginFromStored(q.text(QStringLiteral("loginid"))),
                      q.text(QStringLiteral("name")), q.text(QStringLiteral("bumen")),
                      q.integer(QStringLiteral("admin"))});
     }
@@ -30,12 +32,16 @@ std::optional<QStringList> OperatorRepository::departments() {
 }
 
 std::optional<bool> OperatorRepository::loginTaken(const QString& login, const QString& exceptId) {
-    db::Query q = db_.run(QStringLiteral("select `id` from `user` where `loginid`=?"), {login});
+    db::Query q = db_.run(QStringLiteral("select `id`, `loginid` from `user` where `loginid`=?"),
+                          {session::storedLogin(login)});
     if (!q.ok()) {
         return std::nullopt;
     }
+    // The column's collation may match more than this login; the login window
+    // takes only the exact login (ASCII letters without regard to case).
     while (q.next()) {
-        if (q.text(QStringLiteral("id")) != exceptId) {
+        if (session::sameLogin(login, q.text(QStringLiteral("loginid"))) &&
+            q.text(QStringLiteral("id")) != exceptId) {
             return true;
         }
     }
@@ -58,11 +64,11 @@ std::optional<QString> OperatorRepository::add(const OperatorValues& values, con
     if (!db_.begin()) {
         return std::nullopt;
     }
-    db::Query user =
-        db_.run(QStringLiteral("INSERT INTO `user` (`loginid` ,`pass` ,`name` ,`online` ,`ip` "
-                               ",`address` ,`bumen` ,`admin` ) VALUES (?, ?, ?, '0', NULL , NULL , "
-                               "?, ?)"),
-                {values.login, passwordDigest, values.name, values.department, values.admin});
+    db::Query user = db_.run(
+        QStringLiteral("INSERT INTO `user` (`loginid` ,`pass` ,`name` ,`online` ,`ip` "
+                       ",`address` ,`bumen` ,`admin` ) VALUES (?, ?, ?, '0', NULL , NULL , "
+                       "?, ?)"),
+        {session::storedLogin(values.login), passwordDigest, values.name, values.department, values.admin});
     if (!user.ok()) {
         db_.rollback();
         return std::nullopt;
@@ -83,12 +89,13 @@ bool OperatorRepository::change(const QString& id, const OperatorValues& values,
         return db_
             .run(QStringLiteral(
                      "UPDATE `user` SET `loginid` = ?,`pass`=?,`name`=?,`bumen`=?,`admin`=? where id=?"),
-                 {values.login, *passwordDigest, values.name, values.department, values.admin, id})
+                 {session::storedLogin(values.login), *passwordDigest, values.name, values.department,
+                  values.admin, id})
             .ok();
     }
     return db_
         .run(QStringLiteral("UPDATE `user` SET `loginid` = ?,`name`=?,`bumen`=?,`admin`=? where id=?"),
-             {values.login, values.name, values.department, values.admin, id})
+             {session::storedLogin(values.login), values.name, values.department, values.admin, id})
         .ok();
 }
 

@@ -13,9 +13,11 @@
 
 namespace quorvane::settings {
 
+// Logins are given and returned as typed; the latin1 `loginid` column holds
+// their GBK bytes (session/login_text.h), as the login window reads them.
 struct OperatorRow {
     QString id;
-    QString login;       // loginid
+    QString login;       // loginid, as typed
     QString name;        // display name
     QString department;  // bumen
     int admin = 0;       // 1 administrator, 0 plain operator

@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 
 #include "db/password_digest.h"
+#include "session/login_text.h"
 #include "text/gbk_text.h"
 #include "ui/app_context.h"
 
@@ -162,13 +163,12 @@ bool OperatorWindow::checkInput(bool adding) {
     if (groupBox_->currentIndex() < 0) {
         return refuse(QStringLiteral("请选择帐号权限组！"), groupBox_);
     }
-    // What the columns of `user` can hold: the login is a latin1 column and is
-    // matched at login as typed, so it is kept to ASCII.
-    if (!text::isAscii(login)) {
-        return refuse(QStringLiteral("用户名只能使用英文字母、数字和英文符号，不能使用中文！"), loginBox_);
-    }
-    if (login.size() > kColumnLength) {
-        return refuse(QStringLiteral("用户名太长，最多只能输入%1个字符！").arg(kColumnLength), loginBox_);
+    // What the columns of `user` can hold: the login's GBK bytes in a column of
+    // 50 bytes, the name and department in GBK columns of 50 characters.
+    if (!text::isGbkRepresentable(login) || session::storedLoginLength(login) > kColumnLength) {
+        return refuse(
+            QStringLiteral("用户名不能超过%1个字节，且只能使用中文、字母、数字和符号！").arg(kColumnLength),
+            loginBox_);
     }
     if (!text::isGbkRepresentable(password)) {
         return refuse(QStringLiteral("登陆密码中含有无法保存的字符，请修改！"), passwordBox_);

@@ -301,21 +301,15 @@ void SettingsWindow::previewSkin() {
     if (!previewBox_->isChecked()) {
         return;
     }
-    library::ModuleLibrary& kit = context_.module(QStringLiteral("Skin.so"));
-    // A missing kit has been reported by the module error handling.
-    if (!kit.load()) {
+    // A missing kit is reported once by the module error handling.
+    if (!context_.module(QStringLiteral("Skin.so")).load()) {
         return;
     }
-    if (auto* detach = kit.function<int()>("SkinH_Detach")) {
-        detach();
-    }
-    if (skinBox_->currentIndex() <= 0) {
-        return;
-    }
-    if (auto* attach = kit.function<int(const char*, const char*)>("SkinH_AttachEx")) {
-        const QString path = QDir(QDir(context_.programFolder()).filePath(QStringLiteral("skin")))
-                                 .filePath(skinBox_->currentText());
-        attach(text::toGbk(path).constData(), "");
+    library::CompanionModules& kit = context_.companions();
+    kit.skinDetach();
+    if (skinBox_->currentIndex() > 0) {
+        const QString skinFolder = QDir(context_.programFolder()).filePath(QStringLiteral("skin"));
+        kit.skinAttachEx(QDir(skinFolder).filePath(skinBox_->currentText()), QString());
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "db/password_digest.h"
+#include "session/login_text.h"
 #include "settings/operator_window.h"
 #include "settings_fixture.h"
 
@@ -94,9 +95,13 @@ TEST_F(OperatorWindowTest, ChecksTheInputBeforeWriting) {
         {"new", "pw", "名", "<none>", 0, "添加按钮", "请选择用户所属部门！"},
         {"new", "pw", "名", "销售部", -1, "添加按钮", "请选择帐号权限组！"},
         {"", "", "名", "销售部", 0, "修改按钮", "请输入用户名！"},
-        {"张三", "pw", "名", "销售部", 0, "添加按钮",
-         "用户名只能使用英文字母、数字和英文符号，不能使用中文！"},
-        {QString(51, 'a'), "pw", "名", "销售部", 0, "添加按钮", "用户名太长，最多只能输入50个字符！"},
+        {QString(26, QChar(0x5F20)), "pw", "名", "销售部", 0, "添加按钮",
+         "用户名不能超过50个字节，且只能使用中文、字母、数字和符号！"},  // 52 GBK bytes
+        {QString(51, 'a'), "pw", "名", "销售部", 0, "添加按钮",
+         "用户名不能超过50个字节，且只能使用中文、字母、数字和符号！"},
+        {QStringLiteral("new\U0001F600"), "pw", "名", "销售部", 0, "添加按钮",
+         "用户名不能超过50个字节，且只能使用中文、字母、数字和符号！"},
+        {"CLERK", "pw", "名", "销售部", 0, "添加按钮", "用户名“CLERK”已经存在，请换一个用户名！"},
         {"new", "pw", QString(51, QChar(0x540D)), "销售部", 0, "添加按钮",
          "真实姓名太长，最多只能输入50个字符！"},
         {"new", QStringLiteral("p\U0001F600"), "名", "销售部", 0, "添加按钮",
@@ -132,6 +137,16 @@ TEST_F(OperatorWindowTest, AddsAnOperatorWithSettingsRowAndShowsWhatIsStored) {
     EXPECT_EQ(loginBox->currentText(), "bob'o");
     EXPECT_EQ(nameBox->text(), name);
     EXPECT_EQ(window->operators()[loginBox->currentIndex()].id, operatorId("bob'o"));
+
+    // A Chinese login is kept as its GBK bytes, as the login window looks it up.
+    enter("张三", "pw", "张三", "综合部", 0);
+    click("添加按钮");
+    EXPECT_EQ(prompts.lastText(), "用户信息添加成功！");
+    EXPECT_EQ(operatorId(session::storedLogin("张三")), window->operators()[loginBox->currentIndex()].id);
+    EXPECT_EQ(loginBox->currentText(), "张三");
+    enter("张三", "pw", "张三", "综合部", 0);
+    click("添加按钮");
+    EXPECT_EQ(prompts.lastText(), "用户名“张三”已经存在，请换一个用户名！");
 }
 
 TEST_F(OperatorWindowTest, ChangesWithAndWithoutANewPassword) {

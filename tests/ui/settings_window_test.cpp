@@ -1,8 +1,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,6 +15,7 @@
 #include "config/ini_file.h"
 #include "settings/settings_window.h"
 #include "settings_fixture.h"
+#include "text/gbk_text.h"
 
 namespace quorvane::settings {
 namespace {
@@ -232,7 +236,21 @@ TEST_F(SettingsWindowTest, StyleRuleEmptyBoxesAndLivePreview) {
     child<QCheckBox>(*window, "预览框")->click();
     EXPECT_EQ(prompts.lastText(), "使用即时预览对电脑性能要求较高并且可能会造成软件不稳定，请慎用！");
     skin->setCurrentText("red.she");
-    EXPECT_EQ(missing, QStringList{"Skin.so"}) << "the skin kit is loaded for the preview";
+    EXPECT_EQ(missing, QStringList{"Skin.so"}) << "a missing kit is reported once";
+
+    // With the kit in place: the current skin is detached and the chosen one
+    // attached from the skin folder; "不使用皮肤" only detaches.
+    ASSERT_TRUE(QFile::link(RECORDER_MODULE_PATH, QDir(folder.path()).filePath("Skin.so")));
+    QLibrary recorder(RECORDER_MODULE_PATH);
+    auto* take = reinterpret_cast<const char* (*)()>(recorder.resolve("recorder_take"));
+    ASSERT_NE(take, nullptr);
+    take();
+    skin->setCurrentText("blue.she");
+    EXPECT_EQ(text::fromGbkResult(take()),
+              "SkinH_Detach\nSkinH_AttachEx|" + QDir(folder.path()).filePath("skin/blue.she") + "|\n");
+    skin->setCurrentIndex(0);
+    EXPECT_EQ(text::fromGbkResult(take()), "SkinH_Detach\n");
+    EXPECT_EQ(missing, QStringList{"Skin.so"});
 }
 
 TEST_F(SettingsWindowTest, RefusesWhatTheStoredTextCannotKeep) {
