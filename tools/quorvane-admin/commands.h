@@ -7,5 +7,6 @@
 namespace quorvane::admin {
 
 int runInit(const QStringList& args);
+int runSeed(const QStringList& args);
 
 }  // namespace quorvane::admin

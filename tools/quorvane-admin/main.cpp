@@ -15,7 +15,14 @@ int usage(int code) {
            "      Creates the database and its tables where missing and adds an operator:\n"
            "      the first becomes an administrator, later ones plain operators.\n"
            "      The database password is read from QUORVANE_DB_PASSWORD and the\n"
-           "      operator's password from QUORVANE_ADMIN_PASSWORD.\n";
+           "      operator's password from QUORVANE_ADMIN_PASSWORD.\n"
+           "  seed --host H [--port P] --user U --database D --orders N [--seed S]\n"
+           "       [--today YYYY-MM-DD] [--days DAYS]\n"
+           "      Adds N realistic orders with lines and shipments, spread over the last\n"
+           "      DAYS days up to today (default 60), with operators, shop accounts and\n"
+           "      products where they are missing. The same seed (default 1) gives the\n"
+           "      same orders. The database password is read from QUORVANE_DB_PASSWORD;\n"
+           "      the seeded operators get the password in QUORVANE_SEED_PASSWORD.\n";
     return code;
 }
 
@@ -30,6 +37,9 @@ int main(int argc, char** argv) {
     const QString command = args.takeFirst();
     if (command == QLatin1String("init")) {
         return quorvane::admin::runInit(args);
+    }
+    if (command == QLatin1String("seed")) {
+        return quorvane::admin::runSeed(args);
     }
     if (command == QLatin1String("--help") || command == QLatin1String("help")) {
         return usage(0);
