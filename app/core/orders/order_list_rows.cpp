@@ -5,17 +5,13 @@ namespace quorvane::orders {
 void OrderListRows::clear() {
     entries_.clear();
     entries_.shrink_to_fit();
-    ids_.clear();
-    ids_.squeeze();
 }
 
 void OrderListRows::reserve(qsizetype count) {
     entries_.reserve(static_cast<size_t>(count));
-    ids_.reserve(count);
 }
 
 void OrderListRows::append(Entry entry) {
-    ids_.insert(entry.id);
     entries_.push_back(std::move(entry));
 }
 

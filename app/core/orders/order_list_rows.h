@@ -4,7 +4,6 @@
 // the list's current row. Replaced whenever the list is refilled.
 #pragma once
 
-#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -23,8 +22,6 @@ class OrderListRows {
     void clear();
     void reserve(qsizetype count);
     void append(Entry entry);
-    // True when an order with this id is listed already.
-    bool contains(const QString& id) const { return ids_.contains(id); }
 
     qsizetype size() const { return static_cast<qsizetype>(entries_.size()); }
     bool isEmpty() const { return entries_.empty(); }
@@ -39,7 +36,6 @@ class OrderListRows {
 
   private:
     std::vector<Entry> entries_;
-    QSet<QString> ids_;
 };
 
 }  // namespace quorvane::orders
