@@ -4,6 +4,8 @@
 #include <QTextEdit>
 #include <QTextLayout>
 
+#include <cmath>
+
 namespace quorvane::orders {
 
 RowHeightFitter::RowHeightFitter(QWidget* editBox, std::function<int()> systemType)
@@ -25,7 +27,9 @@ int RowHeightFitter::lineCount(int columnWidth, const QString& text) const {
         }
     }
     // Like the edit box of the desk's first platform, blanks at the end of a
-    // line take room and wrap: the padded status texts use two lines.
+    // line take room and wrap onto the next line: the padded status texts use
+    // two lines. Qt lets trailing blanks hang past the edge, so their overflow
+    // is counted as further lines.
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setFlags(QTextOption::IncludeTrailingSpaces);
@@ -39,6 +43,10 @@ int RowHeightFitter::lineCount(int columnWidth, const QString& text) const {
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(lineWidth);
             ++paragraphLines;
+            const qreal natural = line.naturalTextWidth();
+            if (natural > lineWidth) {
+                paragraphLines += static_cast<int>(std::ceil(natural / lineWidth)) - 1;
+            }
         }
         layout.endLayout();
         lines += std::max(1, paragraphLines);
