@@ -1,12 +1,7 @@
 #include "db/order_repository.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlRecord>
-
 #include "orders/order_lines.h"
 #include "orders/order_operations.h"
-#include "time/date_value.h"
 
 namespace quorvane::db {
 namespace {
@@ -15,80 +10,39 @@ namespace {
 const char* const kOrderFields[12] = {"id",     "pay_date", "account", "plat",    "name",    "tel",
                                       "mobile", "address",  "user",    "t_order", "service", "status"};
 
-QString errorText(const QSqlError& error) {
-    QString text = error.databaseText();
-    return text.isEmpty() ? error.text() : text;
-}
-
-QString textAt(const QSqlQuery& q, int column) {
-    return column < 0 ? QString() : q.value(column).toString();
-}
-
 }  // namespace
 
 bool OrderCursor::next() {
-    return ok_ && query_ && query_->next();
+    return result_.next();
 }
 
 void OrderCursor::read(OrderRecord& r) const {
-    const QSqlQuery& q = *query_;
-    r.id = textAt(q, columns_[0]);
-    if (columns_[1] >= 0) {
-        const QVariant payDate = q.value(columns_[1]);
-        r.payDate = payDate.isNull() ? QString() : time::databaseDateText(payDate.toDate());
-    } else {
-        r.payDate.clear();
-    }
-    r.account = textAt(q, columns_[2]);
-    r.plat = textAt(q, columns_[3]);
-    r.name = textAt(q, columns_[4]);
-    r.tel = textAt(q, columns_[5]);
-    r.mobile = textAt(q, columns_[6]);
-    r.address = textAt(q, columns_[7]);
-    r.user = textAt(q, columns_[8]);
-    r.tOrder = textAt(q, columns_[9]);
-    r.service = textAt(q, columns_[10]);
-    r.status = textAt(q, columns_[11]);
+    r.id = result_.text(columns_[0]);
+    // The list shows the date of the payment time only.
+    r.payDate = result_.text(columns_[1]).left(10);
+    r.account = result_.text(columns_[2]);
+    r.plat = result_.text(columns_[3]);
+    r.name = result_.text(columns_[4]);
+    r.tel = result_.text(columns_[5]);
+    r.mobile = result_.text(columns_[6]);
+    r.address = result_.text(columns_[7]);
+    r.user = result_.text(columns_[8]);
+    r.tOrder = result_.text(columns_[9]);
+    r.service = result_.text(columns_[10]);
+    r.status = result_.text(columns_[11]);
 }
 
 void OrderCursor::release() {
-    if (query_) {
-        query_->finish();
-        query_.reset();
-    }
-    ok_ = false;
+    result_.release();
 }
 
 OrderCursor OrderRepository::search(const orders::Statement& statement) {
     OrderCursor cursor;
-    if (!db_.isOpen()) {
-        cursor.error_ = QStringLiteral("not connected to the database");
-        return cursor;
-    }
-    cursor.query_ = std::make_unique<QSqlQuery>(QSqlDatabase::database(db_.connectionName(), false));
-    QSqlQuery& q = *cursor.query_;
-    q.setForwardOnly(true);
-    bool ok = false;
-    if (statement.values.isEmpty()) {
-        ok = q.exec(statement.sql);
-    } else if (q.prepare(statement.sql)) {
-        for (const QVariant& value : statement.values) {
-            q.addBindValue(value);
-        }
-        ok = q.exec();
-    }
-    if (!ok) {
-        cursor.error_ = errorText(q.lastError());
-        cursor.query_.reset();
-        return cursor;
-    }
-    cursor.ok_ = true;
-    cursor.size_ = std::max(0, q.size());
+    cursor.result_ = runNative(db_, statement.sql, statement.values);
     // The first field of a name wins: the product-code search also returns the
     // id of each line after the order's own id.
-    const QSqlRecord record = q.record();
     for (int i = 0; i < 12; ++i) {
-        cursor.columns_[i] = record.indexOf(QLatin1String(kOrderFields[i]));
+        cursor.columns_[i] = cursor.result_.column(QLatin1String(kOrderFields[i]));
     }
     return cursor;
 }

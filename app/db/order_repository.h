@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "database.h"
+#include "native_statement.h"
 #include "orders/order_search.h"
 
 namespace quorvane::db {
@@ -35,15 +35,16 @@ struct OrderRecord {
 };
 
 // The records of a search, read forward once. The fields are found by name
-// once, then read by position.
+// once, then read by position; the rows come through the client library as
+// text, without Qt SQL's conversion of every field.
 class OrderCursor {
   public:
     OrderCursor() = default;
 
-    bool ok() const { return ok_; }
-    const QString& error() const { return error_; }
+    bool ok() const { return result_.ok(); }
+    const QString& error() const { return result_.error(); }
     // The number of records of the result.
-    int size() const { return size_; }
+    int size() const { return result_.size(); }
     bool next();
     // Fills record with the current record's fields (reusing its storage).
     void read(OrderRecord& record) const;
@@ -52,10 +53,7 @@ class OrderCursor {
 
   private:
     friend class OrderRepository;
-    std::unique_ptr<QSqlQuery> query_;
-    bool ok_ = false;
-    QString error_;
-    int size_ = 0;
+    NativeResult result_;
     int columns_[12] = {};
 };
 

@@ -15,6 +15,17 @@
 namespace quorvane::orders {
 namespace {
 
+// Texts that repeat from order to order (dates, shops, operators, codes) are
+// kept once: a long list then holds one copy of each.
+void intern(QSet<QString>& pool, QString& text) {
+    const auto it = pool.constFind(text);
+    if (it != pool.constEnd()) {
+        text = *it;
+    } else {
+        pool.insert(text);
+    }
+}
+
 // A plat or status text read as a whole number, -1 when it is none.
 int wholeNumber(const QString& text) {
     bool ok = false;
@@ -189,6 +200,7 @@ bool OrderListPresenter::fill(db::OrderCursor& cursor) {
     std::vector<OrderListModel::Row> batch;
     std::vector<OrderListRows::Entry> entries;
     db::OrderRecord record;
+    QSet<QString> repeated;
     int read = 0;
     int temporary = 0;
     QElapsedTimer timer;
@@ -200,6 +212,10 @@ bool OrderListPresenter::fill(db::OrderCursor& cursor) {
         cursor.read(record);
         if (!listed.contains(record.id)) {
             listed.insert(record.id);
+            for (QString* text :
+                 {&record.payDate, &record.account, &record.plat, &record.service, &record.status}) {
+                intern(repeated, *text);
+            }
             OrderListModel::Row row;
             row.cells = {record.payDate, record.account, record.name, record.mobile,
                          record.tel,     record.address, record.user, record.service};
