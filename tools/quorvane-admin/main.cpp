@@ -16,6 +16,10 @@ int usage(int code) {
            "      the first becomes an administrator, later ones plain operators.\n"
            "      The database password is read from QUORVANE_DB_PASSWORD and the\n"
            "      operator's password from QUORVANE_ADMIN_PASSWORD.\n"
+           "  spot --form F FILE\n"
+           "      Shows what the recognition library reads from the trade page in FILE (GBK):\n"
+           "      one \"name: value\" line for each export that applies to form F (0 copied\n"
+           "      text, 1 HTML source).\n"
            "  seed --host H [--port P] --user U --database D --orders N [--seed S]\n"
            "       [--today YYYY-MM-DD] [--days DAYS]\n"
            "      Adds N realistic orders with lines and shipments, spread over the last\n"
@@ -37,6 +41,9 @@ int main(int argc, char** argv) {
     const QString command = args.takeFirst();
     if (command == QLatin1String("init")) {
         return quorvane::admin::runInit(args);
+    }
+    if (command == QLatin1String("spot")) {
+        return quorvane::admin::runSpot(args);
     }
     if (command == QLatin1String("seed")) {
         return quorvane::admin::runSeed(args);

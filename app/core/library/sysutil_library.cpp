@@ -1,11 +1,34 @@
 #include "library/sysutil_library.h"
 
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <cstring>
+
 #include "text/gbk_text.h"
 
 namespace quorvane::library {
 namespace {
 
 using TextToText = const char*(const char*);
+using Request = const char*(const char*, const char*, const char*);
+using EventPump = void();
+
+void processEventsPump() {
+    QCoreApplication::processEvents();
+}
+
+// The bytes of an httpPostByte result: its length is the 32-bit little-endian
+// word just before the pointer.
+QByteArray byteResult(const char* result) {
+    if (!result) {
+        return {};
+    }
+    const auto* word = reinterpret_cast<const unsigned char*>(result) - 4;
+    const uint32_t length =
+        uint32_t{word[0]} | uint32_t{word[1]} << 8 | uint32_t{word[2]} << 16 | uint32_t{word[3]} << 24;
+    return QByteArray(result, static_cast<qsizetype>(length));
+}
 
 }  // namespace
 
@@ -32,6 +55,57 @@ int SysutilLibrary::getSystemType() {
 QString SysutilLibrary::urlCode(const QString& text) {
     auto* fn = module_.function<TextToText>("urlCode");
     return fn ? text::fromGbkResult(fn(text::toGbk(text).constData())) : QString();
+}
+
+QByteArray SysutilLibrary::httpPostText(const QString& url, const QString& method, const QString& body) {
+    auto* fn = module_.function<Request>("httpPostText");
+    if (!fn) {
+        return {};
+    }
+    const char* result =
+        fn(text::toGbk(url).constData(), text::toGbk(method).constData(), text::toGbk(body).constData());
+    return result ? QByteArray(result) : QByteArray();
+}
+
+QByteArray SysutilLibrary::httpPostByte(const QString& url, const QString& method, const QString& body) {
+    auto* fn = module_.function<Request>("httpPostByte");
+    if (!fn) {
+        return {};
+    }
+    return byteResult(
+        fn(text::toGbk(url).constData(), text::toGbk(method).constData(), text::toGbk(body).constData()));
+}
+
+QString SysutilLibrary::getIP() {
+    auto* fn = module_.function<const char*()>("GetIP");
+    return fn ? text::fromGbkResult(fn()) : QString();
+}
+
+QString SysutilLibrary::getAddress() {
+    auto* fn = module_.function<const char*()>("GetAddress");
+    return fn ? text::fromGbkResult(fn()) : QString();
+}
+
+QString SysutilLibrary::getTaobaoHttp(const QString& nick, int kind) {
+    auto* fn = module_.function<const char*(const char*, int)>("GetTaobaoHttp");
+    return fn ? text::fromGbkResult(fn(text::toGbk(nick).constData(), kind)) : QString();
+}
+
+int SysutilLibrary::openWebsite(const QString& target) {
+    auto* fn = module_.function<int(const char*)>("openWebsite");
+    return fn ? fn(text::toGbk(target).constData()) : 0;
+}
+
+void SysutilLibrary::useQtEventPump() {
+    if (auto* fn = module_.function<void(EventPump*)>("sysutil_setEventPump")) {
+        fn(processEventsPump);
+    }
+}
+
+void SysutilLibrary::clearEventPump() {
+    if (auto* fn = module_.function<void(EventPump*)>("sysutil_setEventPump")) {
+        fn(nullptr);
+    }
 }
 
 }  // namespace quorvane::library

@@ -21,6 +21,27 @@ class SysutilLibrary {
     int getSystemType();
     QString urlCode(const QString& text);
 
+    // HTTP requests: method "POST" (any case) sends the body as a form, any
+    // other method is a GET. The page comes back as its raw bytes (a GBK page as
+    // GBK, a UTF-8 page as UTF-8), whatever the HTTP status; empty on failure.
+    // httpPostText stops at the first zero byte, httpPostByte keeps every byte.
+    QByteArray httpPostText(const QString& url, const QString& method, const QString& body);
+    QByteArray httpPostByte(const QString& url, const QString& method, const QString& body);
+    // The public address and the location text from the lookup service.
+    QString getIP();
+    QString getAddress();
+    // The shop (kind 0), rating (1) or item-list (2) address of a seller's shop.
+    QString getTaobaoHttp(const QString& nick, int kind);
+    // Hands the target to the desktop; above 32 on success.
+    int openWebsite(const QString& target);
+
+    // Makes the library's transfers run QCoreApplication::processEvents()
+    // between reads, so the program's windows keep repainting. Call from the
+    // thread of the program's windows.
+    void useQtEventPump();
+    // Removes the event pump: transfers then block.
+    void clearEventPump();
+
     ModuleLibrary& module() { return module_; }
 
   private:

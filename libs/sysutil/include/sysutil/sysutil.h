@@ -47,6 +47,29 @@ int QUORVANE_CALL getFontWidth(int points, const char* face);
 int QUORVANE_CALL pxDpi(void);
 int QUORVANE_CALL pyDpi(void);
 
+// HTTP client. The method "POST" (in any case) sends the body as a form with the
+// caller's spelling of the verb; any other method is a GET without body. The
+// response body is returned whatever the HTTP status; a failure gives the empty
+// result. Cookies are kept for the process and in the user's cookie file.
+// httpPostText: the body up to its first zero byte.
+// httpPostByte: the whole body; the 32-bit little-endian word just before the
+// returned pointer holds its length in bytes and the word before that the
+// value 1.
+const char* QUORVANE_CALL httpPostText(const char* url, const char* method, const char* body);
+const char* QUORVANE_CALL httpPostByte(const char* url, const char* method, const char* body);
+// Registers the program's event pump (a function that processes the pending
+// events of its windows), run between reads of a transfer; null removes it.
+void QUORVANE_CALL sysutil_setEventPump(void(QUORVANE_CALL* pump)(void));
+
+// Web lookups and the clock. The hosts are settings (QUORVANE_HOST_<ROLE>).
+const char* QUORVANE_CALL GetIP(void);
+const char* QUORVANE_CALL GetAddress(void);
+// kind 0: shop page, 1: rating page, 2: item list.
+const char* QUORVANE_CALL GetTaobaoHttp(const char* nick, int kind);
+void QUORVANE_CALL AutoSetTime(void);
+// Hands the target to the desktop; above 32 on success, 32 or less on failure.
+int QUORVANE_CALL openWebsite(const char* target);
+
 #ifdef __cplusplus
 }
 #endif

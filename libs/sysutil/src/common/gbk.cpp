@@ -100,7 +100,9 @@ std::string gbkToUtf8(std::string_view gbk) {
     if (isAscii(gbk)) {
         return std::string(gbk);
     }
-    Converter conv("UTF-8", "GBK");
+    // One converter per thread, opened on first use: opening one costs more
+    // than converting a page.
+    thread_local Converter conv("UTF-8", "GBK");
     std::string out;
     out.reserve(gbk.size() * 3 / 2);
     size_t pos = 0;
@@ -119,7 +121,7 @@ std::string utf8ToGbk(std::string_view utf8) {
     if (isAscii(utf8)) {
         return std::string(utf8);
     }
-    Converter conv("GBK", "UTF-8");
+    thread_local Converter conv("GBK", "UTF-8");
     std::string out;
     out.reserve(utf8.size());
     size_t pos = 0;

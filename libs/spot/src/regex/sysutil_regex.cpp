@@ -1,0 +1,109 @@
+#include "sysutil_regex.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+
+#include "spot/spot.h"
+#include "text/page_text.h"
+
+namespace spot {
+namespace {
+
+struct SysutilRegex {
+    int(QUORVANE_CALL* create)(const char* pattern, int ignoreCase, int multiline, int global) = nullptr;
+    int(QUORVANE_CALL* search)(const char* subject) = nullptr;
+    int(QUORVANE_CALL* number)() = nullptr;
+    const char*(QUORVANE_CALL* text)(int match) = nullptr;
+    const char*(QUORVANE_CALL* subText)(int match, int group) = nullptr;
+};
+
+template <typename Function>
+bool bind(void* library, const char* name, Function& function) {
+    void* symbol = dlsym(library, name);
+    std::memcpy(&function, &symbol, sizeof function);
+    return symbol != nullptr;
+}
+
+// The folder of the file this code was loaded from, with a trailing "/".
+std::string ownFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&ownFolder), &info) == 0 || !info.dli_fname) {
+        return {};
+    }
+    const std::string path = info.dli_fname;
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+SysutilRegex load() {
+    SysutilRegex api;
+    const std::string file = ownFolder() + "sysutil.so";
+    // The handle is kept for the life of the process: sysutil's state is shared
+    // with every other user of the library.
+    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        return api;
+    }
+    SysutilRegex bound;
+    if (bind(library, "Regular_create", bound.create) && bind(library, "regular_search", bound.search) &&
+        bind(library, "regular_number", bound.number) && bind(library, "regular_text", bound.text) &&
+        bind(library, "regular_subText", bound.subText)) {
+        api = bound;
+    }
+    return api;
+}
+
+// The bound exports, loaded on the first call; null members when sysutil or an
+// export is missing.
+const SysutilRegex& sysutil() {
+    static const SysutilRegex api = load();
+    return api;
+}
+
+bool available() {
+    const SysutilRegex& api = sysutil();
+    return api.create && api.search && api.number && api.text && api.subText;
+}
+
+bool createExpression(const char* pattern) {
+    return available() && sysutil().create(pattern, 1, 1, 1) != 0;
+}
+
+std::string_view resultText(const char* text) {
+    return text ? std::string_view(text) : std::string_view();
+}
+
+}  // namespace
+
+RegexList::RegexList(const char* pattern) : ready_(createExpression(pattern)) {}
+
+std::string RegexList::collect(std::string_view subject) const {
+    std::string joined;
+    if (!ready_) {
+        return joined;
+    }
+    const SysutilRegex& api = sysutil();
+    api.search(std::string(subject).c_str());
+    const int count = api.number();
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1) {
+            joined += '|';
+        }
+        joined += trim(resultText(api.subText(i, 1)));
+    }
+    return joined;
+}
+
+std::string singleLongNumber(std::string_view text) {
+    if (!createExpression("[1-9][0-9]{4,}")) {
+        return {};
+    }
+    const SysutilRegex& api = sysutil();
+    if (api.search(std::string(text).c_str()) != 1) {
+        return {};
+    }
+    return std::string(resultText(api.text(1)));
+}
+
+}  // namespace spot

@@ -1,0 +1,34 @@
+/* A sysutil.so whose expression engine is not available: Regular_create reports
+ * 0, as the real library does when it cannot set up its engine. Its other
+ * exports answer as if a search had found something, so that a caller that
+ * goes on after the 0 shows it.
+ */
+#define EXPORT __attribute__((visibility("default")))
+
+EXPORT int Regular_create(const char* pattern, int ignoreCase, int multiline, int global) {
+    (void)pattern;
+    (void)ignoreCase;
+    (void)multiline;
+    (void)global;
+    return 0;
+}
+
+EXPORT int regular_search(const char* subject) {
+    (void)subject;
+    return 1;
+}
+
+EXPORT int regular_number(void) {
+    return 1;
+}
+
+EXPORT const char* regular_text(int match) {
+    (void)match;
+    return "99999";
+}
+
+EXPORT const char* regular_subText(int match, int group) {
+    (void)match;
+    (void)group;
+    return "engine";
+}

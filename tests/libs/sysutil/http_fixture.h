@@ -1,0 +1,41 @@
+// Shared helpers of the HTTP and lookup tests.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+namespace quorvane::testing {
+
+// The cookie file of this test process, in a folder of its own (set before any
+// request, so the tests never touch the user's own cookies).
+QString testCookieFile();
+
+// What the byte layout in front of an httpPostByte result says.
+struct ByteResult {
+    uint32_t marker = 0;
+    uint32_t length = 0;
+    std::string bytes;
+};
+ByteResult readByteResult(const char* result);
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const QByteArray& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    QByteArray name_;
+    QByteArray old_;
+    bool had_;
+};
+
+// A loopback port where nothing listens: connections are refused at once.
+quint16 closedPort();
+
+}  // namespace quorvane::testing

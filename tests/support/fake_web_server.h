@@ -1,0 +1,121 @@
+// A small HTTP/1.1 server of our own on 127.0.0.1 for tests that make real
+// requests. It records every request it receives (request line, headers in
+// their order, body) and answers by routes; an unrouted path gets a 404 page.
+//
+// The server runs on a thread of its own with its own event loop: the HTTP
+// client of sysutil blocks the calling thread while it reads, so a server on
+// the test's thread could never answer. Routes are handlers called on the
+// server's thread; they must only use what they capture or what is safe to
+// share. Later tests build a fake marketplace from it by adding routes.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QPair>
+
+#include <functional>
+#include <memory>
+
+namespace quorvane::testing {
+
+struct HttpRequest {
+    QByteArray method;
+    QByteArray target;  // as sent in the request line: path and query
+    QByteArray version;
+    QList<QPair<QByteArray, QByteArray>> headers;  // in the order received
+    QByteArray body;
+
+    QByteArray path() const;  // the target up to "?"
+    // The first header of that name (without regard to case); empty when none.
+    QByteArray header(const QByteArray& name) const;
+    bool hasHeader(const QByteArray& name) const;
+    QList<QByteArray> headerNames() const;
+};
+
+struct HttpResponse {
+    int status = 200;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    // A slow page: the body goes out in this many parts with a pause after each.
+    int parts = 1;
+    int pauseMs = 0;
+
+    static HttpResponse page(QByteArray body, QByteArray contentType = "text/html; charset=gbk");
+    static HttpResponse redirect(const QByteArray& location, int status = 302);
+    HttpResponse& withHeader(const QByteArray& name, const QByteArray& value);
+};
+
+class FakeWebServer {
+  public:
+    using Handler = std::function<HttpResponse(const HttpRequest&)>;
+
+    // Starts listening on 127.0.0.1 at a free port.
+    FakeWebServer();
+    ~FakeWebServer();
+    FakeWebServer(const FakeWebServer&) = delete;
+    FakeWebServer& operator=(const FakeWebServer&) = delete;
+
+    bool isListening() const { return port_ != 0; }
+    quint16 port() const { return port_; }
+    // "127.0.0.1:port", the form of a host setting.
+    QByteArray hostPort() const;
+    // "http://127.0.0.1:port" followed by the target.
+    QByteArray url(const QByteArray& target) const;
+
+    // Answers requests for the path (the target without its query), of any
+    // method, or of the given one. A later route for the same path and method
+    // replaces the earlier one.
+    void route(const QByteArray& path, Handler handler);
+    void route(const QByteArray& method, const QByteArray& path, Handler handler);
+    // A fixed page for GET and any other method.
+    void servePage(const QByteArray& path, const QByteArray& body,
+                   const QByteArray& contentType = "text/html; charset=gbk");
+
+    QList<HttpRequest> requests() const;
+    int requestCount() const;
+    // The latest request, or an empty one.
+    HttpRequest lastRequest() const;
+    void clearRequests();
+    // Connections that opened with a TLS handshake instead of a request.
+    int tlsHandshakes() const;
+
+    struct Route {
+        QByteArray method;
+        QByteArray path;
+        Handler handler;
+    };
+
+  private:
+    class Worker;
+    friend class Worker;
+    HttpResponse answer(const HttpRequest& request);
+    void noteTlsHandshake();
+
+    mutable QMutex mutex_;
+    QList<Route> routes_;
+    QList<HttpRequest> requests_;
+    int tlsHandshakes_ = 0;
+    quint16 port_ = 0;
+    std::unique_ptr<Worker> worker_;
+};
+
+// A loopback port whose listener never accepts and whose queue is full: a
+// connection to it is neither accepted nor refused, as with a host that does
+// not answer.
+class SilentPort {
+  public:
+    SilentPort();
+    ~SilentPort();
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+    quint16 port() const { return port_; }
+    QByteArray hostPort() const;
+
+  private:
+    int listener_ = -1;
+    int filler_ = -1;
+    quint16 port_ = 0;
+};
+
+}  // namespace quorvane::testing
