@@ -205,7 +205,7 @@ bool OrderListPresenter::fill(db::OrderCursor& cursor) {
     int temporary = 0;
     QElapsedTimer timer;
     timer.start();
-    qint64 nextProgress = kProgressIntervalMs;
+    qint64 nextProgress = progressInterval_;
     QPointer<OrderListPresenter> alive(this);
     while (cursor.next()) {
         ++read;
@@ -236,7 +236,7 @@ bool OrderListPresenter::fill(db::OrderCursor& cursor) {
             if (!alive || generation != generation_) {
                 return false;
             }
-            nextProgress = timer.elapsed() + kProgressIntervalMs;
+            nextProgress = timer.elapsed() + progressInterval_;
         }
     }
     model_.append(batch, entries);

@@ -44,6 +44,7 @@ class OrderListPresenter : public QObject {
     // How long the list fills before the progress is shown again and pending
     // window events run.
     static constexpr int kProgressIntervalMs = 100;
+    void setProgressInterval(int milliseconds) { progressInterval_ = milliseconds; }
 
     OrderListPresenter(AppContext& context, OrderListWidgets widgets, OrderDetailPresenter* detail,
                        QObject* parent = nullptr);
@@ -108,6 +109,7 @@ class OrderListPresenter : public QObject {
     // Counts the searches; a fill stops when a newer search started while it
     // let window events run.
     quint64 generation_ = 0;
+    int progressInterval_ = kProgressIntervalMs;
 };
 
 }  // namespace quorvane::orders

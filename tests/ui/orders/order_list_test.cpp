@@ -3,7 +3,9 @@
 // red rows and the status bar's counts.
 #include <QDate>
 #include <QHeaderView>
+#include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 
 #include "orders/order_status.h"
 #include "orders_area_fixture.h"
@@ -200,6 +202,31 @@ TEST_F(OrderListTest, EveryConditionFindsWhatItShould) {
     EXPECT_EQ(grid_->model()->rowCount(), 0);
     EXPECT_EQ(list().message(), QString()) << "an empty result empties the message part";
     EXPECT_TRUE(prompts_.messages().isEmpty()) << prompts_.lastText().toStdString();
+}
+
+TEST_F(OrderListTest, TheFillShowsItsProgressAndGivesWayToANewerSearch) {
+    createArea();
+    bar().operatorBox()->setCurrentIndex(0);
+    list().setProgressInterval(0);
+    QList<int> values;
+    QObject::connect(progress_, &QProgressBar::valueChanged, [&values](int value) { values << value; });
+    bar().conditionBox()->setCurrentIndex(10);
+    EXPECT_EQ(progress_->maximum(), 5);
+    EXPECT_EQ(values.last(), 5);
+    EXPECT_TRUE(values.contains(3));
+    EXPECT_TRUE(messages_.contains(QStringLiteral("共有 5 条订单记录，正在处理第 3 条订单")));
+    EXPECT_EQ(messages_.last(), QStringLiteral("共有 5 条订单记录，其中有 1 条临时订单"));
+    EXPECT_FALSE(progress_->isVisible());
+
+    // The operator starts another search while the list still fills.
+    QTimer::singleShot(0, [this] {
+        bar().conditionBox()->setCurrentIndex(3);
+        bar().textBox()->setText(QStringLiteral("李"));
+        QTest::mouseClick(bar().queryButton(), Qt::LeftButton);
+    });
+    list().search();
+    EXPECT_EQ(listedIds(), QStringList{temporary}) << "the newer search decides what is listed";
+    EXPECT_EQ(list().message(), QStringLiteral("共有 1 条订单记录，其中有 1 条临时订单"));
 }
 
 TEST_F(OrderListTest, StatusEightCannotBeChosenInTheStatusFilter) {
