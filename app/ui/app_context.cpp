@@ -6,7 +6,9 @@ AppContext::AppContext(QString programFolder, QString configPath, ui::Prompts& p
     : programFolder_(std::move(programFolder)),
       config_(std::move(configPath)),
       prompts_(prompts),
-      sysutil_(module(QStringLiteral("sysutil.so"))) {}
+      sysutil_(module(QStringLiteral("sysutil.so"))),
+      companions_([this](const QString& fileName) -> library::ModuleLibrary& { return module(fileName); },
+                  reinterpret_cast<intptr_t>(&db_)) {}
 
 library::ModuleLibrary& AppContext::module(const QString& fileName) {
     auto it = modules_.find(fileName);
@@ -27,7 +29,9 @@ void AppContext::setModuleErrorHandler(library::ModuleErrorHandler handler) {
     moduleErrorHandler_ = std::move(handler);
 }
 
-void AppContext::trackOrderWindow(QWidget* window) { orderWindows_.append(QPointer<QWidget>(window)); }
+void AppContext::trackOrderWindow(QWidget* window) {
+    orderWindows_.append(QPointer<QWidget>(window));
+}
 
 bool AppContext::hasOpenOrderWindow() const {
     for (const QPointer<QWidget>& window : orderWindows_) {

@@ -15,6 +15,7 @@
 
 #include "config/ini_file.h"
 #include "db/database.h"
+#include "library/companion_modules.h"
 #include "library/module_library.h"
 #include "library/sysutil_library.h"
 #include "prompts.h"
@@ -42,6 +43,14 @@ class AppContext {
     library::SysutilLibrary& sysutil() { return sysutil_; }
     // Told about every module file or export that cannot be found.
     void setModuleErrorHandler(library::ModuleErrorHandler handler);
+    // The typed calls into the companion modules; their connection handle is
+    // the address of db(), see companion_modules.h.
+    library::CompanionModules& companions() { return companions_; }
+
+    // The shop browser window that browser.so's loadbrowser returned (0: none);
+    // the program closes it when the operator logs out.
+    intptr_t browserWindow() const { return browserWindow_; }
+    void setBrowserWindow(intptr_t window) { browserWindow_ = window; }
 
     settings::SystemSettings& systemSettings() { return systemSettings_; }
     settings::UserConfig& userConfig() { return userConfig_; }
@@ -60,6 +69,8 @@ class AppContext {
     std::map<QString, std::unique_ptr<library::ModuleLibrary>> modules_;
     library::ModuleErrorHandler moduleErrorHandler_;
     library::SysutilLibrary sysutil_;
+    library::CompanionModules companions_;
+    intptr_t browserWindow_ = 0;
     settings::SystemSettings systemSettings_;
     settings::UserConfig userConfig_;
     session::CurrentOperator currentOperator_;

@@ -1,5 +1,6 @@
 #include "widget_prompts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -45,6 +46,17 @@ Answer WidgetPrompts::show(const Message& message) {
     QMessageBox box(boxIcon(message.icon),
                     message.title.isEmpty() ? QApplication::applicationDisplayName() : message.title,
                     message.text, boxButtons(message.buttons), owner);
+    // The buttons speak the program's language.
+    const std::pair<QMessageBox::StandardButton, QString> captions[] = {
+        {QMessageBox::Ok, QStringLiteral("确定")},
+        {QMessageBox::Cancel, QStringLiteral("取消")},
+        {QMessageBox::Yes, QStringLiteral("是(&Y)")},
+        {QMessageBox::No, QStringLiteral("否(&N)")}};
+    for (const auto& [button, caption] : captions) {
+        if (QAbstractButton* shown = box.button(button)) {
+            shown->setText(caption);
+        }
+    }
     if (message.systemModal) {
         box.setWindowModality(Qt::ApplicationModal);
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -67,14 +79,16 @@ Answer WidgetPrompts::show(const Message& message) {
 
 std::optional<QString> WidgetPrompts::inputText(const QString& prompt, const QString& title,
                                                 const QString& initial) {
-    bool ok = false;
-    QString text = QInputDialog::getText(QApplication::activeWindow(),
-                                         title.isEmpty() ? QApplication::applicationDisplayName() : title,
-                                         prompt, QLineEdit::Normal, initial, &ok);
-    if (!ok) {
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName() : title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    dialog.setOkButtonText(QStringLiteral("确定"));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
+    if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return text;
+    return dialog.textValue();
 }
 
 QString WidgetPrompts::openFileName(const QString& title, const QString& filter) {

@@ -96,6 +96,11 @@ int SysutilLibrary::openWebsite(const QString& target) {
     return fn ? fn(text::toGbk(target).constData()) : 0;
 }
 
+int SysutilLibrary::xpStyle(intptr_t window, int mode) {
+    auto* fn = module_.function<int(intptr_t, int)>("XPstyle");
+    return fn ? fn(window, mode) : 0;
+}
+
 void SysutilLibrary::useQtEventPump() {
     if (auto* fn = module_.function<void(EventPump*)>("sysutil_setEventPump")) {
         fn(processEventsPump);

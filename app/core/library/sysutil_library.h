@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include "library/module_library.h"
 
 namespace quorvane::library {
@@ -34,6 +36,10 @@ class SysutilLibrary {
     QString getTaobaoHttp(const QString& nick, int kind);
     // Hands the target to the desktop; above 32 on success.
     int openWebsite(const QString& target);
+
+    // Turns the classic control painting on (mode 1) or off (0) for a window
+    // (0: every window of the calling thread); 0 when it is not available.
+    int xpStyle(intptr_t window, int mode);
 
     // Makes the library's transfers run QCoreApplication::processEvents()
     // between reads, so the program's windows keep repainting. Call from the

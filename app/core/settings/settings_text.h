@@ -58,6 +58,8 @@ class UserConfig {
   public:
     // Replaces the list with the fields of a stored text.
     void applyStored(const QString& value);
+    // No fields (an operator without a config row).
+    void clear() { fields_.clear(); }
     QString toStored() const { return fields_.join(QLatin1Char('|')); }
 
     const QStringList& fields() const { return fields_; }

@@ -1,0 +1,40 @@
+// The window "确认退出程序..": asks what closing the main window does (hide to
+// the tray or exit) and can store the choice as the operator's close behaviour.
+#pragma once
+
+#include <QDialog>
+
+#include <optional>
+
+#include "settings/settings_text.h"
+
+class QCheckBox;
+class QRadioButton;
+
+namespace quorvane {
+class AppContext;
+}
+
+namespace quorvane::shell {
+
+class ExitConfirmation : public QDialog {
+    Q_OBJECT
+
+  public:
+    ExitConfirmation(AppContext& context, QWidget* parent);
+
+    // The choice made with "确定(&O)"; none when the window was closed otherwise.
+    std::optional<settings::CloseBehaviour> choice() const { return choice_; }
+
+    // The button "确定(&O)".
+    void confirm();
+
+  private:
+    AppContext& context_;
+    QRadioButton* hide_;
+    QRadioButton* exit_;
+    QCheckBox* remember_;
+    std::optional<settings::CloseBehaviour> choice_;
+};
+
+}  // namespace quorvane::shell

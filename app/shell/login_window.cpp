@@ -1,0 +1,299 @@
+#include "login_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "db/password_digest.h"
+#include "main_window.h"
+#include "session/login_text.h"
+#include "settings/settings_text.h"
+#include "shell.h"
+#include "text/gbk_text.h"
+#include "ui/app_context.h"
+
+namespace quorvane::shell {
+namespace {
+
+const QString kSetup = QStringLiteral("setup");
+const QString kLoginCaption = QStringLiteral("确定登陆");
+// Widths of the user columns the login record writes.
+constexpr int kIpLength = 50;
+constexpr int kAddressLength = 255;
+
+QPixmap bannerPicture(int width, int height) {
+    QPixmap picture(width, height);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, width, height);
+    gradient.setColorAt(0, QColor(0x1F, 0x4E, 0x8C));
+    gradient.setColorAt(1, QColor(0x4A, 0x90, 0xD9));
+    painter.fillRect(picture.rect(), gradient);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(26);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(16, 0, width - 32, height * 2 / 3), Qt::AlignLeft | Qt::AlignBottom,
+                     QStringLiteral("Quorvane"));
+    font.setPixelSize(13);
+    font.setBold(false);
+    painter.setFont(font);
+    painter.drawText(QRect(18, height * 2 / 3, width - 36, height / 3), Qt::AlignLeft | Qt::AlignTop,
+                     QStringLiteral("网店订单管理系统"));
+    return picture;
+}
+
+// An empty text rather than a null one, which would be stored as NULL.
+QString orEmpty(const QString& text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+// The address the lookup returned, as the ip column (50 latin1 characters) can hold it.
+QString storableIp(const QString& ip) {
+    const QString trimmed = ip.trimmed();
+    return orEmpty(text::isAscii(trimmed) ? trimmed.left(kIpLength) : QString());
+}
+
+}  // namespace
+
+LoginWindow::LoginWindow(AppContext& context, Shell& shell, QWidget* parent)
+    : QDialog(parent), context_(context), shell_(shell) {
+    setObjectName(QStringLiteral("登陆窗口"));
+    setWindowTitle(QStringLiteral("系统登陆"));
+
+    banner_ = new QLabel(this);
+    banner_->setObjectName(QStringLiteral("图片框2"));
+    banner_->setPixmap(bannerPicture(320, 64));
+    login_ = new QLineEdit(this);
+    login_->setObjectName(QStringLiteral("用户名编辑框"));
+    password_ = new QLineEdit(this);
+    password_->setObjectName(QStringLiteral("密码编辑框"));
+    password_->setEchoMode(QLineEdit::Password);
+    rememberPassword_ = new QCheckBox(QStringLiteral("记住密码"), this);
+    rememberPassword_->setObjectName(QStringLiteral("记住密码框"));
+    autoLogin_ = new QCheckBox(QStringLiteral("自动登陆"), this);
+    autoLogin_->setObjectName(QStringLiteral("选择框2"));
+    loginButton_ = new QPushButton(kLoginCaption, this);
+    loginButton_->setObjectName(QStringLiteral("登陆按钮"));
+    loginButton_->setDefault(true);
+    cancelButton_ = new QPushButton(QStringLiteral("取消登陆"), this);
+    cancelButton_->setObjectName(QStringLiteral("取消按钮"));
+    // A small moving indicator while the login is checked.
+    busy_ = new QProgressBar(this);
+    busy_->setObjectName(QStringLiteral("图片框6"));
+    busy_->setRange(0, 0);
+    busy_->setTextVisible(false);
+    busy_->setFixedSize(60, 10);
+    busy_->hide();
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("用 户 名："), login_);
+    form->addRow(QStringLiteral("登陆密码："), password_);
+    auto* checks = new QHBoxLayout;
+    checks->addWidget(rememberPassword_);
+    checks->addWidget(autoLogin_);
+    checks->addStretch();
+    checks->addWidget(busy_);
+    form->addRow(checks);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(loginButton_);
+    buttons->addWidget(cancelButton_);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(16, 10, 16, 12);
+    body->addLayout(form);
+    body->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(banner_);
+    layout->addLayout(body);
+    setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
+
+    // The remembered login, deciphered once.
+    config::IniFile& config = context_.config();
+    rememberedLogin_ = context_.sysutil().decrypt(config.read(kSetup, QStringLiteral("user")));
+    rememberedPassword_ = context_.sysutil().decrypt(config.read(kSetup, QStringLiteral("pass")));
+
+    // The rules follow the user's clicks; changes made here do not chain.
+    connect(autoLogin_, &QCheckBox::clicked, this, [this](bool) { rememberPassword_->setChecked(true); });
+    connect(rememberPassword_, &QCheckBox::clicked, this, [this](bool ticked) {
+        if (!ticked) {
+            autoLogin_->setChecked(false);
+        }
+    });
+    connect(login_, &QLineEdit::textChanged, this, &LoginWindow::loginTextChanged);
+    connect(loginButton_, &QPushButton::clicked, this, [this] { login(); });
+    connect(cancelButton_, &QPushButton::clicked, this, &LoginWindow::cancel);
+}
+
+void LoginWindow::fillRemembered() {
+    config::IniFile& config = context_.config();
+    if (config.read(kSetup, QStringLiteral("savepass"), QStringLiteral("0")) != QLatin1String("1")) {
+        return;
+    }
+    rememberPassword_->setChecked(true);
+    login_->setText(rememberedLogin_);
+    password_->setText(rememberedPassword_);
+    login_->selectAll();
+    if (config.read(kSetup, QStringLiteral("autologin"), QStringLiteral("0")) == QLatin1String("1")) {
+        autoLogin_->setChecked(true);
+        autoLoginRequested_ = true;
+    }
+}
+
+void LoginWindow::loginTextChanged(const QString& text) {
+    if (text != rememberedLogin_) {
+        rememberPassword_->setChecked(false);
+        autoLogin_->setChecked(false);
+        password_->clear();
+        return;
+    }
+    rememberPassword_->setChecked(true);
+    if (context_.config().read(kSetup, QStringLiteral("autologin"), QStringLiteral("0")) ==
+        QLatin1String("1")) {
+        autoLogin_->setChecked(true);
+    }
+    password_->setText(rememberedPassword_);
+}
+
+void LoginWindow::closeEvent(QCloseEvent* event) {
+    if (verifying_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void LoginWindow::reject() {
+    if (!verifying_) {
+        QDialog::reject();
+    }
+}
+
+void LoginWindow::endAttempt() {
+    verifying_ = false;
+    cancelButton_->setEnabled(true);
+    busy_->hide();
+    loginButton_->setText(kLoginCaption);
+    loginButton_->setEnabled(true);
+}
+
+bool LoginWindow::login() {
+    ui::Prompts& prompts = context_.prompts();
+    const QString loginText = login_->text();
+    const QString passwordText = password_->text();
+    if (loginText.isEmpty()) {
+        prompts.information(QStringLiteral("您未输入用户名！"));
+        login_->setFocus();
+        return false;
+    }
+    if (passwordText.isEmpty()) {
+        prompts.information(QStringLiteral("您未输入登陆密码！"));
+        password_->setFocus();
+        return false;
+    }
+    busy_->show();
+    loginButton_->setText(QStringLiteral("正在验证"));
+    loginButton_->setEnabled(false);
+    cancelButton_->setEnabled(false);
+    verifying_ = true;
+
+    db::Database& db = context_.db();
+    db::Query users =
+        db.run(QStringLiteral("select * from user where loginid=?"), {session::storedLogin(loginText)});
+    if (!users.ok()) {
+        prompts.plain(QStringLiteral("读数据库记录失败！程序自动关闭！！"));
+        verifying_ = false;
+        shell_.endProgram(0);
+        return false;
+    }
+    // The column's collation matches more than the typed login for some
+    // Chinese logins: the first row that is exactly this login counts.
+    bool found = false;
+    while (users.next()) {
+        if (session::sameLogin(loginText, users.text(QStringLiteral("loginid")))) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        prompts.error(QStringLiteral("您输入的用户名不存在，请重新输入！"));
+        login_->setFocus();
+        endAttempt();
+        return false;
+    }
+    const db::PasswordCheck check = db::checkPassword(passwordText, users.text(QStringLiteral("pass")));
+    if (check == db::PasswordCheck::Mismatch) {
+        prompts.error(QStringLiteral("您输入的登陆密码有误！"));
+        password_->setFocus();
+        endAttempt();
+        return false;
+    }
+    session::CurrentOperator signedIn;
+    signedIn.name = users.text(QStringLiteral("name"));
+    signedIn.admin = users.text(QStringLiteral("admin"));
+    signedIn.id = users.text(QStringLiteral("id"));
+    signedIn.department = users.text(QStringLiteral("bumen"));
+    if (check == db::PasswordCheck::MatchOutdated) {
+        // An old MD5 digest: replaced by a current one now that the password is known.
+        const QString digest = db::passwordDigest(passwordText);
+        if (!digest.isEmpty()) {
+            db.run(QStringLiteral("update `user` set `pass` = ? where `id` = ?"), {digest, signedIn.id});
+        }
+    }
+
+    config::IniFile& config = context_.config();
+    const bool remember = rememberPassword_->isChecked();
+    config.write(kSetup, QStringLiteral("savepass"), remember ? QStringLiteral("1") : QStringLiteral("0"));
+    config.write(kSetup, QStringLiteral("autologin"),
+                 autoLogin_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    if (remember) {
+        config.write(kSetup, QStringLiteral("user"), context_.sysutil().encryption(loginText));
+        config.write(kSetup, QStringLiteral("pass"), context_.sysutil().encryption(passwordText));
+    }
+
+    context_.currentOperator() = signedIn;
+    if (settings::leadingNumber(signedIn.admin) == 0) {
+        shell_.mainWindow().restrictForPlainOperator();
+    }
+
+    loginIp_ = storableIp(context_.sysutil().getIP());
+    const QString address = orEmpty(context_.sysutil().getAddress().trimmed().left(kAddressLength));
+    db.run(QStringLiteral("update user set ip=?,address=?,online='1' where loginid=?"),
+           {loginIp_, address, session::storedLogin(loginText)});
+
+    db::Query configRow = db.run(QStringLiteral("SELECT * FROM `config` WHERE uid=?"), {signedIn.id});
+    if (configRow.ok()) {
+        if (configRow.next()) {
+            context_.userConfig().applyStored(configRow.text(QStringLiteral("value")));
+        } else {
+            context_.userConfig().clear();
+        }
+    }
+
+    cancelled_ = false;
+    emit shell_.mainWindow().operatorLoggedIn();
+    endAttempt();
+    accept();
+    return true;
+}
+
+void LoginWindow::cancel() {
+    if (context_.currentOperator().loggedIn()) {
+        cancelled_ = true;
+        reject();
+        return;
+    }
+    shell_.endProgram(0);
+}
+
+}  // namespace quorvane::shell

@@ -1,0 +1,35 @@
+// Quorvane: the order desk program.
+#include <QApplication>
+#include <QDir>
+
+#include "main_window.h"
+#include "shell.h"
+#include "ui/app_context.h"
+#include "ui/widget_prompts.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvane"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quorvane"));
+    QApplication::setWindowIcon(quorvane::shell::programIcon());
+    // The program ends through its own commands, not when its last window hides
+    // (the main window may live in the tray).
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // The program folder holds the libraries and modules; config.ini lies there
+    // too unless QUORVANE_CONFIG names another file.
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    QString configPath = qEnvironmentVariable("QUORVANE_CONFIG");
+    if (configPath.isEmpty()) {
+        configPath = QDir(programFolder).filePath(QStringLiteral("config.ini"));
+    }
+
+    quorvane::ui::WidgetPrompts prompts;
+    quorvane::AppContext context(programFolder, configPath, prompts);
+    quorvane::shell::Shell shell(context);
+    shell.start();
+    if (shell.ended()) {
+        return shell.exitCode();
+    }
+    return QApplication::exec();
+}

@@ -1,0 +1,49 @@
+#include "server_settings.h"
+
+#include "settings/settings_text.h"
+
+namespace quorvane::shell {
+namespace {
+
+const QString kServer = QStringLiteral("server");
+
+}  // namespace
+
+int portNumber(const QString& text) {
+    const int port = settings::leadingNumber(text);
+    return port > 0 && port <= 65535 ? port : 0;
+}
+
+db::ServerParams readServerSettings(const config::IniFile& config, library::SysutilLibrary& sysutil) {
+    auto value = [&](const char* key) {
+        const QString stored = config.read(kServer, QString::fromLatin1(key), QString());
+        return stored.isEmpty() ? QString() : sysutil.decrypt(stored);
+    };
+    db::ServerParams params;
+    params.host = value("IP");
+    params.user = value("user");
+    params.password = value("pass");
+    params.port = portNumber(value("prot"));
+    params.database = value("database");
+    return params;
+}
+
+bool writeServerSettings(const config::IniFile& config, library::SysutilLibrary& sysutil, const QString& host,
+                         const QString& database, const QString& user, const QString& password,
+                         const QString& portText) {
+    const std::pair<const char*, QString> values[] = {
+        {"IP", host}, {"database", database}, {"user", user}, {"pass", password}, {"prot", portText}};
+    for (const auto& [key, plain] : values) {
+        const QString enciphered = sysutil.encryption(plain);
+        // The cipher always gives text, even for an empty value; none means no key.
+        if (enciphered.isEmpty()) {
+            return false;
+        }
+        if (!config.write(kServer, QString::fromLatin1(key), enciphered)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace quorvane::shell

@@ -1,0 +1,28 @@
+// The connection values of config.ini's server section, stored enciphered
+// with sysutil's credential cipher.
+#pragma once
+
+#include <QString>
+
+#include "config/ini_file.h"
+#include "db/database.h"
+#include "library/sysutil_library.h"
+
+namespace quorvane::shell {
+
+// Reads and deciphers the five server keys. Missing or undecipherable values
+// give the empty text; the port (key "prot") is 0, the client's default, when
+// it is empty, not a number or out of range.
+db::ServerParams readServerSettings(const config::IniFile& config, library::SysutilLibrary& sysutil);
+
+// The port typed in a port field or stored in "prot": its leading number, 0
+// when that is not a valid port.
+int portNumber(const QString& text);
+
+// Writes the five server keys, each enciphered; portText as typed. False when
+// the file cannot be written or the cipher is not available.
+bool writeServerSettings(const config::IniFile& config, library::SysutilLibrary& sysutil, const QString& host,
+                         const QString& database, const QString& user, const QString& password,
+                         const QString& portText);
+
+}  // namespace quorvane::shell

@@ -1,0 +1,78 @@
+// The program's course from start to end: the start-up (config.ini or the
+// first-run window, appearance, connection values), the shared connection and
+// the system settings, the login window and what follows its closing, the
+// change of operator, the exit command, the logout and the end of the program.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+#include "db/database.h"
+
+namespace quorvane {
+class AppContext;
+}
+
+namespace quorvane::shell {
+
+class LoginWindow;
+class MainWindow;
+
+class Shell : public QObject {
+    Q_OBJECT
+
+  public:
+    // Ends the event loop with the program's exit code; by default
+    // QCoreApplication::exit. Tests pass their own.
+    using EndHook = std::function<void(int code)>;
+
+    explicit Shell(AppContext& context, EndHook endHook = {});
+    ~Shell() override;
+
+    AppContext& context() { return context_; }
+    MainWindow& mainWindow() { return *mainWindow_; }
+    // The login window while it is open.
+    LoginWindow* loginWindow() const;
+    // The connection values deciphered at start-up.
+    const db::ServerParams& serverSettings() const { return serverSettings_; }
+
+    // The start-up: the first-run window when config.ini is missing, the
+    // appearance, the connection values, the main window and the login (at
+    // once when it is remembered with automatic login).
+    void start();
+
+    // Opens the shared connection and loads the system settings. On failure
+    // tells the user and ends the program; false then.
+    bool openConnection();
+    // Reads the setup row 'system' into the system settings and applies them.
+    void loadSystemSettings();
+
+    // "更换用户(&U)": the login window, modal; the connection stays open.
+    void changeOperator();
+    // "退出系统(&Q)": asks, refuses while an order window is open, logs out and ends.
+    void exitCommand();
+    // Closes the shop browser, marks the operator offline, closes the connection.
+    void logout();
+    // Ends the program: every window closes and the end hook runs once.
+    void endProgram(int code);
+
+    bool ended() const { return ended_; }
+    int exitCode() const { return exitCode_; }
+
+  private:
+    LoginWindow* createLoginWindow();
+    void loginWindowClosed(LoginWindow* window);
+
+    AppContext& context_;
+    EndHook endHook_;
+    std::unique_ptr<MainWindow> mainWindow_;
+    QPointer<LoginWindow> loginWindow_;
+    db::ServerParams serverSettings_;
+    bool ended_ = false;
+    int exitCode_ = 0;
+};
+
+}  // namespace quorvane::shell

@@ -1,0 +1,33 @@
+#include "operator_combo.h"
+
+#include <QComboBox>
+
+#include "app_context.h"
+
+namespace quorvane::ui {
+
+void fillOperatorCombo(QComboBox* combo, bool withShowAll, AppContext& context) {
+    combo->clear();
+    if (withShowAll) {
+        combo->addItem(QString::fromUtf8(kShowAllOperators));
+    }
+    db::Query users = context.db().run(QStringLiteral("select * from user"));
+    while (users.next()) {
+        combo->addItem(users.text(QStringLiteral("name")));
+    }
+    const session::CurrentOperator& current = context.currentOperator();
+    const int index = combo->findText(current.name, Qt::MatchExactly);
+    if (index >= 0) {
+        combo->setCurrentIndex(index);
+    }
+    if (context.systemSettings().orderPermission() == 0 && current.admin == QLatin1String("0")) {
+        combo->setEnabled(false);
+        return;
+    }
+    combo->setEnabled(true);
+    if (combo->count() > 10) {
+        combo->setMaxVisibleItems(combo->count());
+    }
+}
+
+}  // namespace quorvane::ui

@@ -1,0 +1,331 @@
+// Start-up with a config.ini, the shared connection and the login window,
+// against the test server.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "config/ini_file.h"
+#include "db/password_digest.h"
+#include "session/login_text.h"
+#include "shell/login_window.h"
+#include "shell/main_window.h"
+#include "shell_fixture.h"
+#include "support/test_environment.h"
+
+namespace quorvane::testing {
+namespace {
+
+using shell::LoginWindow;
+
+class LoginTest : public ShellFixture {
+  protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        makeShell();
+        writeServerConfig(scratch_->params());
+    }
+    // A new program run on the same config.ini and database.
+    void restart() {
+        shell_.reset();
+        context_.reset();
+        settle();
+        prompts_.clear();
+        makeShell();
+    }
+    QString setup(const QString& key) { return context().config().read("setup", key, "(none)"); }
+};
+
+TEST_F(LoginTest, ARememberedLoginWithAutomaticLoginGoesStraightToTheMainWindow) {
+    const QString id = addOperator("boss", "pw", "老板", true, "1|blue.she|0|1");
+    db_.run(
+        "insert into `setup` (`projet`, `value`) values ('system', "
+        "'0|0|0|||类别|尺码|颜色|很好的买家哦，感谢您的光临！|请设置公司名称||请设置公司网址')");
+    rememberLogin("boss", "pw", true);
+    // The appearance of a new installation: no skin, Aero asked for (the skin kit is not installed).
+    ASSERT_TRUE(context().config().write("setup", "skin", "1"));
+    ASSERT_TRUE(context().config().write("setup", "aero", "1"));
+    int loggedInSignals = 0;
+    int orderListRequests = 0;
+    QObject::connect(&shell().mainWindow(), &shell::MainWindow::operatorLoggedIn, [&] {
+        ++loggedInSignals;
+        EXPECT_EQ(orderListRequests, 0) << "the operator combo is filled before the order list loads";
+    });
+    QObject::connect(&shell().mainWindow(), &shell::MainWindow::orderListRequested,
+                     [&] { ++orderListRequests; });
+    shell().start();
+    settle();
+
+    EXPECT_TRUE(prompts_.texts().isEmpty()) << prompts_.texts().join('\n').toStdString();
+    EXPECT_FALSE(shell().ended());
+    EXPECT_EQ(shell().loginWindow(), nullptr) << "the login window is never shown";
+    const shell::MainWindow& main = shell().mainWindow();
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(main.statusText(1), "当前用户：老板");
+    EXPECT_EQ(main.statusText(3), "所属部门：综合部");
+    EXPECT_EQ(main.statusText(5), "登陆IP：");
+    EXPECT_EQ(loggedInSignals, 1);
+    EXPECT_EQ(orderListRequests, 1);
+    EXPECT_EQ(context().currentOperator().id, id);
+    EXPECT_EQ(context().currentOperator().admin, "1");
+    // Online with the (unreachable in tests, so empty) address lookups.
+    EXPECT_EQ(userValue(id, "online"), "1");
+    db::Query address =
+        db_.run("select `ip` is null as n, `address` is null as m from `user` where `id` = ?", {id});
+    ASSERT_TRUE(address.next());
+    EXPECT_EQ(address.text("n"), "0") << "an empty address text, not NULL";
+    EXPECT_EQ(address.text("m"), "0");
+    // The operator's appearance goes to config.ini for the next start; the close behaviour applies now.
+    EXPECT_EQ(setup("style"), "1");
+    EXPECT_EQ(setup("skin"), "blue.she");
+    EXPECT_EQ(setup("aero"), "0");
+    EXPECT_EQ(main.closeBehaviour(), settings::CloseBehaviour::Exit);
+    // The system settings row was read: the class label names the product-class item.
+    EXPECT_EQ(context().systemSettings().sizeLabel(), "尺码");
+    EXPECT_EQ(main.action("产品分类管理")->text(), "管理类别");
+}
+
+TEST_F(LoginTest, WrongInputGivesItsMessageAndTheWindowStaysUsable) {
+    addOperator("boss", "right", "老板", true);
+    makeShell();
+    shell().start();
+    LoginWindow* window = shell().loginWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "系统登陆");
+    auto* login = window->findChild<QLineEdit*>("用户名编辑框");
+    auto* password = window->findChild<QLineEdit*>("密码编辑框");
+    auto* button = window->findChild<QPushButton*>("登陆按钮");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+
+    struct Case {
+        QString login;
+        QString password;
+        QString message;
+        ui::MessageIcon icon;
+    };
+    const Case cases[] = {
+        {"", "right", "您未输入用户名！", ui::MessageIcon::Information},
+        {"boss", "", "您未输入登陆密码！", ui::MessageIcon::Information},
+        {"nobody", "right", "您输入的用户名不存在，请重新输入！", ui::MessageIcon::Error},
+        {"boss' OR '1'='1", "right", "您输入的用户名不存在，请重新输入！", ui::MessageIcon::Error},
+        {"boss", "wrong", "您输入的登陆密码有误！", ui::MessageIcon::Error},
+    };
+    for (const Case& c : cases) {
+        prompts_.clear();
+        login->setText(c.login);
+        password->setText(c.password);
+        button->click();
+        ASSERT_EQ(prompts_.messages().size(), 1) << c.message.toStdString();
+        EXPECT_EQ(prompts_.messages().first().text, c.message);
+        EXPECT_EQ(prompts_.messages().first().icon, c.icon) << c.message.toStdString();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(button->text(), "确定登陆");
+        EXPECT_FALSE(context().currentOperator().loggedIn());
+    }
+    EXPECT_FALSE(shell().ended());
+}
+
+TEST_F(LoginTest, ALostConnectionEndsTheProgramAtTheLogin) {
+    addOperator("boss", "pw", "老板", true);
+    makeShell();
+    shell().start();
+    ASSERT_NE(shell().loginWindow(), nullptr);
+    context().db().close();
+    shell().loginWindow()->findChild<QLineEdit*>("用户名编辑框")->setText("boss");
+    shell().loginWindow()->findChild<QLineEdit*>("密码编辑框")->setText("pw");
+    shell().loginWindow()->findChild<QPushButton*>("登陆按钮")->click();
+    EXPECT_EQ(prompts_.texts(), QStringList{"读数据库记录失败！程序自动关闭！！"});
+    EXPECT_EQ(prompts_.messages().first().icon, ui::MessageIcon::None);
+    EXPECT_TRUE(shell().ended());
+    EXPECT_EQ(endCodes_, QList<int>{0});
+    settle();
+    EXPECT_EQ(shell().loginWindow(), nullptr);
+}
+
+TEST_F(LoginTest, LoginsAndPasswordsWithQuotesBackslashesAndChineseWork) {
+    struct Case {
+        QString login;
+        QString password;
+    };
+    const Case cases[] = {
+        {"O'Brien\\", "p'\"\\; --"},
+        {"张", "密码'"},
+        {"跖", "另一个"},  // the column's collation takes 跖 for 张; the login does not
+        {"张三", "三"},
+        {"Admin", "x"},
+    };
+    QStringList ids;
+    for (const Case& c : cases) {
+        ids << addOperator(c.login, c.password, "客服" + c.login, false);
+    }
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        restart();
+        startAndLogIn(cases[i].login, cases[i].password);
+        EXPECT_TRUE(prompts_.texts().isEmpty())
+            << cases[i].login.toStdString() << ": " << prompts_.texts().join('\n').toStdString();
+        EXPECT_EQ(context().currentOperator().id, ids[i]) << cases[i].login.toStdString();
+        EXPECT_EQ(userValue(ids[i], "online"), "1");
+    }
+    // ASCII logins keep the column's case-blindness.
+    restart();
+    startAndLogIn("aDMIN", "x");
+    EXPECT_EQ(context().currentOperator().id, ids[4]);
+}
+
+TEST_F(LoginTest, AnOldMd5DigestLogsInOnceAndIsReplaced) {
+    const QString id = addOperator("old", "unused", "老员工", false);
+    db_.run("update `user` set `pass` = ? where `id` = ?", {db::legacyPasswordDigest("旧密码"), id});
+    startAndLogIn("old", "旧密码");
+    EXPECT_EQ(context().currentOperator().id, id);
+    const QString digest = userValue(id, "pass");
+    EXPECT_TRUE(digest.startsWith("$argon2id$")) << digest.toStdString();
+    EXPECT_EQ(db::checkPassword("旧密码", digest), db::PasswordCheck::Match);
+
+    restart();
+    startAndLogIn("old", "旧密码");
+    EXPECT_EQ(context().currentOperator().id, id);
+}
+
+TEST_F(LoginTest, AFailedAutomaticLoginShowsTheWindowAfterTheMessage) {
+    addOperator("boss", "pw", "老板", true);
+    rememberLogin("boss", "changed", true);
+    shell().start();
+    EXPECT_EQ(prompts_.texts(), QStringList{"您输入的登陆密码有误！"});
+    ASSERT_NE(shell().loginWindow(), nullptr);
+    EXPECT_TRUE(shell().loginWindow()->isVisible());
+    EXPECT_TRUE(shell().loginWindow()->findChild<QCheckBox*>("选择框2")->isChecked());
+}
+
+TEST_F(LoginTest, TheLoginBoxFollowsTheRememberedLogin) {
+    addOperator("boss", "pw", "老板", true);
+    rememberLogin("boss", "pw", false);
+    ASSERT_TRUE(context().config().write("setup", "autologin", "1"));
+    ASSERT_TRUE(context().config().write("setup", "savepass", "0"));
+    shell().start();
+    LoginWindow* window = shell().loginWindow();
+    ASSERT_NE(window, nullptr);
+    auto* login = window->findChild<QLineEdit*>("用户名编辑框");
+    auto* password = window->findChild<QLineEdit*>("密码编辑框");
+    auto* remember = window->findChild<QCheckBox*>("记住密码框");
+    auto* autoLogin = window->findChild<QCheckBox*>("选择框2");
+    EXPECT_EQ(login->text(), "") << "savepass 0: nothing filled";
+    EXPECT_FALSE(window->findChild<QProgressBar*>("图片框6")->isVisible());
+
+    login->setText("boss");
+    EXPECT_TRUE(remember->isChecked());
+    EXPECT_TRUE(autoLogin->isChecked());
+    EXPECT_EQ(password->text(), "pw");
+    login->setText("boss2");
+    EXPECT_FALSE(remember->isChecked());
+    EXPECT_FALSE(autoLogin->isChecked());
+    EXPECT_EQ(password->text(), "");
+
+    autoLogin->click();
+    EXPECT_TRUE(remember->isChecked());
+    remember->click();
+    EXPECT_FALSE(autoLogin->isChecked());
+
+    // Logging in without 记住密码 writes the flags but removes nothing.
+    login->setText("boss");
+    remember->click();
+    window->findChild<QPushButton*>("登陆按钮")->click();
+    EXPECT_TRUE(context().currentOperator().loggedIn());
+    EXPECT_EQ(setup("savepass"), "0");
+    EXPECT_EQ(setup("autologin"), "0");
+    EXPECT_EQ(context().sysutil().decrypt(setup("pass")), "pw");
+}
+
+TEST_F(LoginTest, AnUnreachableServerEndsTheProgramAfterOneMessage) {
+    db::ServerParams closed = scratch_->params();
+    closed.port = 9;
+    writeServerConfig(closed);
+    rememberLogin("boss", "pw", true);
+    shell().start();
+    ASSERT_EQ(prompts_.messages().size(), 1);
+    EXPECT_EQ(prompts_.messages().first().text, "远程数据库连接失败！请检查网络连接！！");
+    EXPECT_EQ(prompts_.messages().first().icon, ui::MessageIcon::None);
+    EXPECT_TRUE(shell().ended());
+    EXPECT_EQ(endCodes_, QList<int>{0});
+    settle();
+    EXPECT_EQ(shell().loginWindow(), nullptr);
+    EXPECT_FALSE(shell().mainWindow().isVisible());
+}
+
+TEST_F(LoginTest, BrokenConfigValuesNeverStopTheStart) {
+    addOperator("boss", "pw", "老板", true);
+    config::IniFile& ini = context().config();
+    for (const auto& [key, value] : {std::pair{"style", "abc"},
+                                     {"skin", "../../etc/passwd"},
+                                     {"aero", "9x"},
+                                     {"savepass", "yes"},
+                                     {"autologin", "1"},
+                                     {"user", "zz"},
+                                     {"pass", "0"},
+                                     {"neworder", "\xff\xfe"}}) {
+        ASSERT_TRUE(ini.write("setup", key, value));
+    }
+    shell().start();
+    // The named skin is asked of the skin kit, which is not installed: its box, then the login window.
+    ASSERT_EQ(prompts_.messages().size(), 1) << prompts_.texts().join('\n').toStdString();
+    EXPECT_EQ(prompts_.messages().first().text,
+              "应用程序或 DLL " + binDir() + "/Skin.so 为无效的 Windows 映像。请再检查一遍您的安装盘。");
+    ASSERT_NE(shell().loginWindow(), nullptr);
+    EXPECT_TRUE(shell().loginWindow()->isVisible());
+    EXPECT_FALSE(shell().mainWindow().action("新订单提示")->isChecked());
+
+    // Server values that do not decipher: no server, one message, a clean end.
+    restart();
+    for (const char* key : {"IP", "user", "pass", "prot", "database"}) {
+        ASSERT_TRUE(context().config().write("server", key, "not-a-cipher"));
+    }
+    shell().start();
+    EXPECT_EQ(prompts_.lastText(), "远程数据库连接失败！请检查网络连接！！");
+    EXPECT_TRUE(shell().ended());
+    EXPECT_EQ(endCodes_, QList<int>{0});
+}
+
+TEST_F(LoginTest, ChangingTheOperatorCanBeCancelledAndOtherwiseReplacesTheOperator) {
+    const QString bossId = addOperator("boss", "pw", "老板", true);
+    const QString clerkId = addOperator("clerk", "pw2", "店员", false);
+    startAndLogIn("boss", "pw");
+    shell::MainWindow& main = shell().mainWindow();
+    ASSERT_EQ(main.statusText(1), "当前用户：老板");
+
+    whenModal<LoginWindow>([](LoginWindow* w) { w->findChild<QPushButton*>("取消按钮")->click(); });
+    main.action("更换用户(&U)")->trigger();
+    settle();
+    EXPECT_FALSE(shell().ended());
+    EXPECT_EQ(context().currentOperator().id, bossId);
+    EXPECT_EQ(main.statusText(1), "当前用户：老板");
+    EXPECT_TRUE(main.action("用户管理(&M)")->isVisible());
+
+    whenModal<LoginWindow>([](LoginWindow* w) {
+        w->findChild<QLineEdit*>("用户名编辑框")->setText("clerk");
+        w->findChild<QLineEdit*>("密码编辑框")->setText("pw2");
+        w->findChild<QPushButton*>("登陆按钮")->click();
+    });
+    main.action("更换用户(&U)")->trigger();
+    settle();
+    EXPECT_EQ(context().currentOperator().id, clerkId);
+    EXPECT_EQ(main.statusText(1), "当前用户：店员");
+    EXPECT_EQ(main.statusText(3), "所属部门：销售部");
+    EXPECT_FALSE(main.action("用户管理(&M)")->isVisible());
+    EXPECT_EQ(userValue(bossId, "online"), "1") << "the previous operator stays online";
+    EXPECT_EQ(userValue(clerkId, "online"), "1");
+
+    // Back to the administrator: the plain operator's restrictions stay for this run.
+    whenModal<LoginWindow>([](LoginWindow* w) {
+        w->findChild<QLineEdit*>("用户名编辑框")->setText("boss");
+        w->findChild<QLineEdit*>("密码编辑框")->setText("pw");
+        w->findChild<QPushButton*>("登陆按钮")->click();
+    });
+    main.action("更换用户(&U)")->trigger();
+    settle();
+    EXPECT_EQ(context().currentOperator().id, bossId);
+    EXPECT_FALSE(main.action("用户管理(&M)")->isVisible());
+}
+
+}  // namespace
+}  // namespace quorvane::testing
