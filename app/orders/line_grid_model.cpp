@@ -32,6 +32,16 @@ QVariant LineGridModel::headerData(int section, Qt::Orientation orientation, int
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
+bool LineGridModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) {
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount ||
+        (role != Qt::EditRole && role != Qt::DisplayRole)) {
+        return false;
+    }
+    headers_[static_cast<size_t>(section)] = value.toString();
+    emit headerDataChanged(Qt::Horizontal, section, section);
+    return true;
+}
+
 void LineGridModel::setLabels(const QString& classLabel, const QString& specLabel,
                               const QString& colourLabel) {
     headers_[Class] = classLabel;

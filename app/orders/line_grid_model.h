@@ -40,6 +40,8 @@ class LineGridModel : public QAbstractTableModel {
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role = Qt::EditRole) override;
 
     // The headers of columns 2, 4 and 5 are the class, spec and colour labels.
     void setLabels(const QString& classLabel, const QString& specLabel, const QString& colourLabel);

@@ -48,7 +48,9 @@ OrderStatusController::OrderStatusController(AppContext& context, OrderListPrese
     onTriggered(actions_.deleteOrHide, this, [this] { deleteOrHide(); });
     onTriggered(actions_.deleteContext, this, [this] { deleteOrHide(); });
     onTriggered(actions_.merge, this, [this] { mergeSelected(); });
-    onTriggered(actions_.orderStatus, this, [this] { openOrderStatusWindow(); });
+    if (openOrderStatus_) {
+        onTriggered(actions_.orderStatus, this, [this] { openOrderStatusWindow(); });
+    }
     if (actions_.filterTemporary) {
         // Each click flips the check mark; the next search reads it.
         actions_.filterTemporary->setCheckable(true);

@@ -21,7 +21,8 @@ class OrderStatusController : public QObject {
     Q_OBJECT
 
   public:
-    // openOrderStatus: the print module's LoadOrderStatus for an order id.
+    // openOrderStatus: the print module's LoadOrderStatus for an order id; when
+    // empty, "订单状态(&Z)" is left to whoever owns the menu.
     OrderStatusController(AppContext& context, OrderListPresenter& list, OrderMenuActions& actions,
                           std::function<void(const QString& orderId)> openOrderStatus,
                           QObject* parent = nullptr);
