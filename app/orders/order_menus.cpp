@@ -101,8 +101,8 @@ void findMenuActions(QWidget* root, OrderMenuActions& a) {
     a.shipAgainMain = byCaption(shipping, QStringLiteral("重新操作发货"));
 
     for (QMenu* menu : root->findChildren<QMenu*>()) {
-        if (menu->objectName() == QLatin1String("表格1右键菜单") ||
-            menu->title() == QLatin1String("表格1右键菜单")) {
+        if (menu->objectName() == QStringLiteral("表格1右键菜单") ||
+            menu->title() == QStringLiteral("表格1右键菜单")) {
             const QList<QAction*> c = menu->actions();
             a.contextMenu = menu;
             a.ship = byCaption(c, QStringLiteral("操作发货(&W)"));
@@ -117,7 +117,7 @@ void findMenuActions(QWidget* root, OrderMenuActions& a) {
             a.rateContext = byCaption(c, QStringLiteral("评价客户(&R)"));
             a.contact = byCaption(c, QStringLiteral("联系客户(&C)"));
             for (QAction* action : c) {
-                if (action->menu() && action->text() == QLatin1String("订单状态调整")) {
+                if (action->menu() && action->text() == QStringLiteral("订单状态调整")) {
                     a.statusMenu = action->menu();
                     const QList<QAction*> entries = a.statusMenu->actions();
                     int rated = 0;
@@ -132,8 +132,8 @@ void findMenuActions(QWidget* root, OrderMenuActions& a) {
                     }
                 }
             }
-        } else if (menu->objectName() == QLatin1String("表格1右键菜单2") ||
-                   menu->title() == QLatin1String("表格1右键菜单2")) {
+        } else if (menu->objectName() == QStringLiteral("表格1右键菜单2") ||
+                   menu->title() == QStringLiteral("表格1右键菜单2")) {
             const QList<QAction*> c = menu->actions();
             a.multiContextMenu = menu;
             a.merge = byCaption(c, QStringLiteral("合并多条订单"));

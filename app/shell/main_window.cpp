@@ -53,9 +53,9 @@ const MenuTable kGridMenu = {
     "表格1右键菜单",
     {"操作发货(&W)", "查看物流(&S)", "重新发货(&Q)", "打印快递单(&P)", "打印发货单(&I)", "修改订单(&E)",
      kStatusSubmenu, "在浏览器中查看", "转正式订单(&T)", "删除订单(&D)", "评价客户(&R)", "联系客户(&C)"}};
-const MenuTable kStatusMenu = {
-    kStatusSubmenu,
-    {"买家已付款", "货到付款", "卖家已发货", "物流代收款", "买家已确认", "物流已回款", "卖家已评价", "卖家已评价"}};
+const MenuTable kStatusMenu = {kStatusSubmenu,
+                               {"买家已付款", "货到付款", "卖家已发货", "物流代收款", "买家已确认",
+                                "物流已回款", "卖家已评价", "卖家已评价"}};
 const MenuTable kGridMenuSeveral = {"表格1右键菜单2", {"合并多条订单", "订单批量发货", "订单批量评价"}};
 
 const char* const kHiddenForOperators[] = {"用户管理(&M)", "删除/隐藏订单(&D)", "删除订单(&D)",

@@ -80,8 +80,33 @@ void OrdersAreaTest::createArea(const QString& operatorName, bool administrator)
                     nullptr,
                     [this](const QString& text) { messages_ << text; }};
     widgets.detail = {lineGrid_, pictureBox_, progress_, [this](const QString& text) { messages_ << text; }};
+    // The order grid's context menus as the main window builds them.
+    auto* single = new QMenu(QStringLiteral("表格1右键菜单"), window_.get());
+    single->setObjectName(single->title());
+    for (const char* caption : {"操作发货(&W)", "查看物流(&S)", "重新发货(&Q)", "打印快递单(&P)",
+                                "打印发货单(&I)", "修改订单(&E)"}) {
+        single->addAction(QString::fromUtf8(caption));
+    }
+    auto* status = new QMenu(QStringLiteral("订单状态调整"), single);
+    for (const char* caption : {"买家已付款", "货到付款", "卖家已发货", "物流代收款", "买家已确认",
+                                "物流已回款", "卖家已评价", "卖家已评价"}) {
+        status->addAction(QString::fromUtf8(caption));
+    }
+    single->addMenu(status);
+    for (const char* caption :
+         {"在浏览器中查看", "转正式订单(&T)", "删除订单(&D)", "评价客户(&R)", "联系客户(&C)"}) {
+        single->addAction(QString::fromUtf8(caption));
+    }
+    auto* several = new QMenu(QStringLiteral("表格1右键菜单2"), window_.get());
+    several->setObjectName(several->title());
+    for (const char* caption : {"合并多条订单", "订单批量发货", "订单批量评价"}) {
+        several->addAction(QString::fromUtf8(caption));
+    }
     orders::findMenuActions(window_.get(), widgets.menus);
-    orders::createContextMenus(window_.get(), widgets.menus);
+    for (int code = 1; code <= 8; ++code) {
+        EXPECT_NE(widgets.menus.status[static_cast<size_t>(code)], nullptr) << "status entry " << code;
+    }
+    EXPECT_NE(widgets.menus.status[7], widgets.menus.status[8]);
     widgets.openOrderStatus = [this](const QString& id) { openedOrderStatus_ << id; };
     area_ = std::make_unique<orders::OrdersArea>(*context_, widgets);
     if (!administrator) {
