@@ -13,6 +13,17 @@ constexpr int kFrameAllowance = 22;
 
 }  // namespace
 
+void applyGridFont(QTableView* grid) {
+    QFont font = grid->font();
+    // A CJK face first: its Latin digits are narrow enough for the dates and
+    // numbers of the fixed columns.
+    font.setFamilies(
+        {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"), font.family()});
+    font.setPixelSize(kGridFontPixels);
+    grid->setFont(font);
+    grid->horizontalHeader()->setFont(font);
+}
+
 GridColumns::GridColumns(QTableView* grid, std::vector<int> widths, int stretchColumn, int pinnedColumn)
     : QObject(grid),
       grid_(grid),

@@ -11,6 +11,10 @@
 
 namespace quorvane::orders {
 
+// The grids' text size: the fixed column widths are made for 12-pixel text.
+inline constexpr int kGridFontPixels = 12;
+void applyGridFont(QTableView* grid);
+
 class GridColumns : public QObject {
     Q_OBJECT
 

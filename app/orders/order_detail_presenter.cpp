@@ -20,6 +20,7 @@ OrderDetailPresenter::OrderDetailPresenter(AppContext& context, DetailPaneWidget
         return;
     }
     grid->setModel(&model_);
+    applyGridFont(grid);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(24);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);

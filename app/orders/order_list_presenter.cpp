@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyledItemDelegate>
 
 #include "grid_columns.h"
 #include "order_detail_presenter.h"
@@ -14,6 +15,19 @@
 
 namespace quorvane::orders {
 namespace {
+
+// The status texts of codes 5 and 6 end in blanks that make room for the
+// rating label: they are clipped at the cell's edge, never shortened with "…".
+class StatusCellDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideNone;
+    }
+};
 
 // Texts that repeat from order to order (dates, shops, operators, codes) are
 // kept once: a long list then holds one copy of each.
@@ -48,6 +62,7 @@ OrderListPresenter::OrderListPresenter(AppContext& context, OrderListWidgets wid
 
     QTableView* grid = widgets_.grid;
     grid->setModel(&model_);
+    applyGridFont(grid);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(kDefaultRowHeight);
@@ -56,6 +71,7 @@ OrderListPresenter::OrderListPresenter(AppContext& context, OrderListWidgets wid
     grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setWordWrap(false);
+    grid->setItemDelegateForColumn(OrderListModel::Status, new StatusCellDelegate(grid));
     grid->viewport()->installEventFilter(this);
     columns_ = new GridColumns(grid, {75, 85, 60, 87, 82, 0, 90, 60, 77}, OrderListModel::Address,
                                OrderListModel::Status);
