@@ -152,7 +152,14 @@ MainWindow::MainWindow(AppContext& context, Shell& shell) : context_(context), s
     connect(lineHeader, &QHeaderView::sectionCountChanged, this, &MainWindow::placePictureBox);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // While QWidget's destructor hides the children, the grids may still lay
+    // out their headers (a model that went away with the orders area): nothing
+    // may reach this half-destroyed window then.
+    lineGrid_->horizontalHeader()->disconnect(this);
+    centralWidget()->removeEventFilter(this);
+    statusParts_.last()->removeEventFilter(this);
+}
 
 void MainWindow::buildStatusBar() {
     auto* bar = new QStatusBar(this);
