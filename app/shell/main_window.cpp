@@ -20,6 +20,8 @@
 
 #include "exit_confirmation.h"
 #include "login_window.h"
+#include "settings/operator_window.h"
+#include "settings/settings_window.h"
 #include "shell.h"
 #include "text/gbk_text.h"
 #include "ui/app_context.h"
@@ -159,6 +161,8 @@ MainWindow::~MainWindow() {
     lineGrid_->horizontalHeader()->disconnect(this);
     centralWidget()->removeEventFilter(this);
     statusParts_.last()->removeEventFilter(this);
+    // The settings window has no owner; it does not outlive the program's window.
+    delete settingsWindow_;
 }
 
 void MainWindow::buildStatusBar() {
@@ -218,6 +222,25 @@ void MainWindow::onCommand(const QString& caption, std::function<void()> command
     }
 }
 
+void MainWindow::openSettingsWindow() {
+    // Not modal and without an owner; one at a time.
+    if (!settingsWindow_) {
+        settingsWindow_ = new settings::SettingsWindow(context_);
+        settingsWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    settingsWindow_->show();
+    settingsWindow_->raise();
+    settingsWindow_->activateWindow();
+}
+
+void MainWindow::openOperatorWindow() {
+    if (!context_.currentOperator().isAdministrator()) {
+        return;
+    }
+    settings::OperatorWindow window(context_, this);
+    window.exec();
+}
+
 void MainWindow::withSelectedOrder(const std::function<void(const SelectedOrder&)>& command) {
     if (!selectedOrder_) {
         return;
@@ -231,6 +254,14 @@ void MainWindow::connectCommands() {
     library::CompanionModules& modules = context_.companions();
     settings::SystemSettings& system = context_.systemSettings();
 
+    onCommand(QStringLiteral("系统设置(&X)"), [this] { openSettingsWindow(); });
+    onCommand(QStringLiteral("用户管理(&M)"), [this] { openOperatorWindow(); });
+    // An open settings window belongs to the operator who opened it.
+    connect(this, &MainWindow::operatorLoggedIn, this, [this] {
+        if (settingsWindow_) {
+            settingsWindow_->close();
+        }
+    });
     onCommand(QStringLiteral("更换用户(&U)"), [this] { shell_.changeOperator(); });
     onCommand(QStringLiteral("退出系统(&Q)"), [this] { shell_.exitCommand(); });
     onCommand(QStringLiteral("退出管理系统(&Q)"), [this] { shell_.exitCommand(); });

@@ -77,6 +77,8 @@ class MainWindow : public QMainWindow {
     QWidget* filterBar() const { return filterBar_; }
     QTableView* orderGrid() const { return orderGrid_; }
     QTableView* lineGrid() const { return lineGrid_; }
+    // The settings window of "系统设置(&X)" while it is open.
+    QWidget* settingsWindow() const { return settingsWindow_; }
     QLabel* pictureBox() const { return pictureBox_; }
     QProgressBar* progressBar() const { return progressBar_; }
     QPlainTextEdit* fittingEdit() const { return fittingEdit_; }
@@ -138,6 +140,9 @@ class MainWindow : public QMainWindow {
     void connectCommands();
     void onCommand(const QString& caption, std::function<void()> command);
     void withSelectedOrder(const std::function<void(const SelectedOrder&)>& command);
+    // "系统设置(&X)" and "用户管理(&M)" (administrators only, modal).
+    void openSettingsWindow();
+    void openOperatorWindow();
     void layoutClient();
     void placePictureBox();
     void placeProgressBar();
@@ -161,6 +166,7 @@ class MainWindow : public QMainWindow {
     settings::CloseBehaviour closeBehaviour_ = settings::CloseBehaviour::HideToTray;
     bool wasMaximised_ = false;
     bool ratingPopupOpen_ = false;
+    QPointer<QWidget> settingsWindow_;
 };
 
 // The program's icon (window, tray).

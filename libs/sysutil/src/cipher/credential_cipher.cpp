@@ -10,32 +10,18 @@
 #include <vector>
 
 #include "common/export.h"
+#include "common/hex.h"
 #include "common/result_slot.h"
 
 namespace sysutil {
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
-int hexNibble(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 std::string toHex(const unsigned char* data, size_t size) {
     std::string out;
     out.reserve(size * 2);
     for (size_t i = 0; i < size; ++i) {
-        out.push_back(kHex[data[i] >> 4]);
-        out.push_back(kHex[data[i] & 0x0F]);
+        out.push_back(kUpperHexDigits[data[i] >> 4]);
+        out.push_back(kUpperHexDigits[data[i] & 0x0F]);
     }
     return out;
 }
@@ -46,8 +32,8 @@ std::optional<std::vector<unsigned char>> fromHex(std::string_view text) {
     }
     std::vector<unsigned char> out(text.size() / 2);
     for (size_t i = 0; i < out.size(); ++i) {
-        int hi = hexNibble(text[2 * i]);
-        int lo = hexNibble(text[2 * i + 1]);
+        int hi = hexDigitValue(text[2 * i]);
+        int lo = hexDigitValue(text[2 * i + 1]);
         if (hi < 0 || lo < 0) {
             return std::nullopt;
         }

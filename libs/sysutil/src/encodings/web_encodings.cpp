@@ -1,39 +1,25 @@
 #include "web_encodings.h"
 
 #include "common/export.h"
+#include "common/hex.h"
 #include "common/gbk.h"
 #include "common/result_slot.h"
 
 namespace sysutil {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 // The punctuation escaped by percentEncodeUtf8, followed by the double quote, CR,
 // LF and TAB.
 constexpr std::string_view kUtf8Escaped = "`~!@#$%^&*()-_=+[{]};:'\\|,<.>/?\"\r\n\t";
 
 void appendEscape(std::string& out, unsigned char byte) {
     out.push_back('%');
-    out.push_back(kHexDigits[byte >> 4]);
-    out.push_back(kHexDigits[byte & 0x0F]);
+    out.push_back(kUpperHexDigits[byte >> 4]);
+    out.push_back(kUpperHexDigits[byte & 0x0F]);
 }
 
 bool isAsciiAlnum(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-// Value of a hex digit in either case, or -1.
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -97,8 +83,8 @@ std::string percentDecodeBytes(std::string_view text) {
         // are any. A malformed escape is copied unchanged.
         size_t avail = std::min<size_t>(2, text.size() - pos - 1);
         if (avail == 2) {
-            int hi = hexValue(text[pos + 1]);
-            int lo = hexValue(text[pos + 2]);
+            int hi = hexDigitValue(text[pos + 1]);
+            int lo = hexDigitValue(text[pos + 2]);
             if (hi >= 0 && lo >= 0) {
                 out.push_back(static_cast<char>(hi * 16 + lo));
                 pos += 3;

@@ -1,0 +1,119 @@
+#include "account_repository.h"
+
+#include "text/gbk_text.h"
+
+namespace quorvane::accounts {
+namespace {
+
+ShopAccount rowOf(const db::Query& q) {
+    ShopAccount account;
+    account.id = q.integer(QStringLiteral("id"));
+    account.login = q.text(QStringLiteral("login_id"));
+    account.cipheredPassword = q.text(QStringLiteral("login_pass"));
+    account.type = q.integer(QStringLiteral("type"));
+    return account;
+}
+
+}  // namespace
+
+std::optional<QList<ShopAccount>> AccountRepository::all() {
+    db::Query q = db_.run(QStringLiteral("SELECT * FROM `account` order by `type`"));
+    if (!q.ok()) {
+        return std::nullopt;
+    }
+    QList<ShopAccount> accounts;
+    while (q.next()) {
+        accounts.append(rowOf(q));
+    }
+    return accounts;
+}
+
+std::optional<ShopLogin> AccountRepository::lookup(const QString& login, int type) {
+    db::Query q =
+        db_.run(QStringLiteral("SELECT * FROM `account` where `login_id` = ? and `type` = ?"), {login, type});
+    if (!q.ok()) {
+        return std::nullopt;
+    }
+    ShopLogin found;
+    if (q.next()) {
+        found.login = q.text(QStringLiteral("login_id"));
+        found.password = decipher(q.text(QStringLiteral("login_pass")));
+    }
+    return found;
+}
+
+QString AccountRepository::decipher(const QString& cipheredPassword) {
+    return sysutil_.decrypt(cipheredPassword);
+}
+
+ValueProblem AccountRepository::checkLogin(const QString& login) {
+    if (!text::isGbkRepresentable(login)) {
+        return ValueProblem::NotGbk;
+    }
+    if (login.size() > kLoginColumnLength) {
+        return ValueProblem::TooLong;
+    }
+    return ValueProblem::None;
+}
+
+EncipheredPassword AccountRepository::encipherPassword(const QString& password) {
+    EncipheredPassword result;
+    if (!text::isGbkRepresentable(password)) {
+        result.problem = ValueProblem::NotGbk;
+        return result;
+    }
+    const QString cipherText = sysutil_.encryption(password);
+    if (cipherText.isEmpty() || decipher(cipherText) != password) {
+        result.problem = ValueProblem::CipherUnavailable;
+        return result;
+    }
+    if (cipherText.size() > kPasswordColumnLength) {
+        result.problem = ValueProblem::TooLong;
+        return result;
+    }
+    result.cipherText = cipherText;
+    return result;
+}
+
+int AccountRepository::maxPasswordBytes() {
+    // The cipher text grows by a fixed amount per byte on top of a fixed
+    // overhead; both are read off the cipher's output for 0 and 1 byte.
+    const qsizetype empty = sysutil_.encryption(QString()).size();
+    const qsizetype oneByte = sysutil_.encryption(QStringLiteral("x")).size();
+    const qsizetype perByte = oneByte - empty;
+    if (empty == 0 || perByte <= 0 || empty > kPasswordColumnLength) {
+        return 0;
+    }
+    return static_cast<int>((kPasswordColumnLength - empty) / perByte);
+}
+
+std::optional<int> AccountRepository::add(const QString& login, const QString& cipheredPassword, int type) {
+    db::Query q =
+        db_.run(QStringLiteral("insert into `account` value (NULL,?,?,?)"), {login, cipheredPassword, type});
+    if (!q.ok()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int id = q.lastInsertId().toInt(&ok);
+    return ok ? std::optional<int>(id) : std::nullopt;
+}
+
+bool AccountRepository::change(int id, const QString& login, const std::optional<QString>& cipheredPassword,
+                               int type) {
+    if (!cipheredPassword) {
+        return db_
+            .run(QStringLiteral("update `account` set `login_id` = ?,`type` = ? where `id` = ?"),
+                 {login, type, id})
+            .ok();
+    }
+    return db_
+        .run(QStringLiteral("update `account` set `login_id` = ?,`login_pass` = ?,`type` = ? where `id` = ?"),
+             {login, *cipheredPassword, type, id})
+        .ok();
+}
+
+bool AccountRepository::remove(int id) {
+    return db_.run(QStringLiteral("delete from `account` where `id`= ?"), {id}).ok();
+}
+
+}  // namespace quorvane::accounts

@@ -1,0 +1,273 @@
+#include "shop_account_section.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "account_types.h"
+#include "app_context.h"
+
+namespace quorvane::accounts {
+namespace {
+
+const QString kMaskedPassword = QStringLiteral("**********");
+const QString kAddCaption = QStringLiteral("添加(&A)");
+const QString kChangeCaption = QStringLiteral("修改(&E)");
+
+QTableWidgetItem* readOnlyItem(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    return item;
+}
+
+}  // namespace
+
+ShopAccountSection::ShopAccountSection(AppContext& context, QWidget* parent)
+    : QGroupBox(QStringLiteral("网店帐号设置区"), parent),
+      context_(context),
+      accounts_(context.db(), context.sysutil()) {
+    setObjectName(QStringLiteral("网店帐号设置区"));
+
+    grid_ = new QTableWidget(0, 4, this);
+    grid_->setObjectName(QStringLiteral("帐号表格"));
+    grid_->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("登陆帐号"),
+                                      QStringLiteral("登陆密码"), QStringLiteral("类型")});
+    const int widths[] = {30, 90, 80, 60};
+    for (int column = 0; column < 4; ++column) {
+        grid_->setColumnWidth(column, widths[column]);
+    }
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(22);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setGeometry(8, 20, 272, 112);
+    grid_->installEventFilter(this);
+
+    auto label = [this](const QString& text, int top) {
+        auto* l = new QLabel(text, this);
+        l->setGeometry(288, top, 40, 22);
+    };
+    label(QStringLiteral("帐号："), 20);
+    loginBox_ = new QLineEdit(this);
+    loginBox_->setObjectName(QStringLiteral("帐号框"));
+    loginBox_->setGeometry(328, 20, 104, 22);
+
+    label(QStringLiteral("密码："), 46);
+    passwordBox_ = new QLineEdit(this);
+    passwordBox_->setObjectName(QStringLiteral("密码框"));
+    passwordBox_->setEchoMode(QLineEdit::Password);
+    passwordBox_->setGeometry(328, 46, 104, 22);
+
+    label(QStringLiteral("类型："), 72);
+    typeBox_ = new QComboBox(this);
+    typeBox_->setObjectName(QStringLiteral("类型框"));
+    typeBox_->addItems(typeBoxItems());
+    typeBox_->setCurrentIndex(0);
+    typeBox_->setGeometry(328, 72, 104, 22);
+
+    addButton_ = new QPushButton(kAddCaption, this);
+    addButton_->setObjectName(QStringLiteral("添加按钮"));
+    addButton_->setGeometry(328, 102, 104, 28);
+
+    connect(addButton_, &QPushButton::clicked, this, &ShopAccountSection::addOrChange);
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { selectForChange(row); });
+}
+
+bool ShopAccountSection::load() {
+    grid_->setRowCount(0);
+    rows_.clear();
+    backToAddMode();
+    std::optional<QList<ShopAccount>> stored = accounts_.all();
+    if (!stored) {
+        return false;
+    }
+    rows_ = *stored;
+    grid_->setRowCount(static_cast<int>(rows_.size()));
+    for (int row = 0; row < rows_.size(); ++row) {
+        setGridRow(row, rows_[row]);
+    }
+    return true;
+}
+
+void ShopAccountSection::setGridRow(int row, const ShopAccount& account) {
+    grid_->setItem(row, 0, readOnlyItem(QString::number(row + 1)));
+    grid_->setItem(row, 1, readOnlyItem(account.login));
+    grid_->setItem(row, 2, readOnlyItem(kMaskedPassword));
+    grid_->setItem(row, 3, readOnlyItem(typeShortText(account.type)));
+}
+
+void ShopAccountSection::renumber() {
+    for (int row = 0; row < grid_->rowCount(); ++row) {
+        grid_->setItem(row, 0, readOnlyItem(QString::number(row + 1)));
+    }
+}
+
+void ShopAccountSection::backToAddMode() {
+    changeRow_ = -1;
+    addButton_->setText(kAddCaption);
+}
+
+void ShopAccountSection::selectForChange(int row) {
+    if (row < 0 || row >= rows_.size()) {
+        return;
+    }
+    const ShopAccount& account = rows_[row];
+    loginBox_->setText(account.login);
+    passwordBox_->setText(accounts_.decipher(account.cipheredPassword));
+    typeBox_->setCurrentIndex(typeBoxIndex(account.type));
+    changeRow_ = row;
+    addButton_->setText(kChangeCaption);
+}
+
+std::optional<QString> ShopAccountSection::checkedCipherText(const QString& login, const QString& password) {
+    ui::Prompts& prompts = context_.prompts();
+    switch (AccountRepository::checkLogin(login)) {
+        case ValueProblem::None:
+        case ValueProblem::CipherUnavailable:
+            break;
+        case ValueProblem::NotGbk:
+            prompts.warning(QStringLiteral("帐号中含有无法保存的字符，请修改！"));
+            loginBox_->setFocus();
+            return std::nullopt;
+        case ValueProblem::TooLong:
+            prompts.warning(QStringLiteral("帐号太长，最多只能输入%1个字符！")
+                                .arg(AccountRepository::kLoginColumnLength));
+            loginBox_->setFocus();
+            return std::nullopt;
+    }
+    if (password.isEmpty()) {
+        return QString();
+    }
+    const EncipheredPassword enciphered = accounts_.encipherPassword(password);
+    switch (enciphered.problem) {
+        case ValueProblem::None:
+            return enciphered.cipherText;
+        case ValueProblem::NotGbk:
+            prompts.warning(QStringLiteral("密码中含有无法保存的字符，请修改！"));
+            break;
+        case ValueProblem::TooLong:
+            prompts.warning(
+                QStringLiteral("密码太长，加密后无法保存！密码最多%1个字节（一个汉字占两个字节）。")
+                    .arg(accounts_.maxPasswordBytes()));
+            break;
+        case ValueProblem::CipherUnavailable:
+            prompts.error(QStringLiteral("密码加密失败，密码没有保存！请检查加密组件和密钥设置。"));
+            break;
+    }
+    passwordBox_->setFocus();
+    return std::nullopt;
+}
+
+void ShopAccountSection::addOrChange() {
+    const QString login = loginBox_->text();
+    const QString password = passwordBox_->text();
+    const bool addMode = addButton_->text().contains(QStringLiteral("添加"));
+    if (login.isEmpty()) {
+        context_.prompts().warning(QStringLiteral("请输入帐号！"));
+        loginBox_->setFocus();
+        return;
+    }
+    if (addMode && password.isEmpty()) {
+        context_.prompts().warning(QStringLiteral("请输入密码！"));
+        passwordBox_->setFocus();
+        return;
+    }
+    const int type = typeBox_->currentIndex() < 0 ? 0 : typeBox_->currentIndex();
+    if (addMode) {
+        addAccount(login, password, type);
+    } else if (addButton_->text().contains(QStringLiteral("修改"))) {
+        changeAccount(login, password, type);
+    }
+}
+
+void ShopAccountSection::addAccount(const QString& login, const QString& password, int type) {
+    const std::optional<QString> cipherText = checkedCipherText(login, password);
+    if (!cipherText) {
+        return;
+    }
+    // The grid only shows what was stored: the row is added after the insert,
+    // with the new id, so it can be changed and deleted at once.
+    const std::optional<int> id = accounts_.add(login, *cipherText, type);
+    if (!id) {
+        return;
+    }
+    const ShopAccount account{*id, login, *cipherText, type};
+    rows_.append(account);
+    const int row = grid_->rowCount();
+    grid_->setRowCount(row + 1);
+    setGridRow(row, account);
+    loginBox_->clear();
+    passwordBox_->clear();
+    context_.prompts().information(QStringLiteral("帐号添加成功"));
+}
+
+void ShopAccountSection::changeAccount(const QString& login, const QString& password, int type) {
+    if (changeRow_ < 0 || changeRow_ >= rows_.size()) {
+        return;
+    }
+    const std::optional<QString> cipherText = checkedCipherText(login, password);
+    if (!cipherText) {
+        return;
+    }
+    ShopAccount& account = rows_[changeRow_];
+    // An empty password box keeps the stored password.
+    const std::optional<QString> newPassword =
+        password.isEmpty() ? std::nullopt : std::optional<QString>(*cipherText);
+    if (!accounts_.change(account.id, login, newPassword, type)) {
+        return;
+    }
+    account.login = login;
+    account.type = type;
+    if (newPassword) {
+        account.cipheredPassword = *newPassword;
+    }
+    setGridRow(changeRow_, account);
+    context_.prompts().information(QStringLiteral("帐号修改成功"));
+    backToAddMode();
+    loginBox_->clear();
+    passwordBox_->clear();
+    grid_->clearSelection();
+}
+
+void ShopAccountSection::deleteSelected() {
+    const QModelIndexList selected = grid_->selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        return;
+    }
+    const int row = selected.first().row();
+    if (row < 0 || row >= rows_.size()) {
+        return;
+    }
+    if (!context_.prompts().askYesNo(QStringLiteral("您确定要删除这个网店帐号码"),
+                                     ui::MessageIcon::Warning)) {
+        return;
+    }
+    if (!accounts_.remove(rows_[row].id)) {
+        return;
+    }
+    grid_->removeRow(row);
+    rows_.removeAt(row);
+    renumber();
+    loginBox_->clear();
+    passwordBox_->clear();
+    typeBox_->setCurrentIndex(0);
+    backToAddMode();
+    context_.prompts().information(QStringLiteral("删除成功"));
+}
+
+bool ShopAccountSection::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        deleteSelected();
+        return true;
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+}  // namespace quorvane::accounts
