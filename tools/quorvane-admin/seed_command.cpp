@@ -440,7 +440,8 @@ class Seeder {
             const int status = pickStatus(daysAgo);
             QString name = random_.pick(kSurnames);
             name += random_.pick(kGivenNames);
-            const QString tel = random_.chance(25) ? QStringLiteral("0571-8") + random_.digits(7) : QStringLiteral("");
+            const QString tel =
+                random_.chance(25) ? QStringLiteral("0571-8") + random_.digits(7) : QStringLiteral("");
             const QString mobileNumber = mobile();
             QString address = random_.pick(kPlaces);
             address += random_.pick(kStreets);
@@ -486,9 +487,9 @@ class Seeder {
                     const QString number = random_.digits(12);
                     const QDateTime sent = paid.addSecs(random_.between(3600, 3 * 86400));
                     const int fee = random_.pick(kFees);
-                    const bool added =
-                        shipments.add({id, time::databaseText(sent), carrier, number, QString::number(fee),
-                                       QStringLiteral("http://kuaidi.example/query?no=单号"), QStringLiteral("")});
+                    const bool added = shipments.add(
+                        {id, time::databaseText(sent), carrier, number, QString::number(fee),
+                         QStringLiteral("http://kuaidi.example/query?no=单号"), QStringLiteral("")});
                     if (!added) {
                         return fail(QStringLiteral("cannot add shipments"), shipments.error());
                     }
