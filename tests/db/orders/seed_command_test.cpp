@@ -67,26 +67,31 @@ TEST(SeedCommand, FillsAReproducibleShop) {
     EXPECT_EQ(scalar(a, "select count(distinct `status`) as v from `order`"), "9");
     EXPECT_NE(scalar(a, "select count(*) as v from `order` where `pay_date` >= '2024-03-15 00:00:00'"), "0");
     EXPECT_EQ(scalar(a, "select count(*) as v from `order` where `pay_date` >= '2024-03-16 00:00:00'"), "0");
-    EXPECT_EQ(scalar(a, "select count(*) as v from `order` o where not exists "
-                        "(select 1 from `order_product` l where l.oid = o.id)"),
+    EXPECT_EQ(scalar(a,
+                     "select count(*) as v from `order` o where not exists "
+                     "(select 1 from `order_product` l where l.oid = o.id)"),
               "0")
         << "every order has lines";
     EXPECT_NE(scalar(a, "select count(*) as v from `order_product` where `pid` = 0"), "0");
     EXPECT_NE(scalar(a, "select count(*) as v from `order_product` where `pid` <> 0"), "0");
-    EXPECT_EQ(scalar(a, "select count(*) as v from `order_product` l where `pid` <> 0 and not exists "
-                        "(select 1 from `product_s` v where v.id = l.psid and v.pid = l.pid)"),
+    EXPECT_EQ(scalar(a,
+                     "select count(*) as v from `order_product` l where `pid` <> 0 and not exists "
+                     "(select 1 from `product_s` v where v.id = l.psid and v.pid = l.pid)"),
               "0")
         << "catalogue lines name an existing variant";
-    EXPECT_EQ(scalar(a, "select count(*) as v from `order` o where `status` >= 3 and not exists "
-                        "(select 1 from `order_express` e where e.oid = o.id)"),
+    EXPECT_EQ(scalar(a,
+                     "select count(*) as v from `order` o where `status` >= 3 and not exists "
+                     "(select 1 from `order_express` e where e.oid = o.id)"),
               "0")
         << "shipped orders have a shipment";
-    EXPECT_EQ(scalar(a, "select count(*) as v from `order` o where o.plat <> "
-                        "(select cast(min(`type`) as char) from `account` a where a.login_id = o.account)"),
+    EXPECT_EQ(scalar(a,
+                     "select count(*) as v from `order` o where o.plat <> "
+                     "(select cast(min(`type`) as char) from `account` a where a.login_id = o.account)"),
               "0")
         << "plat is the type of the order's shop";
-    EXPECT_EQ(scalar(a, "select count(*) as v from `order` o where not exists "
-                        "(select 1 from `user` u where u.name = o.service)"),
+    EXPECT_EQ(scalar(a,
+                     "select count(*) as v from `order` o where not exists "
+                     "(select 1 from `user` u where u.name = o.service)"),
               "0");
 
     // The shop passwords are stored enciphered.
