@@ -59,6 +59,15 @@ PrepareResult prepareDatabase(const ServerParams& server, const QString& databas
             result.error = db.lastError();
         }
     }
+    for (const IndexDefinition& index : schemaIndexes()) {
+        if (!db.tableExists(index.table)) {
+            continue;
+        }
+        Query created = db.run(index.createStatement);
+        if (!created.ok() && result.indexError.isEmpty()) {
+            result.indexError = created.error();
+        }
+    }
     db.close();
     result.outcome = alreadySetUp ? PrepareOutcome::AlreadySetUp : PrepareOutcome::Fresh;
     return result;

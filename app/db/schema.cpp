@@ -139,4 +139,23 @@ const std::vector<TableDefinition>& schemaTables() {
     return tables;
 }
 
+const std::vector<IndexDefinition>& schemaIndexes() {
+    static const std::vector<IndexDefinition> indexes = [] {
+        const std::pair<const char*, const char*> columns[] = {
+            {"order", "pay_date"},    {"order", "status"},      {"order", "service"},
+            {"order", "t_order"},     {"order_product", "oid"}, {"order_product", "pid"},
+            {"order_express", "oid"}, {"product_s", "pid"},     {"product", "sn"},
+        };
+        std::vector<IndexDefinition> list;
+        for (const auto& [table, column] : columns) {
+            const QString name = QStringLiteral("idx_%1_%2").arg(QLatin1String(table), QLatin1String(column));
+            list.push_back({QLatin1String(table), name,
+                            QStringLiteral("CREATE INDEX IF NOT EXISTS `%1` ON `%2` (`%3`)")
+                                .arg(name, QLatin1String(table), QLatin1String(column))});
+        }
+        return list;
+    }();
+    return indexes;
+}
+
 }  // namespace quorvane::db

@@ -17,4 +17,16 @@ struct TableDefinition {
 // order_express, order_product, product, product_s, setup, template, user.
 const std::vector<TableDefinition>& schemaTables();
 
+struct IndexDefinition {
+    QString table;
+    QString name;
+    QString createStatement;
+};
+
+// The secondary indexes that keep the order searches and line reads fast at
+// shop scale (order dates, status, operator and numbers; the order links of
+// lines and shipments; the catalogue links). Each statement is idempotent, so
+// it can run on tables that already exist.
+const std::vector<IndexDefinition>& schemaIndexes();
+
 }  // namespace quorvane::db

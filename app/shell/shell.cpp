@@ -9,6 +9,7 @@
 #include "first_run_window.h"
 #include "login_window.h"
 #include "main_window.h"
+#include "orders_wiring.h"
 #include "server_settings.h"
 #include "settings/appearance.h"
 #include "settings/settings_text.h"
@@ -24,9 +25,13 @@ const QString kSetup = QStringLiteral("setup");
 Shell::Shell(AppContext& context, EndHook endHook)
     : context_(context),
       endHook_(endHook ? std::move(endHook) : EndHook([](int code) { QCoreApplication::exit(code); })),
-      mainWindow_(std::make_unique<MainWindow>(context, *this)) {}
+      mainWindow_(std::make_unique<MainWindow>(context, *this)),
+      orders_(createOrdersArea(context, *mainWindow_)) {}
 
-Shell::~Shell() = default;
+Shell::~Shell() {
+    // The area's presenters work on the main window's widgets.
+    orders_.reset();
+}
 
 LoginWindow* Shell::loginWindow() const {
     return loginWindow_;

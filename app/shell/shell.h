@@ -14,7 +14,10 @@
 
 namespace quorvane {
 class AppContext;
+namespace orders {
+class OrdersArea;
 }
+}  // namespace quorvane
 
 namespace quorvane::shell {
 
@@ -34,6 +37,8 @@ class Shell : public QObject {
 
     AppContext& context() { return context_; }
     MainWindow& mainWindow() { return *mainWindow_; }
+    // The order list, detail pane and status commands in the main window.
+    orders::OrdersArea& orders() { return *orders_; }
     // The login window while it is open.
     LoginWindow* loginWindow() const;
     // The connection values deciphered at start-up.
@@ -69,6 +74,7 @@ class Shell : public QObject {
     AppContext& context_;
     EndHook endHook_;
     std::unique_ptr<MainWindow> mainWindow_;
+    std::unique_ptr<orders::OrdersArea> orders_;
     QPointer<LoginWindow> loginWindow_;
     db::ServerParams serverSettings_;
     bool ended_ = false;

@@ -67,7 +67,8 @@ TEST_F(MainWindowTest, HasEveryMenuOfTheTable) {
           "订单状态调整", "在浏览器中查看", "转正式订单(&T)", "删除订单(&D)", "评价客户(&R)",
           "联系客户(&C)"}},
         {"订单状态调整",
-         {"买家已付款", "货到付款", "卖家已发货", "物流代收款", "买家已确认", "物流已回款", "卖家已评价"}},
+         {"买家已付款", "货到付款", "卖家已发货", "物流代收款", "买家已确认", "物流已回款", "卖家已评价",
+          "卖家已评价"}},
         {"表格1右键菜单2", {"合并多条订单", "订单批量发货", "订单批量评价"}},
     };
     for (const auto& [menu, expected] : items) {
@@ -149,9 +150,19 @@ TEST_F(MainWindowTest, LaysOutTheGridsStatusBarAndPictureBox) {
     EXPECT_EQ(lineGrid, QRect(0, orders.height() + 37, 1100, 156));
     EXPECT_EQ(lineGrid.bottom() + 1, clientHeight) << "the line grid ends where the status bar begins";
     EXPECT_EQ(main().pictureBox()->parentWidget(), main().lineGrid());
-    EXPECT_EQ(main().pictureBox()->geometry(), QRect(10 * 50 - 1, 25, 125, 124));
-    main().lineGrid()->setColumnWidth(3, 80);
-    EXPECT_EQ(main().pictureBox()->x(), 10 * 50 + 30 - 1);
+    // The line grid's spec column (4) takes the width the others leave.
+    auto columnsBeforePicture = [this] {
+        int left = 0;
+        for (int column = 0; column < 10; ++column) {
+            left += main().lineGrid()->columnWidth(column);
+        }
+        return left;
+    };
+    EXPECT_EQ(main().lineGrid()->columnWidth(4), 1100 - 11 * 50 - 22);
+    EXPECT_EQ(main().pictureBox()->geometry(), QRect(columnsBeforePicture() - 1, 25, 125, 124));
+    main().lineGrid()->setColumnWidth(10, 80);
+    EXPECT_EQ(main().pictureBox()->x(), columnsBeforePicture() - 1);
+    EXPECT_EQ(main().pictureBox()->x(), 1100 - 80 - 50 - 22 - 1) << "columns 10 and 11 and the frame";
 
     QStatusBar* bar = main().statusBar();
     EXPECT_EQ(bar->objectName(), "状态条1");

@@ -8,5 +8,6 @@ namespace quorvane::admin {
 
 int runInit(const QStringList& args);
 int runSpot(const QStringList& args);
+int runSeed(const QStringList& args);
 
 }  // namespace quorvane::admin

@@ -19,7 +19,14 @@ int usage(int code) {
            "  spot --form F FILE\n"
            "      Shows what the recognition library reads from the trade page in FILE (GBK):\n"
            "      one \"name: value\" line for each export that applies to form F (0 copied\n"
-           "      text, 1 HTML source).\n";
+           "      text, 1 HTML source).\n"
+           "  seed --host H [--port P] --user U --database D --orders N [--seed S]\n"
+           "       [--today YYYY-MM-DD] [--days DAYS]\n"
+           "      Adds N realistic orders with lines and shipments, spread over the last\n"
+           "      DAYS days up to today (default 60), with operators, shop accounts and\n"
+           "      products where they are missing. The same seed (default 1) gives the\n"
+           "      same orders. The database password is read from QUORVANE_DB_PASSWORD;\n"
+           "      the seeded operators get the password in QUORVANE_SEED_PASSWORD.\n";
     return code;
 }
 
@@ -37,6 +44,9 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("spot")) {
         return quorvane::admin::runSpot(args);
+    }
+    if (command == QLatin1String("seed")) {
+        return quorvane::admin::runSeed(args);
     }
     if (command == QLatin1String("--help") || command == QLatin1String("help")) {
         return usage(0);

@@ -1,0 +1,60 @@
+// The statements of the order list's searches. Each is the system's fixed
+// fragments with every value as a "?" placeholder, in the order the values are
+// bound.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace quorvane::orders {
+
+// A statement and the values of its placeholders, in order.
+struct Statement {
+    QString sql;
+    QVariantList values;
+};
+
+// The entries of the condition box, in list order.
+enum class SearchCondition {
+    Today = 0,            // "显示今天订单"
+    DateRange = 1,        // "指定日期订单"
+    BuyerAccount = 2,     // "客户网店帐号": order.user
+    ReceiverName = 3,     // "收货客户姓名": order.name
+    ReceiverMobile = 4,   // "收货客户手机": order.mobile
+    ReceiverAddress = 5,  // "收货客户地址": order.address
+    ProductCode = 6,      // "订购产品编号": product.sn of the order's lines
+    OrderNumber = 7,      // "网店订单编号": order.t_order
+    TrackingNumber = 8,   // "物流快递单号": order_express.wno of the order's shipments
+    Status = 9,           // "订单状态查询"
+    AllOrders = 10,       // "显示所有订单"
+};
+
+inline constexpr int kSearchConditionCount = 11;
+
+// The eleven texts of the condition box.
+QStringList searchConditionEntries();
+// True for the entries 2 to 8 that search for a typed text.
+bool isTextSearch(SearchCondition condition);
+
+struct SearchRequest {
+    SearchCondition condition = SearchCondition::Today;
+    // The typed search text (entries 2 to 8).
+    QString text;
+    // The two date boxes (entry 1).
+    QDate from;
+    QDate to;
+    // The current date (entry 0).
+    QDate today;
+    // The status list's entry index (entry 9).
+    int status = 0;
+    // "过滤临时订单" carries its check mark.
+    bool filterTemporary = false;
+    // The operator box's text; empty when it is on entry 0 ("显示所有").
+    QString operatorName;
+};
+
+Statement searchStatement(const SearchRequest& request);
+
+}  // namespace quorvane::orders

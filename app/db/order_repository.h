@@ -1,0 +1,111 @@
+// Reading and changing orders on the shared connection: the order searches
+// (read as a stream of records), the lines and pictures of an order, and the
+// status operations.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "database.h"
+#include "native_statement.h"
+#include "orders/order_search.h"
+
+namespace quorvane::db {
+
+// One record of an order search, with the texts the order list needs.
+struct OrderRecord {
+    QString id;
+    QString payDate;  // the date of pay_date, "YYYY-MM-DD"; empty when NULL
+    QString account;
+    QString plat;
+    QString name;
+    QString tel;
+    QString mobile;
+    QString address;
+    QString user;
+    QString tOrder;
+    QString service;
+    QString status;
+};
+
+// The records of a search, read forward once. The fields are found by name
+// once, then read by position; the rows come through the client library as
+// text, without Qt SQL's conversion of every field.
+class OrderCursor {
+  public:
+    OrderCursor() = default;
+
+    bool ok() const { return result_.ok(); }
+    const QString& error() const { return result_.error(); }
+    // The number of records of the result.
+    int size() const { return result_.size(); }
+    bool next();
+    // Fills record with the current record's fields (reusing its storage).
+    void read(OrderRecord& record) const;
+    // Releases the result set.
+    void release();
+
+  private:
+    friend class OrderRepository;
+    NativeResult result_;
+    int columns_[12] = {};
+};
+
+// One line of an order as the detail pane shows it.
+struct OrderLineRecord {
+    QString id;
+    QString sn;
+    QString name;
+    QString productClass;
+    QString size;
+    QString colour;
+    QString price;
+    QString amount;
+    QString total;
+    QString cheap;
+};
+
+class OrderRepository {
+  public:
+    explicit OrderRepository(Database& db) : db_(db) {}
+
+    // Runs a search statement of the order list.
+    OrderCursor search(const orders::Statement& statement);
+
+    // The lines of an order, free-text lines first; nullopt when the statement
+    // fails.
+    std::optional<std::vector<OrderLineRecord>> lines(const QString& orderId);
+    // The picture bytes of a line (empty when it has none); nullopt when the
+    // statement fails.
+    std::optional<QByteArray> linePicture(const QString& lineId);
+
+    // Stores a new status, stamping confirm_date (5, 6) or rate_date (7, 8).
+    bool setStatus(const QString& orderId, int code, const QDateTime& now);
+    // Makes a temporary order formal: status 3 when it has a shipment record,
+    // else 1. The new status, or nullopt when the update failed.
+    std::optional<int> convertToFormal(const QString& orderId);
+    // Turns an order temporary (status 0).
+    bool makeTemporary(const QString& orderId);
+    bool deleteShipments(const QString& orderId);
+    // Deletes the order, then its lines, then its shipments, each only when the
+    // one before succeeded; true when all three did.
+    bool deleteOrder(const QString& orderId);
+    // Merges every order of mergedIds, in order, into the survivor, which gets
+    // joinedNumbers as its marketplace numbers. A failed step skips the rest of
+    // that order's steps; the next order is still merged. True when nothing
+    // failed.
+    bool merge(const QString& survivorId, const QStringList& mergedIds, const QString& joinedNumbers);
+
+  private:
+    Query run(const orders::Statement& statement) { return db_.run(statement.sql, statement.values); }
+
+    Database& db_;
+};
+
+}  // namespace quorvane::db

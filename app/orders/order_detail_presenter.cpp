@@ -1,0 +1,110 @@
+#include "order_detail_presenter.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+#include "builtin_pictures.h"
+#include "grid_columns.h"
+#include "orders/order_numbers.h"
+#include "picture_box.h"
+
+namespace quorvane::orders {
+
+OrderDetailPresenter::OrderDetailPresenter(AppContext& context, DetailPaneWidgets widgets, QObject* parent)
+    : QObject(parent), context_(context), widgets_(std::move(widgets)), repository_(context.db()) {
+    const settings::SystemSettings& settings = context_.systemSettings();
+    model_.setLabels(settings.classLabel(), settings.sizeLabel(), settings.colourLabel());
+    QTableView* grid = widgets_.lineGrid;
+    if (!grid) {
+        return;
+    }
+    grid->setModel(&model_);
+    applyGridFont(grid);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(24);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    columns_ = new GridColumns(grid, {40, 80, 70, 180, 0, 70, 90, 40, 65, 65, 126}, LineGridModel::Spec);
+    columns_->apply();
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { currentChanged(current); });
+}
+
+void OrderDetailPresenter::reset() {
+    model_.reset();
+}
+
+void OrderDetailPresenter::clearPicture() {
+    orders::clearPicture(widgets_.pictureBox);
+}
+
+void OrderDetailPresenter::fill(const QString& orderId) {
+    // A failing statement leaves the pane empty.
+    const std::vector<db::OrderLineRecord> lines =
+        repository_.lines(orderId).value_or(std::vector<db::OrderLineRecord>{});
+    clearPicture();
+    if (widgets_.lineGrid && widgets_.lineGrid->selectionModel()) {
+        widgets_.lineGrid->selectionModel()->clearCurrentIndex();
+    }
+    if (widgets_.progress) {
+        widgets_.progress->setMaximum(std::max<int>(1, static_cast<int>(lines.size())));
+        widgets_.progress->setValue(0);
+        widgets_.progress->show();
+    }
+    model_.reset();
+    // The total is summed in single precision, as the desk always did.
+    float total = 0;
+    int number = 0;
+    for (const db::OrderLineRecord& line : lines) {
+        ++number;
+        const double due = parseAmount(line.total) - parseAmount(line.cheap);
+        total += static_cast<float>(due);
+        LineGridModel::Cells cells;
+        cells[LineGridModel::Number] = QString::number(number);
+        cells[LineGridModel::Code] = line.sn;
+        cells[LineGridModel::Class] = line.productClass;
+        cells[LineGridModel::Name] = line.name;
+        cells[LineGridModel::Spec] = line.size;
+        cells[LineGridModel::Colour] = line.colour;
+        cells[LineGridModel::Price] = line.price;
+        cells[LineGridModel::Quantity] = line.amount;
+        cells[LineGridModel::Discount] = decimalText(parseAmount(line.cheap));
+        cells[LineGridModel::Due] = QStringLiteral("￥") + decimalText(due);
+        model_.appendLine(line.id, cells);
+        if (widgets_.progress) {
+            widgets_.progress->setValue(number);
+        }
+    }
+    if (widgets_.progress) {
+        widgets_.progress->hide();
+    }
+    totalText_ = decimalText(total);
+    if (widgets_.setMessage) {
+        widgets_.setMessage(
+            QStringLiteral("此客户已订购 %1 款产品，订单总金额：%2 元").arg(number).arg(totalText_));
+    }
+}
+
+void OrderDetailPresenter::currentChanged(const QModelIndex& current) {
+    if (current.isValid()) {
+        showPicture(current.row());
+    }
+}
+
+void OrderDetailPresenter::showPicture(int row) {
+    if (row < 0 || row >= model_.lineIds().size()) {
+        return;
+    }
+    const QString lineId = model_.lineIds()[row];
+    showImage(widgets_.pictureBox, loadingImage());
+    // Let the loading picture show before the picture is read.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const std::optional<QByteArray> picture = repository_.linePicture(lineId);
+    if (!picture || picture->isEmpty() || !showPictureBytes(widgets_.pictureBox, *picture)) {
+        showImage(widgets_.pictureBox, noPictureImage());
+    }
+}
+
+}  // namespace quorvane::orders

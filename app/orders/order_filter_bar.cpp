@@ -1,0 +1,109 @@
+#include "order_filter_bar.h"
+
+#include <QAbstractItemView>
+
+#include "orders/order_search.h"
+#include "orders/order_status.h"
+
+namespace quorvane::orders {
+namespace {
+
+constexpr int kTop = 6;
+constexpr int kRowHeight = 22;
+// The condition box's drop-down is 20 pixels high per entry.
+constexpr int kEntryHeight = 20;
+
+template <typename T>
+T* named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromUtf8(name));
+    return widget;
+}
+
+QDateEdit* dateBox(QWidget* parent, const char* name) {
+    auto* box = named(new QDateEdit(QDate::currentDate(), parent), name);
+    box->setCalendarPopup(true);
+    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return box;
+}
+
+}  // namespace
+
+OrderFilterBar::OrderFilterBar(QWidget* parent)
+    : QWidget(parent),
+      operatorBox_(named(new QComboBox(this), "客服组合框")),
+      conditionBox_(named(new QComboBox(this), "条件组合框")),
+      conditionLabel_(named(new QLabel(this), "条件标签")),
+      textBox_(named(new QLineEdit(this), "条件编辑框")),
+      fuzzyLabel_(named(new QLabel(QStringLiteral("支持模糊查询"), this), "模糊查询标签")),
+      queryButton_(named(new QPushButton(QStringLiteral("查询"), this), "查询按钮")),
+      dateLabel_(named(new QLabel(this), "日期标签")),
+      fromBox_(dateBox(this, "日期框1")),
+      toBox_(dateBox(this, "日期框2")),
+      statusBox_(named(new QComboBox(this), "状态组合框")) {
+    setObjectName(QStringLiteral("订单过滤栏"));
+    setMinimumSize(kQueryButtonDateLeft + 70, kHeight);
+
+    operatorBox_->setGeometry(5, kTop, 95, kRowHeight);
+    conditionBox_->addItems(searchConditionEntries());
+    conditionBox_->setGeometry(105, kTop, 110, kRowHeight);
+    conditionBox_->setMaxVisibleItems(kSearchConditionCount);
+    conditionBox_->view()->setMinimumHeight(kEntryHeight * kSearchConditionCount);
+
+    conditionLabel_->setGeometry(220, kTop, 100, kRowHeight);
+    conditionLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    textBox_->setGeometry(325, kTop, 150, kRowHeight);
+    fuzzyLabel_->setGeometry(480, kTop, 78, kRowHeight);
+    statusBox_->addItems(statusFilterEntries());
+    statusBox_->setGeometry(325, kTop, 160, kRowHeight);
+
+    // "从" and "到" around the two date boxes, which lie above the label.
+    dateLabel_->setGeometry(220, kTop, 435, kRowHeight);
+    auto* from = new QLabel(QStringLiteral("从"), dateLabel_);
+    from->setGeometry(0, 0, 20, kRowHeight);
+    auto* to = new QLabel(QStringLiteral("到"), dateLabel_);
+    to->setGeometry(218, 0, 20, kRowHeight);
+    fromBox_->setGeometry(242, kTop, 190, kRowHeight);
+    toBox_->setGeometry(460, kTop, 190, kRowHeight);
+    fromBox_->raise();
+    toBox_->raise();
+
+    queryButton_->setGeometry(kQueryButtonLeft, kTop - 1, 60, kRowHeight + 2);
+    showCondition(0);
+}
+
+void OrderFilterBar::showCondition(int entry) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{conditionLabel_, textBox_, queryButton_, statusBox_, dateLabel_,
+                                         fromBox_, toBox_, fuzzyLabel_}) {
+        control->hide();
+    }
+    queryButton_->move(kQueryButtonLeft, queryButton_->y());
+    conditionLabel_->setText(conditionBox_->itemText(entry) + QStringLiteral("："));
+
+    const auto condition = static_cast<SearchCondition>(entry);
+    if (condition == SearchCondition::DateRange) {
+        dateLabel_->show();
+        fromBox_->show();
+        toBox_->show();
+        queryButton_->move(kQueryButtonDateLeft, queryButton_->y());
+        queryButton_->show();
+        fromBox_->setDate(QDate::currentDate().addDays(-7));
+        fromBox_->setFocus();
+    } else if (isTextSearch(condition)) {
+        conditionLabel_->show();
+        textBox_->show();
+        queryButton_->show();
+        fuzzyLabel_->show();
+        textBox_->setFocus();
+    } else if (condition == SearchCondition::Status) {
+        conditionLabel_->show();
+        statusBox_->show();
+        statusBox_->setFocus();
+    }
+}
+
+QString OrderFilterBar::operatorFilter() const {
+    return operatorBox_->currentIndex() <= 0 ? QString() : operatorBox_->currentText();
+}
+
+}  // namespace quorvane::orders

@@ -1,0 +1,362 @@
+#include "order_list_presenter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSet>
+#include <QStyledItemDelegate>
+
+#include "grid_columns.h"
+#include "order_detail_presenter.h"
+#include "orders/order_status.h"
+
+namespace quorvane::orders {
+namespace {
+
+// The status texts of codes 5 and 6 end in blanks that make room for the
+// rating label: they are clipped at the cell's edge, never shortened with "…".
+class StatusCellDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideNone;
+    }
+};
+
+// Texts that repeat from order to order (dates, shops, operators, codes) are
+// kept once: a long list then holds one copy of each.
+void intern(QSet<QString>& pool, QString& text) {
+    const auto it = pool.constFind(text);
+    if (it != pool.constEnd()) {
+        text = *it;
+    } else {
+        pool.insert(text);
+    }
+}
+
+// A plat or status text read as a whole number, -1 when it is none.
+int wholeNumber(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : -1;
+}
+
+}  // namespace
+
+OrderListPresenter::OrderListPresenter(AppContext& context, OrderListWidgets widgets,
+                                       OrderDetailPresenter* detail, QObject* parent)
+    : QObject(parent),
+      context_(context),
+      widgets_(std::move(widgets)),
+      detail_(detail),
+      repository_(context.db()),
+      model_(this) {
+    fitter_ = std::make_unique<RowHeightFitter>(widgets_.editBox,
+                                                [this] { return context_.sysutil().getSystemType(); });
+
+    QTableView* grid = widgets_.grid;
+    grid->setModel(&model_);
+    applyGridFont(grid);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(kDefaultRowHeight);
+    grid->horizontalHeader()->setStretchLastSection(false);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setWordWrap(false);
+    grid->setItemDelegateForColumn(OrderListModel::Status, new StatusCellDelegate(grid));
+    grid->viewport()->installEventFilter(this);
+    columns_ = new GridColumns(grid, {75, 85, 60, 87, 82, 0, 90, 60, 77}, OrderListModel::Address,
+                               OrderListModel::Status);
+    columns_->apply();
+
+    ratingLabel_ = widgets_.ratingLabel;
+    if (!ratingLabel_) {
+        ratingLabel_ = new QLabel(QStringLiteral("评价"), grid->viewport());
+        ratingLabel_->setObjectName(QStringLiteral("评价标签"));
+        ratingLabel_->setCursor(Qt::PointingHandCursor);
+        ratingLabel_->setStyleSheet(QStringLiteral("color: #0000ff; background: transparent;"));
+        ratingLabel_->adjustSize();
+    }
+    ratingLabel_->hide();
+    ratingLabel_->installEventFilter(this);
+
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { currentChanged(current); });
+    connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const auto [first, last] = selectedBlock();
+        if (first != last || first != currentRow()) {
+            ratingLabel_->hide();
+        }
+    });
+    connect(grid, &QTableView::doubleClicked, this, [this] {
+        const int row = currentRow();
+        if (row < 0) {
+            return;
+        }
+        if (detail_) {
+            detail_->fill(rows().id(row));
+        }
+        emit orderActivated(row);
+    });
+    connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &OrderListPresenter::placeRatingLabel);
+    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &OrderListPresenter::placeRatingLabel);
+    connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &OrderListPresenter::placeRatingLabel);
+
+    if (OrderFilterBar* bar = widgets_.filterBar) {
+        connect(bar->conditionBox(), &QComboBox::currentIndexChanged, this,
+                &OrderListPresenter::conditionChanged);
+        connect(bar->queryButton(), &QPushButton::clicked, this, &OrderListPresenter::queryButtonPressed);
+        connect(bar->textBox(), &QLineEdit::returnPressed, this, &OrderListPresenter::queryButtonPressed);
+        connect(bar->statusBox(), &QComboBox::currentIndexChanged, this,
+                [this] { runSearch(request(SearchCondition::Status)); });
+    }
+    if (widgets_.progress) {
+        widgets_.progress->hide();
+    }
+}
+
+OrderListPresenter::~OrderListPresenter() {
+    // A fill that is still letting window events run stops at once.
+    ++generation_;
+}
+
+SearchRequest OrderListPresenter::request(SearchCondition condition) const {
+    SearchRequest r;
+    r.condition = condition;
+    r.today = QDate::currentDate();
+    r.filterTemporary = widgets_.filterTemporary && widgets_.filterTemporary->isChecked();
+    if (const OrderFilterBar* bar = widgets_.filterBar) {
+        r.text = bar->textBox()->text();
+        r.from = bar->fromBox()->date();
+        r.to = bar->toBox()->date();
+        r.status = std::max(0, bar->statusBox()->currentIndex());
+        r.operatorName = bar->operatorFilter();
+    }
+    return r;
+}
+
+void OrderListPresenter::search() {
+    const int entry = widgets_.filterBar ? widgets_.filterBar->conditionBox()->currentIndex() : 0;
+    runSearch(request(static_cast<SearchCondition>(std::max(0, entry))));
+}
+
+void OrderListPresenter::conditionChanged(int entry) {
+    ratingLabel_->hide();
+    widgets_.filterBar->showCondition(entry);
+    const auto condition = static_cast<SearchCondition>(entry);
+    if (condition == SearchCondition::Today || condition == SearchCondition::Status ||
+        condition == SearchCondition::AllOrders) {
+        runSearch(request(condition));
+    }
+}
+
+void OrderListPresenter::queryButtonPressed() {
+    OrderFilterBar* bar = widgets_.filterBar;
+    const auto condition = static_cast<SearchCondition>(bar->conditionBox()->currentIndex());
+    if (condition != SearchCondition::DateRange && bar->textBox()->text().isEmpty()) {
+        context_.prompts().plain(QStringLiteral("请输入查询条件！"));
+        bar->textBox()->setFocus();
+        return;
+    }
+    if (condition == SearchCondition::DateRange && bar->toBox()->date() < bar->fromBox()->date()) {
+        context_.prompts().plain(QStringLiteral("结束时间不得小于起始时间，请重新选择！"));
+        bar->toBox()->setDate(QDate::currentDate());
+        bar->toBox()->setFocus();
+        return;
+    }
+    runSearch(request(condition));
+}
+
+void OrderListPresenter::runSearch(const SearchRequest& searchRequest) {
+    const quint64 generation = ++generation_;
+    db::OrderCursor cursor = repository_.search(searchStatement(searchRequest));
+    if (!cursor.ok() || cursor.size() == 0) {
+        // A failed statement counts as an empty result.
+        ratingLabel_->hide();
+        model_.clear();
+        setMessage(QString());
+        return;
+    }
+    if (generation == generation_) {
+        fill(cursor);
+    }
+}
+
+bool OrderListPresenter::fill(db::OrderCursor& cursor) {
+    const quint64 generation = generation_;
+    const int total = cursor.size();
+    QProgressBar* progress = widgets_.progress;
+    if (progress) {
+        progress->setMaximum(total);
+        progress->setValue(0);
+        progress->show();
+    }
+    ratingLabel_->hide();
+    model_.clear();
+    if (detail_) {
+        detail_->reset();
+    }
+    model_.reserve(total);
+
+    // The product-code and tracking-number searches return one record per
+    // matching line or shipment: an order is listed once.
+    QSet<QString> listed;
+    listed.reserve(total);
+    std::vector<OrderListModel::Row> batch;
+    std::vector<OrderListRows::Entry> entries;
+    db::OrderRecord record;
+    QSet<QString> repeated;
+    int read = 0;
+    int temporary = 0;
+    QElapsedTimer timer;
+    timer.start();
+    qint64 nextProgress = progressInterval_;
+    QPointer<OrderListPresenter> alive(this);
+    while (cursor.next()) {
+        ++read;
+        cursor.read(record);
+        if (!listed.contains(record.id)) {
+            listed.insert(record.id);
+            for (QString* text :
+                 {&record.payDate, &record.account, &record.plat, &record.service, &record.status}) {
+                intern(repeated, *text);
+            }
+            OrderListModel::Row row;
+            row.cells = {record.payDate, record.account, record.name, record.mobile,
+                         record.tel,     record.address, record.user, record.service};
+            row.statusCell = statusText(record.status);
+            row.red = isTemporary(record.status);
+            temporary += row.red ? 1 : 0;
+            batch.push_back(std::move(row));
+            entries.push_back({record.id, record.plat, record.status, record.tOrder});
+        }
+        if (timer.elapsed() >= nextProgress) {
+            // Show what is read so far and let the window respond.
+            model_.append(batch, entries);
+            if (progress) {
+                progress->setValue(read);
+            }
+            setMessage(QStringLiteral("共有 %1 条订单记录，正在处理第 %2 条订单").arg(total).arg(read));
+            QApplication::processEvents();
+            if (!alive || generation != generation_) {
+                return false;
+            }
+            nextProgress = timer.elapsed() + progressInterval_;
+        }
+    }
+    model_.append(batch, entries);
+    cursor.release();
+    if (progress) {
+        progress->setValue(read);
+        progress->hide();
+    }
+    setMessage(temporary == 0
+                   ? QStringLiteral("共有 %1 条订单记录").arg(read)
+                   : QStringLiteral("共有 %1 条订单记录，其中有 %2 条临时订单").arg(read).arg(temporary));
+    if (detail_) {
+        detail_->clearPicture();
+    }
+    return true;
+}
+
+void OrderListPresenter::setMessage(const QString& text) {
+    message_ = text;
+    if (widgets_.setMessage) {
+        widgets_.setMessage(text);
+    }
+}
+
+int OrderListPresenter::currentRow() const {
+    const QModelIndex current = widgets_.grid->selectionModel()->currentIndex();
+    return current.isValid() && rows().isValidRow(current.row()) ? current.row() : -1;
+}
+
+std::pair<int, int> OrderListPresenter::selectedBlock() const {
+    int first = -1;
+    int last = -1;
+    for (const QItemSelectionRange& range : widgets_.grid->selectionModel()->selection()) {
+        first = first < 0 ? range.top() : std::min(first, range.top());
+        last = std::max(last, range.bottom());
+    }
+    if (first < 0) {
+        const int row = currentRow();
+        return {row, row};
+    }
+    return {first, last};
+}
+
+void OrderListPresenter::clearCurrentCell() {
+    widgets_.grid->selectionModel()->clearCurrentIndex();
+}
+
+void OrderListPresenter::currentChanged(const QModelIndex& current) {
+    const int row = current.isValid() && rows().isValidRow(current.row()) ? current.row() : -1;
+    emit currentRowChanged(row);
+    updateRatingLabel(row);
+}
+
+void OrderListPresenter::updateRatingLabel(int row) {
+    QTableView* grid = widgets_.grid;
+    const int status = row >= 0 ? wholeNumber(rows().status(row)) : -1;
+    const int plat = row >= 0 ? wholeNumber(rows().plat(row)) : -1;
+    const int previous = model_.wrappedRow();
+    if (previous >= 0 && previous != row) {
+        grid->verticalHeader()->resizeSection(previous, kDefaultRowHeight);
+    }
+    if ((status == 5 || status == 6) && (plat == 0 || plat == 1)) {
+        model_.setWrappedRow(row);
+        const int width = grid->horizontalHeader()->sectionSize(OrderListModel::Status);
+        grid->verticalHeader()->resizeSection(
+            row, fitter_->height(width, model_.cellText(row, OrderListModel::Status)));
+        placeRatingLabel();
+        ratingLabel_->show();
+        ratingLabel_->raise();
+    } else {
+        model_.setWrappedRow(-1);
+        ratingLabel_->hide();
+    }
+}
+
+void OrderListPresenter::placeRatingLabel() {
+    const int row = model_.wrappedRow();
+    if (row < 0 || !ratingLabel_) {
+        return;
+    }
+    // In the lower right part of the status cell, following the cell when the
+    // list scrolls.
+    const QRect cell = widgets_.grid->visualRect(model_.index(row, OrderListModel::Status));
+    ratingLabel_->adjustSize();
+    const int x = std::min(cell.left() + 27, cell.right() - ratingLabel_->width());
+    const int y = cell.bottom() - ratingLabel_->height() + 1;
+    if (ratingLabel_->parentWidget() == widgets_.grid->viewport()) {
+        ratingLabel_->move(x, y);
+    } else {
+        ratingLabel_->move(ratingLabel_->parentWidget()->mapFrom(widgets_.grid->viewport(), QPoint(x, y)));
+    }
+}
+
+bool OrderListPresenter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (watched == ratingLabel_ && mouse->button() == Qt::LeftButton) {
+            emit ratingRequested();
+        } else if (watched == widgets_.grid->viewport() && mouse->button() == Qt::RightButton &&
+                   currentRow() >= 0) {
+            emit contextMenuRequested(mouse->globalPosition().toPoint());
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace quorvane::orders

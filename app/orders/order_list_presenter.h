@@ -1,0 +1,115 @@
+// The order list: its searches by the filter bar's condition, the filling of
+// the grid (高级表格1) with the progress bar and the status bar's message part,
+// and the rating label of confirmed orders.
+#pragma once
+
+#include <QAction>
+#include <QLabel>
+#include <QObject>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTableView>
+
+#include <functional>
+#include <memory>
+
+#include "app_context.h"
+#include "db/order_repository.h"
+#include "order_filter_bar.h"
+#include "order_list_model.h"
+#include "orders/order_search.h"
+#include "row_height.h"
+
+namespace quorvane::orders {
+
+class GridColumns;
+class OrderDetailPresenter;
+
+struct OrderListWidgets {
+    QTableView* grid = nullptr;           // 高级表格1
+    OrderFilterBar* filterBar = nullptr;  // the filter bar's controls
+    QProgressBar* progress = nullptr;     // 进度条1
+    QAction* filterTemporary = nullptr;   // "过滤临时订单" (checkable)
+    QWidget* editBox = nullptr;           // 编辑框1, for fitting row heights
+    // The rating label "评价" (评价标签); created on the grid when null.
+    QLabel* ratingLabel = nullptr;
+    // Writes the status bar's message part.
+    std::function<void(const QString&)> setMessage;
+};
+
+class OrderListPresenter : public QObject {
+    Q_OBJECT
+
+  public:
+    // How long the list fills before the progress is shown again and pending
+    // window events run.
+    static constexpr int kProgressIntervalMs = 100;
+    void setProgressInterval(int milliseconds) { progressInterval_ = milliseconds; }
+
+    OrderListPresenter(AppContext& context, OrderListWidgets widgets, OrderDetailPresenter* detail,
+                       QObject* parent = nullptr);
+    ~OrderListPresenter() override;
+
+    // The search of the condition box's current entry (the condition's own
+    // action: today's orders, the status list's status, all orders; the date
+    // and text entries search with what the boxes hold).
+    void search();
+    // Runs the search of a request and fills the list.
+    void runSearch(const SearchRequest& request);
+    // The query button: checks the input, then searches.
+    void queryButtonPressed();
+    // The request the filter bar describes now for a condition.
+    SearchRequest request(SearchCondition condition) const;
+
+    OrderListModel& model() { return model_; }
+    const OrderListRows& rows() const { return model_.listRows(); }
+    // The grid's current row, -1 without one.
+    int currentRow() const;
+    // The rows of the selected block, first to last; the current row alone
+    // when nothing is selected.
+    std::pair<int, int> selectedBlock() const;
+    // Removes the grid's current cell.
+    void clearCurrentCell();
+    QTableView* grid() const { return widgets_.grid; }
+    QLabel* ratingLabel() const { return ratingLabel_; }
+    // The message part's last text.
+    const QString& message() const { return message_; }
+
+  signals:
+    // The grid's current row changed (-1 for none); sent before the rating
+    // label follows, so the status menus are up to date first.
+    void currentRowChanged(int row);
+    // A left-button release on the rating label: the rating command.
+    void ratingRequested();
+    // A double click on an order.
+    void orderActivated(int row);
+    // The right button was released over the grid at this global position.
+    void contextMenuRequested(const QPoint& globalPosition);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void conditionChanged(int entry);
+    bool fill(db::OrderCursor& cursor);
+    void setMessage(const QString& text);
+    void currentChanged(const QModelIndex& current);
+    void updateRatingLabel(int row);
+    void placeRatingLabel();
+
+    AppContext& context_;
+    OrderListWidgets widgets_;
+    OrderDetailPresenter* detail_;
+    db::OrderRepository repository_;
+    OrderListModel model_;
+    GridColumns* columns_ = nullptr;
+    QPointer<QLabel> ratingLabel_;
+    std::unique_ptr<RowHeightFitter> fitter_;
+    QString message_;
+    // Counts the searches; a fill stops when a newer search started while it
+    // let window events run.
+    quint64 generation_ = 0;
+    int progressInterval_ = kProgressIntervalMs;
+};
+
+}  // namespace quorvane::orders

@@ -1,0 +1,185 @@
+#include "order_status_controller.h"
+
+#include <QDateTime>
+
+#include "order_list_presenter.h"
+#include "orders/order_operations.h"
+#include "orders/order_status.h"
+#include "settings/settings_text.h"
+
+namespace quorvane::orders {
+namespace {
+
+const QString kDeleteQuestion = QStringLiteral(
+    "确定要删除此订单吗？(删除后无法恢复，建议转为临时订单)"
+    "\r\n\r\n点击‘是’转为临时订单，点击‘否’直接删除订单");
+const QString kClearShipmentsQuestion = QStringLiteral("订单已转换成功！   是否清除订单的发货记录？");
+const QString kOtherShopQuestion = QStringLiteral("您所要合并的订单不在同一网店，确定要合并吗？");
+
+void onTriggered(QAction* action, QObject* receiver, const std::function<void()>& handler) {
+    if (action) {
+        QObject::connect(action, &QAction::triggered, receiver, [handler] { handler(); });
+    }
+}
+
+}  // namespace
+
+OrderStatusController::OrderStatusController(AppContext& context, OrderListPresenter& list,
+                                             OrderMenuActions& actions,
+                                             std::function<void(const QString&)> openOrderStatus,
+                                             QObject* parent)
+    : QObject(parent),
+      context_(context),
+      list_(list),
+      actions_(actions),
+      openOrderStatus_(std::move(openOrderStatus)),
+      repository_(context.db()) {
+    connect(&list_, &OrderListPresenter::currentRowChanged, this, [this] { updateStatusMenus(); });
+    connect(&list_, &OrderListPresenter::contextMenuRequested, this, &OrderStatusController::showContextMenu);
+    for (int code = 1; code <= 8; ++code) {
+        QAction* entry = actions_.status[static_cast<size_t>(code)];
+        if (entry) {
+            connect(entry, &QAction::triggered, this,
+                    [this, entry](bool checked) { statusEntryTriggered(entry, checked); });
+        }
+    }
+    onTriggered(actions_.convertMain, this, [this] { convertToFormal(); });
+    onTriggered(actions_.convertContext, this, [this] { convertToFormal(); });
+    onTriggered(actions_.deleteOrHide, this, [this] { deleteOrHide(); });
+    onTriggered(actions_.deleteContext, this, [this] { deleteOrHide(); });
+    onTriggered(actions_.merge, this, [this] { mergeSelected(); });
+    if (openOrderStatus_) {
+        onTriggered(actions_.orderStatus, this, [this] { openOrderStatusWindow(); });
+    }
+    if (actions_.filterTemporary) {
+        // Each click flips the check mark; the next search reads it.
+        actions_.filterTemporary->setCheckable(true);
+    }
+    // "订单批量发货" and "订单批量评价" have no action.
+}
+
+void OrderStatusController::statusEntryTriggered(QAction* entry, bool checked) {
+    if (!checked) {
+        // The entry of the current status: choosing it changes nothing.
+        entry->setChecked(true);
+        return;
+    }
+    // The mark stays with the listed status until the list is searched again.
+    entry->setChecked(false);
+    setOrderStatus(entry->data().toInt());
+}
+
+void OrderStatusController::setOrderStatus(int code) {
+    const int row = list_.currentRow();
+    if (row < 0) {
+        return;
+    }
+    if (repository_.setStatus(list_.rows().id(row), code, QDateTime::currentDateTime())) {
+        context_.prompts().information(QStringLiteral("订单状态修改成功！目前订单状态为： ") +
+                                       trimmedStatusText(code));
+    }
+}
+
+void OrderStatusController::convertToFormal() {
+    const int row = list_.currentRow();
+    if (row < 0 || !isTemporary(list_.rows().status(row))) {
+        return;
+    }
+    const std::optional<int> status = repository_.convertToFormal(list_.rows().id(row));
+    if (!status) {
+        return;
+    }
+    list_.model().setRowStatus(row, statusText(*status), false);
+    list_.clearCurrentCell();
+    context_.prompts().information(QStringLiteral("成功转为正式订单"));
+}
+
+void OrderStatusController::deleteOrHide() {
+    const int row = list_.currentRow();
+    if (row < 0) {
+        return;
+    }
+    const QString id = list_.rows().id(row);
+    const ui::Answer answer = context_.prompts().show(
+        {ui::MessageIcon::Question, kDeleteQuestion, {}, ui::Buttons::YesNoCancel, false});
+    if (answer == ui::Answer::Yes) {
+        if (!repository_.makeTemporary(id)) {
+            return;
+        }
+        list_.model().setRowStatus(row, statusText(0), true);
+        list_.clearCurrentCell();
+        if (context_.prompts().askYesNo(kClearShipmentsQuestion)) {
+            repository_.deleteShipments(id);
+        }
+    } else if (answer == ui::Answer::No) {
+        if (repository_.deleteOrder(id)) {
+            context_.prompts().plain(QStringLiteral("订单删除成功！"));
+        }
+    }
+}
+
+void OrderStatusController::mergeSelected() {
+    const auto [first, last] = list_.selectedBlock();
+    if (first < 0 || last <= first) {
+        return;
+    }
+    const OrderListRows& rows = list_.rows();
+    const OrderListModel& model = list_.model();
+    QStringList mergedIds;
+    QStringList mergedNumbers;
+    bool goAhead = true;
+    for (int row = first + 1; row <= last; ++row) {
+        mergedIds << rows.id(row);
+        mergedNumbers << rows.tOrder(row);
+        if (model.cellText(row, OrderListModel::Shop) != model.cellText(row - 1, OrderListModel::Shop) ||
+            rows.plat(row) != rows.plat(row - 1)) {
+            // Asked at every change of shop; the last answer decides.
+            goAhead = context_.prompts().askYesNo(kOtherShopQuestion, ui::MessageIcon::Warning);
+        }
+    }
+    if (!goAhead) {
+        return;
+    }
+    const QString joined = mergedOrderNumbers(rows.tOrder(first), mergedNumbers);
+    if (repository_.merge(rows.id(first), mergedIds, joined)) {
+        context_.prompts().information(QStringLiteral("订单合并成功"));
+    }
+}
+
+void OrderStatusController::openOrderStatusWindow() {
+    const int row = list_.currentRow();
+    if (row >= 0 && openOrderStatus_) {
+        openOrderStatus_(list_.rows().id(row));
+    }
+}
+
+void OrderStatusController::updateStatusMenus() {
+    const int row = list_.currentRow();
+    if (row >= 0) {
+        orders::updateStatusMenus(actions_, list_.rows().status(row));
+    }
+}
+
+QMenu* OrderStatusController::prepareContextMenu() {
+    const int row = list_.currentRow();
+    if (row < 0) {
+        return nullptr;
+    }
+    if (actions_.contact) {
+        actions_.contact->setVisible(settings::leadingNumber(list_.rows().plat(row)) < 3);
+    }
+    const auto [first, last] = list_.selectedBlock();
+    if (first == last) {
+        updateStatusMenus();
+        return actions_.contextMenu;
+    }
+    return actions_.multiContextMenu;
+}
+
+void OrderStatusController::showContextMenu(const QPoint& globalPosition) {
+    if (QMenu* menu = prepareContextMenu()) {
+        menu->popup(globalPosition);
+    }
+}
+
+}  // namespace quorvane::orders

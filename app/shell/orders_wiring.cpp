@@ -1,0 +1,67 @@
+#include "orders_wiring.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "main_window.h"
+#include "settings/settings_text.h"
+#include "ui/app_context.h"
+#include "ui/operator_combo.h"
+
+namespace quorvane::shell {
+
+std::unique_ptr<orders::OrdersArea> createOrdersArea(AppContext& context, MainWindow& window) {
+    auto* bar = new orders::OrderFilterBar(window.filterBar());
+    auto* layout = new QVBoxLayout(window.filterBar());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+
+    // The message part of the status bar carries the progress and result texts.
+    auto message = [&window](const QString& text) { window.setStatusText(MainWindow::kStatusParts, text); };
+    orders::OrdersAreaWidgets widgets;
+    widgets.list.grid = window.orderGrid();
+    widgets.list.filterBar = bar;
+    widgets.list.progress = window.progressBar();
+    widgets.list.filterTemporary = window.action(QStringLiteral("过滤临时订单"));
+    widgets.list.editBox = window.fittingEdit();
+    widgets.list.setMessage = message;
+    widgets.detail.lineGrid = window.lineGrid();
+    widgets.detail.pictureBox = window.pictureBox();
+    widgets.detail.progress = window.progressBar();
+    widgets.detail.setMessage = message;
+    orders::findMenuActions(&window, widgets.menus);
+    // "订单状态(&Z)" reaches the print module through the main window's own
+    // command, with the selected order below.
+    auto area = std::make_unique<orders::OrdersArea>(context, std::move(widgets));
+
+    orders::OrdersArea* ordersArea = area.get();
+    window.setSelectedOrderSource([ordersArea]() -> std::optional<SelectedOrder> {
+        orders::OrderListPresenter& list = ordersArea->list();
+        const int row = list.currentRow();
+        if (row < 0) {
+            return std::nullopt;
+        }
+        const orders::OrderListModel& model = list.model();
+        SelectedOrder order;
+        order.id = list.rows().id(row);
+        order.payDate = model.cellText(row, orders::OrderListModel::PayDate);
+        order.shop = model.cellText(row, orders::OrderListModel::Shop);
+        order.name = model.cellText(row, orders::OrderListModel::Name);
+        order.mobile = model.cellText(row, orders::OrderListModel::Mobile);
+        order.tel = model.cellText(row, orders::OrderListModel::Telephone);
+        order.address = model.cellText(row, orders::OrderListModel::Address);
+        order.service = model.cellText(row, orders::OrderListModel::Operator);
+        return order;
+    });
+    QObject::connect(&window, &MainWindow::operatorLoggedIn, ordersArea, [&context, bar, ordersArea] {
+        ui::fillOperatorCombo(bar->operatorBox(), true, context);
+        if (settings::leadingNumber(context.currentOperator().admin) == 0) {
+            ordersArea->withdrawFromPlainOperator();
+        }
+    });
+    QObject::connect(&window, &MainWindow::orderListRequested, ordersArea,
+                     [ordersArea] { ordersArea->list().search(); });
+    return area;
+}
+
+}  // namespace quorvane::shell

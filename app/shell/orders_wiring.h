@@ -1,0 +1,22 @@
+// The orders area placed into the main window: its filter bar in the main
+// window's filter bar, its models on the two grids, its commands on the menu
+// entries of the order menus and the order grid's context menus, and its part
+// of the login (the operator box, the first search, the entries withdrawn from
+// plain operators).
+#pragma once
+
+#include <memory>
+
+#include "orders_area.h"
+
+namespace quorvane {
+class AppContext;
+}
+
+namespace quorvane::shell {
+
+class MainWindow;
+
+std::unique_ptr<orders::OrdersArea> createOrdersArea(AppContext& context, MainWindow& window);
+
+}  // namespace quorvane::shell

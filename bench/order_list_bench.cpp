@@ -1,0 +1,266 @@
+// "显示所有订单" over a shop of 100,000 orders: the order list filled into its
+// model and grid (as the main window does it, with the progress shown), against
+// the same rows fetched by the plain mariadb command-line client.
+//
+// The harness starts its own MariaDB server with scripts/db (in
+// build/bench-db, or QUORVANE_BENCH_DB_DIR), seeds the database once with
+// quorvane-admin seed, then alternates the two fetches and reports the median
+// of each, their ratio and the peak memory.
+//
+//   build/bench/order_list_bench [--orders N] [--runs R]
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "orders_area.h"
+#include "ui/app_context.h"
+#include "ui/widget_prompts.h"
+
+namespace {
+
+const QString kUser = QStringLiteral("quorvane_bench");
+const QString kPassword = QStringLiteral("quorvane_bench");
+const QString kListStatement = QStringLiteral("select * from `order` order by `pay_date` desc");
+
+QTextStream out(stdout);
+
+[[noreturn]] void die(const QString& message) {
+    QTextStream(stderr) << "order_list_bench: " << message << "\n";
+    std::exit(1);
+}
+
+QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env = {}) {
+    QProcess process;
+    if (!env.isEmpty()) {
+        process.setProcessEnvironment(env);
+    }
+    process.start(program, args);
+    if (!process.waitForFinished(30 * 60 * 1000) || process.exitCode() != 0) {
+        die(program + " failed: " + QString::fromUtf8(process.readAllStandardError()));
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// A memory figure of a process from /proc, in MB: "VmHWM" (peak resident)
+// or "VmRSS" (resident now).
+double megabytes(const QString& process, const char* key) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith(key)) {
+                return line.mid(static_cast<qsizetype>(qstrlen(key)))
+                           .trimmed()
+                           .split(' ')
+                           .first()
+                           .toDouble() /
+                       1024.0;
+            }
+        }
+    }
+    return 0;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    int orders = 100000;
+    int runs = 5;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--orders")) {
+            orders = args[i + 1].toInt();
+        } else if (args[i] == QLatin1String("--runs")) {
+            runs = std::max(1, args[i + 1].toInt());
+        }
+    }
+    const QString sourceDir = QStringLiteral(QUORVANE_SOURCE_DIR);
+    const QString binDir = QStringLiteral(QUORVANE_BIN_DIR);
+    QString dataDir = qEnvironmentVariable("QUORVANE_BENCH_DB_DIR");
+    if (dataDir.isEmpty()) {
+        dataDir = QDir(binDir).filePath(QStringLiteral("../bench-db"));
+    }
+
+    // The server and the seeded shop.
+    const int port = run(QDir(sourceDir).filePath("scripts/db"), {"start", dataDir, "0", kUser, kPassword})
+                         .split('\n')
+                         .last()
+                         .toInt();
+    const QString database = QStringLiteral("quorvane_bench_%1").arg(orders);
+    quorvane::db::ServerParams server{QStringLiteral("127.0.0.1"), kUser, kPassword, port, QString()};
+    {
+        quorvane::db::Database probe;
+        if (!probe.open(server)) {
+            die("cannot connect: " + probe.lastError());
+        }
+        bool seeded = false;
+        if (probe.databaseExists(database) && probe.useDatabase(database)) {
+            quorvane::db::Query count = probe.run(QStringLiteral("select count(*) as n from `order`"));
+            seeded = count.next() && count.integer(QStringLiteral("n")) == orders;
+        }
+        if (!seeded) {
+            probe.run("DROP DATABASE IF EXISTS " + quorvane::db::quotedIdentifier(database));
+            out << "seeding " << orders << " orders into " << database << " ...\n";
+            out.flush();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QUORVANE_DB_PASSWORD"), kPassword);
+            out << run(QDir(binDir).filePath("quorvane-admin"),
+                       {"seed", "--host", server.host, "--port", QString::number(port), "--user", kUser,
+                        "--database", database, "--orders", QString::number(orders), "--seed", "1"},
+                       env)
+                << "\n";
+        }
+    }
+    server.database = database;
+
+    // The order list as the main window holds it.
+    quorvane::ui::WidgetPrompts prompts;
+    QTemporaryDir configDir;
+    quorvane::AppContext context(binDir, configDir.filePath(QStringLiteral("config.ini")), prompts);
+    if (!context.db().open(server)) {
+        die("cannot open " + database + ": " + context.db().lastError());
+    }
+    context.currentOperator() = {QStringLiteral("1"), QStringLiteral("管理员"), QStringLiteral("1"),
+                                 QString()};
+    QWidget window;
+    window.resize(1200, 800);
+    auto* bar = new quorvane::orders::OrderFilterBar(&window);
+    bar->operatorBox()->addItems({QStringLiteral("显示所有"), QStringLiteral("管理员")});
+    bar->operatorBox()->setCurrentIndex(0);
+    auto* grid = new QTableView(&window);
+    grid->setGeometry(0, 35, 1200, 560);
+    auto* lineGrid = new QTableView(&window);
+    lineGrid->setGeometry(0, 600, 1200, 156);
+    auto* picture = new QLabel(lineGrid);
+    auto* progress = new QProgressBar(&window);
+    progress->setGeometry(800, 770, 300, 20);
+    auto* editBox = new QPlainTextEdit(&window);
+    editBox->hide();
+    QString lastMessage;
+    int messages = 0;
+    quorvane::orders::OrdersAreaWidgets widgets;
+    widgets.list = {grid, bar, progress, nullptr, editBox, nullptr, [&](const QString& text) {
+                        lastMessage = text;
+                        ++messages;
+                    }};
+    widgets.detail = {lineGrid, picture, progress, [](const QString&) {}};
+    quorvane::orders::createContextMenus(&window, widgets.menus);
+    quorvane::orders::OrdersArea area(context, widgets);
+    window.show();
+    QApplication::processEvents();
+
+    // The plain client, with the password in its environment.
+    QProcessEnvironment clientEnv = QProcessEnvironment::systemEnvironment();
+    clientEnv.insert(QStringLiteral("MYSQL_PWD"), kPassword);
+    // With peak set, the client's peak memory is sampled while it runs (and
+    // the time is then not representative).
+    auto plainFetch = [&](double* peak = nullptr) {
+        QProcess client;
+        client.setProcessEnvironment(clientEnv);
+        client.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer timer;
+        timer.start();
+        client.start(QStringLiteral("mariadb"),
+                     {"--no-defaults", "-h", server.host, "-P", QString::number(port), "-u", kUser, "--batch",
+                      "--skip-column-names", "-D", database, "-e", kListStatement});
+        if (peak) {
+            client.waitForStarted();
+            const QString pid = QString::number(client.processId());
+            while (!client.waitForFinished(2)) {
+                *peak = std::max(*peak, megabytes(pid, "VmHWM:"));
+            }
+        }
+        if ((client.state() != QProcess::NotRunning && !client.waitForFinished(10 * 60 * 1000)) ||
+            client.exitCode() != 0) {
+            die("the mariadb client failed: " + QString::fromUtf8(client.readAllStandardError()));
+        }
+        return timer.nsecsElapsed() / 1e6;
+    };
+    // The same rows read by Qt SQL on the program's connection, without a model.
+    auto rawFetch = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        QSqlQuery q(QSqlDatabase::database(context.db().connectionName(), false));
+        q.setForwardOnly(true);
+        q.exec(kListStatement);
+        qint64 fields = 0;
+        while (q.next()) {
+            for (int i = 0; i < 16; ++i) {
+                fields += q.value(i).isNull() ? 0 : 1;
+            }
+        }
+        return timer.nsecsElapsed() / 1e6;
+    };
+    auto listFetch = [&] {
+        // "显示所有订单" chosen from another condition: the list searches at once.
+        bar->conditionBox()->setCurrentIndex(0);
+        QElapsedTimer timer;
+        timer.start();
+        bar->conditionBox()->setCurrentIndex(10);
+        const double elapsed = timer.nsecsElapsed() / 1e6;
+        if (area.list().rows().size() != orders) {
+            die(QStringLiteral("the list holds %1 orders").arg(area.list().rows().size()));
+        }
+        return elapsed;
+    };
+
+    const double baseline = megabytes("self", "VmRSS:");
+    plainFetch();  // warm the server's caches
+    listFetch();
+    std::vector<double> plain;
+    std::vector<double> list;
+    for (int i = 0; i < runs; ++i) {
+        plain.push_back(plainFetch());
+        messages = 0;
+        list.push_back(listFetch());
+    }
+    const int progressUpdates = messages;
+    const double listed = megabytes("self", "VmRSS:");
+    const double listPeak = megabytes("self", "VmHWM:");
+    double clientPeak = 0;
+    plainFetch(&clientPeak);
+    std::vector<double> raw;
+    for (int i = 0; i < runs; ++i) {
+        raw.push_back(rawFetch());
+    }
+
+    const double plainMs = median(plain);
+    const double listMs = median(list);
+    out << "orders listed:                 " << area.list().rows().size() << "\n"
+        << "status message:                " << lastMessage << "\n"
+        << "progress updates in one fill:  " << progressUpdates << "\n"
+        << QString::asprintf("plain mariadb client (median of %d): %8.1f ms\n", runs, plainMs)
+        << QString::asprintf("order list into the model (median):  %8.1f ms\n", listMs)
+        << QString::asprintf("Qt SQL fetch alone, no model (median): %6.1f ms\n", median(raw))
+        << QString::asprintf("ratio list / plain client:            %8.2f (goal: at most 1.5)\n",
+                             listMs / plainMs)
+        << QString::asprintf("memory: resident before %.0f MB, with the list %.0f MB, peak %.0f MB\n",
+                             baseline, listed, listPeak)
+        << QString::asprintf("peak memory of the mariadb client: %.0f MB\n", clientPeak);
+    out.flush();
+    return listMs <= 1.5 * plainMs ? 0 : 3;
+}

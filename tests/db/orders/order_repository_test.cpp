@@ -1,0 +1,216 @@
+// The order repository against a real database: status stamping, conversion,
+// deleting, merging, the line and picture reads and the search indexes.
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include "db/database_setup.h"
+#include "db/order_repository.h"
+#include "db/schema.h"
+#include "orders/order_search.h"
+#include "support/order_fixture.h"
+#include "support/scratch_database.h"
+
+namespace quorvane::db {
+namespace {
+
+using testing::insertLine;
+using testing::insertOrder;
+using testing::insertShipment;
+using testing::scalar;
+
+class OrderRepositoryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        scratch_.createSchema();
+        ASSERT_TRUE(scratch_.connect(db_)) << db_.lastError().toStdString();
+    }
+
+    QString count(const QString& table, const QString& where, const QVariantList& values = {}) {
+        return scalar(db_, "select count(*) as v from `" + table + "` where " + where, values);
+    }
+
+    testing::ScratchDatabase scratch_{"orders_repo"};
+    Database db_;
+    OrderRepository repo_{db_};
+};
+
+TEST_F(OrderRepositoryTest, StatusChangesStampTheirDateOnly) {
+    const QString id = insertOrder(db_, {});
+    const QDateTime confirmedAt(QDate(2024, 3, 15), QTime(9, 5, 7));
+    ASSERT_TRUE(repo_.setStatus(id, 5, confirmedAt));
+    EXPECT_EQ(scalar(db_, "select `status` as v from `order` where id=?", {id}), "5");
+    EXPECT_EQ(scalar(db_, "select cast(`confirm_date` as char) as v from `order` where id=?", {id}),
+              "2024-03-15 09:05:07");
+    EXPECT_EQ(count("order", "id=? and rate_date is null", {id}), "1");
+
+    ASSERT_TRUE(repo_.setStatus(id, 3, QDateTime(QDate(2024, 4, 1), QTime(1, 1, 1))));
+    EXPECT_EQ(scalar(db_, "select `status` as v from `order` where id=?", {id}), "3");
+    EXPECT_EQ(scalar(db_, "select cast(`confirm_date` as char) as v from `order` where id=?", {id}),
+              "2024-03-15 09:05:07")
+        << "status 3 leaves both dates as they were";
+    EXPECT_EQ(count("order", "id=? and rate_date is null", {id}), "1");
+
+    ASSERT_TRUE(repo_.setStatus(id, 8, QDateTime(QDate(2024, 4, 2), QTime(23, 59, 59))));
+    EXPECT_EQ(scalar(db_, "select cast(`rate_date` as char) as v from `order` where id=?", {id}),
+              "2024-04-02 23:59:59");
+    EXPECT_EQ(scalar(db_, "select cast(`confirm_date` as char) as v from `order` where id=?", {id}),
+              "2024-03-15 09:05:07");
+
+    Database closed;
+    EXPECT_FALSE(OrderRepository(closed).setStatus(id, 1, QDateTime::currentDateTime()))
+        << "a statement that cannot run reports failure";
+}
+
+TEST_F(OrderRepositoryTest, ConversionDependsOnAShipmentRecord) {
+    testing::OrderSpec temporary;
+    temporary.status = 0;
+    const QString shipped = insertOrder(db_, temporary);
+    const QString unshipped = insertOrder(db_, temporary);
+    insertShipment(db_, shipped, "SF100");
+    EXPECT_EQ(repo_.convertToFormal(shipped), 3);
+    EXPECT_EQ(repo_.convertToFormal(unshipped), 1);
+    EXPECT_EQ(scalar(db_, "select `status` as v from `order` where id=?", {shipped}), "3");
+    EXPECT_EQ(scalar(db_, "select `status` as v from `order` where id=?", {unshipped}), "1");
+}
+
+TEST_F(OrderRepositoryTest, DeletingRemovesLinesAndShipmentsOfThatOrderOnly) {
+    const QString gone = insertOrder(db_, {});
+    const QString kept = insertOrder(db_, {});
+    for (const QString& id : {gone, kept}) {
+        testing::LineSpec line;
+        line.name = "T恤";
+        insertLine(db_, id, line);
+        insertLine(db_, id, line);
+        insertShipment(db_, id, "YT" + id);
+    }
+    ASSERT_TRUE(repo_.deleteOrder(gone));
+    EXPECT_EQ(count("order", "id=?", {gone}), "0");
+    EXPECT_EQ(count("order_product", "oid=?", {gone}), "0");
+    EXPECT_EQ(count("order_express", "oid=?", {gone}), "0");
+    EXPECT_EQ(count("order_product", "oid=?", {kept}), "2");
+    EXPECT_EQ(count("order_express", "oid=?", {kept}), "1");
+
+    ASSERT_TRUE(repo_.makeTemporary(kept));
+    EXPECT_EQ(scalar(db_, "select `status` as v from `order` where id=?", {kept}), "0");
+    ASSERT_TRUE(repo_.deleteShipments(kept));
+    EXPECT_EQ(count("order_express", "oid=?", {kept}), "0");
+    EXPECT_EQ(count("order_product", "oid=?", {kept}), "2") << "hiding keeps the lines";
+}
+
+TEST_F(OrderRepositoryTest, MergingMovesEverythingToTheSurvivor) {
+    QStringList ids;
+    for (const char* number : {"1001", "1002", "1003"}) {
+        testing::OrderSpec spec;
+        spec.tOrder = QString::fromLatin1(number);
+        const QString id = insertOrder(db_, spec);
+        testing::LineSpec line;
+        line.name = QStringLiteral("line") + number;
+        insertLine(db_, id, line);
+        insertShipment(db_, id, QStringLiteral("EMS") + number);
+        ids << id;
+    }
+    ASSERT_TRUE(repo_.merge(ids[0], {ids[1], ids[2], ids[0]}, "1001|1002|1003"));
+    EXPECT_EQ(count("order", "1=1"), "1");
+    EXPECT_EQ(scalar(db_, "select `t_order` as v from `order` where id=?", {ids[0]}), "1001|1002|1003");
+    EXPECT_EQ(count("order_product", "oid=?", {ids[0]}), "3");
+    EXPECT_EQ(count("order_express", "oid=?", {ids[0]}), "3");
+}
+
+TEST_F(OrderRepositoryTest, LinesShowTheCatalogueOfTodayAndPicturesOfBothKinds) {
+    const QString order = insertOrder(db_, {});
+    const QString product = testing::insertProduct(db_, "A100", "旧名称", "上衣");
+    const QString variant = testing::insertVariant(db_, product, "红色", QByteArray("variant-picture"));
+    testing::LineSpec catalogue;
+    catalogue.pid = product;
+    catalogue.psid = variant;
+    catalogue.size = "XL";
+    const QString catalogueLine = insertLine(db_, order, catalogue);
+    testing::LineSpec free;
+    free.name = "手写商品";
+    free.colour = "蓝";
+    free.picture = QByteArray("free-picture");
+    const QString freeLine = insertLine(db_, order, free);
+    testing::LineSpec orphan;  // a catalogue line whose variant does not exist
+    orphan.pid = product;
+    orphan.psid = "0";
+    insertLine(db_, order, orphan);
+
+    db_.run("update `product` set `product`='新名称' where id=?", {product});
+    const auto lines = repo_.lines(order);
+    ASSERT_TRUE(lines.has_value());
+    ASSERT_EQ(lines->size(), 2u);
+    EXPECT_EQ((*lines)[0].id, freeLine) << "free-text lines come first";
+    EXPECT_EQ((*lines)[0].name, QStringLiteral("手写商品"));
+    EXPECT_EQ((*lines)[1].id, catalogueLine);
+    EXPECT_EQ((*lines)[1].name, QStringLiteral("新名称"));
+    EXPECT_EQ((*lines)[1].sn, "A100");
+    EXPECT_EQ((*lines)[1].productClass, QStringLiteral("上衣"));
+    EXPECT_EQ((*lines)[1].colour, QStringLiteral("红色"));
+    EXPECT_EQ((*lines)[1].size, "XL");
+
+    EXPECT_EQ(repo_.linePicture(freeLine), QByteArray("free-picture"));
+    EXPECT_EQ(repo_.linePicture(catalogueLine), QByteArray("variant-picture"));
+    EXPECT_EQ(repo_.linePicture("999999"), QByteArray());
+}
+
+TEST_F(OrderRepositoryTest, ProductCodeSearchReadsTheOrdersOwnFields) {
+    testing::OrderSpec spec;
+    spec.name = "李四";
+    spec.status = 2;
+    const QString order = insertOrder(db_, spec);
+    const QString product = testing::insertProduct(db_, "B200", "裤子", "下装");
+    testing::LineSpec line;
+    line.pid = product;
+    line.psid = testing::insertVariant(db_, product, "黑");
+    // Lines with ids far from the order's, so a wrong id column would show.
+    db_.run("alter table `order_product` auto_increment = 5000");
+    insertLine(db_, order, line);
+    orders::SearchRequest request;
+    request.condition = orders::SearchCondition::ProductCode;
+    request.text = "b2";
+    OrderCursor cursor = repo_.search(orders::searchStatement(request));
+    ASSERT_TRUE(cursor.ok()) << cursor.error().toStdString();
+    EXPECT_EQ(cursor.size(), 1);
+    ASSERT_TRUE(cursor.next());
+    OrderRecord record;
+    cursor.read(record);
+    EXPECT_EQ(record.id, order);
+    EXPECT_EQ(record.name, QStringLiteral("李四"));
+    EXPECT_EQ(record.status, "2");
+    EXPECT_EQ(record.payDate, "2024-03-01");
+    EXPECT_FALSE(cursor.next());
+}
+
+TEST(OrderSchema, SearchIndexesAreCreatedOnceAndAgainOnExistingTables) {
+    testing::ScratchDatabase scratch("orders_idx");
+    scratch.createSchema();
+    Database db;
+    ASSERT_TRUE(scratch.connect(db));
+    auto indexes = [&db] {
+        QStringList names;
+        Query q = db.run(
+            "select distinct INDEX_NAME as v from information_schema.STATISTICS where TABLE_SCHEMA = "
+            "DATABASE() "
+            "and INDEX_NAME <> 'PRIMARY'");
+        while (q.next()) {
+            names << q.text("v");
+        }
+        names.sort();
+        return names;
+    };
+    QStringList expected;
+    for (const IndexDefinition& index : schemaIndexes()) {
+        expected << index.name;
+    }
+    expected.sort();
+    EXPECT_EQ(indexes(), expected);
+    ASSERT_TRUE(db.run("drop index `idx_order_pay_date` on `order`").ok());
+    const PrepareResult again = prepareDatabase(scratch.serverParams(), scratch.name(), false);
+    EXPECT_EQ(again.outcome, PrepareOutcome::AlreadySetUp);
+    EXPECT_TRUE(again.indexError.isEmpty()) << again.indexError.toStdString();
+    EXPECT_EQ(indexes(), expected);
+}
+
+}  // namespace
+}  // namespace quorvane::db

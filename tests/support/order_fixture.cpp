@@ -1,0 +1,76 @@
+#include "support/order_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvane::testing {
+namespace {
+
+QString inserted(db::Query q, const char* what) {
+    EXPECT_TRUE(q.ok()) << what << ": " << q.error().toStdString();
+    return q.ok() ? q.lastInsertId().toString() : QString();
+}
+
+QVariant nullable(const QString& text) {
+    return text.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+}
+
+}  // namespace
+
+QString insertOrder(db::Database& db, const OrderSpec& o) {
+    return inserted(
+        db.run(
+            "insert into `order` (`pay_date`,`account`,`plat`,`name`,`tel`,`mobile`,`address`,`zip`,`user`,"
+            "`t_order`,`service`,`notes`,`status`) values (?,?,?,?,?,?,?,'',?,?,?,'',?)",
+            {o.payDate, o.account, o.plat, o.name, o.tel, o.mobile, o.address, o.user, nullable(o.tOrder),
+             o.service, o.status}),
+        "order");
+}
+
+QString insertLine(db::Database& db, const QString& orderId, const LineSpec& l) {
+    const bool free = l.pid == QLatin1String("0");
+    return inserted(
+        db.run(
+            "insert into `order_product` (`oid`,`pid`,`psid`,`product_name`,`product_size`,`product_color`,"
+            "`product_price`,`product_amount`,`product_total`,`cheap`,`product_images`) "
+            "values (?,?,?,?,?,?,?,?,?,?,?)",
+            {orderId, l.pid, l.psid, free ? QVariant(l.name) : QVariant(QMetaType(QMetaType::QString)),
+             l.size, free ? QVariant(l.colour) : QVariant(QMetaType(QMetaType::QString)), l.price, l.amount,
+             l.total, l.nullCheap ? QVariant(QMetaType(QMetaType::QString)) : QVariant(l.cheap),
+             l.picture.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(l.picture)}),
+        "line");
+}
+
+QString insertProduct(db::Database& db, const QString& sn, const QString& name, const QString& productClass) {
+    return inserted(db.run("insert into `product` (`sn`,`osn`,`class`,`product`,`size`) values (?,'',?,?,'')",
+                           {sn, productClass, name}),
+                    "product");
+}
+
+QString insertVariant(db::Database& db, const QString& productId, const QString& colour,
+                      const QByteArray& picture) {
+    return inserted(
+        db.run(
+            "insert into `product_s` (`pid`,`color`,`cost`,`price`,`stock`,`pic`) values (?,?,'1','2','3',?)",
+            {productId, colour,
+             picture.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(picture)}),
+        "variant");
+}
+
+QString insertShipment(db::Database& db, const QString& orderId, const QString& trackingNumber) {
+    return inserted(
+        db.run("insert into `order_express` (`oid`,`wdate`,`wname`,`wno`,`wprice`,`whttp`,`wnote`) "
+               "values (?,'2024-03-02 09:00:00','顺丰',?,'10','http://t/单号','')",
+               {orderId, trackingNumber}),
+        "shipment");
+}
+
+QString scalar(db::Database& db, const QString& sql, const QVariantList& values) {
+    db::Query q = db.run(sql, values);
+    EXPECT_TRUE(q.ok()) << sql.toStdString() << ": " << q.error().toStdString();
+    if (!q.next()) {
+        return {};
+    }
+    return q.text(QStringLiteral("v"));
+}
+
+}  // namespace quorvane::testing

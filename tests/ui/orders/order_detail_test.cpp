@@ -1,0 +1,162 @@
+// The detail pane on real widgets and a real database: the lines of a
+// double-clicked order, the amounts and the total, the labels of the
+// settings, and the pictures of the lines.
+#include <QBuffer>
+#include <QHeaderView>
+#include <QImage>
+#include <QTest>
+
+#include "builtin_pictures.h"
+#include "orders_area_fixture.h"
+
+namespace quorvane::testing {
+namespace {
+
+QByteArray png(const QColor& colour) {
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QColor shownColour(const QLabel* box) {
+    return box->pixmap().toImage().pixelColor(box->pixmap().width() / 2, box->pixmap().height() / 2);
+}
+
+class OrderDetailTest : public OrdersAreaTest {
+  protected:
+    void doubleClickRow(int row) {
+        selectRow(row);
+        const QRect cell = grid_->visualRect(grid_->model()->index(row, 2));
+        QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid_->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    QString cell(int row, int column) { return lineGrid_->model()->index(row, column).data().toString(); }
+};
+
+TEST_F(OrderDetailTest, ADoubleClickShowsTheLinesAmountsAndTotal) {
+    createArea();
+    OrderSpec o;
+    o.payDate = "2024-03-02 10:00:00";
+    const QString three = insertOrder(db_, o);
+    o.payDate = "2024-03-01 10:00:00";
+    const QString seven = insertOrder(db_, o);
+    const QString product = insertProduct(db_, "C300", "连衣裙", "裙子");
+    LineSpec catalogue;
+    catalogue.pid = product;
+    catalogue.psid = insertVariant(db_, product, "蓝色");
+    catalogue.size = "M";
+    catalogue.price = "10";
+    catalogue.amount = "3";
+    catalogue.total = "30";
+    catalogue.cheap = "5";
+    insertLine(db_, three, catalogue);
+    LineSpec free;
+    free.name = "手工杯垫";
+    free.size = "大号";
+    free.colour = "原色";
+    free.price = "12.5";
+    free.amount = "2";
+    free.total = "25";
+    free.nullCheap = true;
+    insertLine(db_, three, free);
+    free.name = "赠品";
+    free.price = "0.1";
+    free.amount = "1";
+    free.total = "0.1";
+    free.nullCheap = false;
+    free.cheap = "abc";
+    insertLine(db_, three, free);
+    for (int i = 0; i < 7; ++i) {
+        insertLine(db_, seven, free);
+    }
+    bar().conditionBox()->setCurrentIndex(10);
+
+    doubleClickRow(rowOf(three));
+    EXPECT_EQ(lineGrid_->model()->rowCount(), 5);
+    // Free-text lines first, then the catalogue line.
+    const QStringList first{"1", "", "", "手工杯垫", "大号", "原色", "12.5", "2", "0", "￥25"};
+    const QStringList third{"3", "C300", "裙子", "连衣裙", "M", "蓝色", "10", "3", "5", "￥25"};
+    for (int column = 0; column < 10; ++column) {
+        EXPECT_EQ(cell(0, column), first[column]) << column;
+        EXPECT_EQ(cell(2, column), third[column]) << column;
+        EXPECT_EQ(cell(3, column), "") << column;
+        EXPECT_EQ(cell(4, column), "") << column;
+    }
+    EXPECT_EQ(cell(1, 8), "0") << "a discount that is no number counts as 0";
+    EXPECT_EQ(cell(1, 9), "￥0.1");
+    EXPECT_EQ(messages_.last(), QStringLiteral("此客户已订购 3 款产品，订单总金额：50.1 元"));
+    EXPECT_EQ(lineGrid_->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("类别"));
+    EXPECT_EQ(lineGrid_->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("尺码"));
+    EXPECT_EQ(lineGrid_->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("颜色"));
+    EXPECT_EQ(lineGrid_->model()->headerData(10, Qt::Horizontal).toString(), QStringLiteral("图片预览"));
+    const int rest = 1000 - (40 + 80 + 70 + 180 + 70 + 90 + 40 + 65 + 65 + 126) - 22;
+    EXPECT_EQ(lineGrid_->horizontalHeader()->sectionSize(4), rest);
+
+    doubleClickRow(rowOf(seven));
+    EXPECT_EQ(lineGrid_->model()->rowCount(), 7);
+    EXPECT_EQ(cell(6, 0), "7");
+    EXPECT_EQ(messages_.last(), QStringLiteral("此客户已订购 7 款产品，订单总金额：0.7 元"));
+
+    // Refilling the list resets the pane to five empty rows.
+    bar().conditionBox()->setCurrentIndex(0);
+    bar().conditionBox()->setCurrentIndex(10);
+    EXPECT_EQ(lineGrid_->model()->rowCount(), 5);
+    EXPECT_EQ(cell(0, 3), "");
+}
+
+TEST_F(OrderDetailTest, SelectingALineShowsItsPicture) {
+    createArea();
+    const QString order = insertOrder(db_, {});
+    LineSpec free;
+    free.name = "带图";
+    free.picture = png(Qt::green);
+    insertLine(db_, order, free);
+    free.name = "无图";
+    free.picture.clear();
+    insertLine(db_, order, free);
+    const QString product = insertProduct(db_, "D1", "鞋", "鞋");
+    LineSpec catalogue;
+    catalogue.pid = product;
+    catalogue.psid = insertVariant(db_, product, "黑", png(Qt::blue));
+    insertLine(db_, order, catalogue);
+    bar().conditionBox()->setCurrentIndex(10);
+    doubleClickRow(0);
+    EXPECT_TRUE(pictureBox_->pixmap().isNull()) << "filling the pane empties the picture";
+
+    lineGrid_->setCurrentIndex(lineGrid_->model()->index(0, 1));
+    EXPECT_EQ(shownColour(pictureBox_), QColor(Qt::green));
+    lineGrid_->setCurrentIndex(lineGrid_->model()->index(2, 1));
+    EXPECT_EQ(shownColour(pictureBox_), QColor(Qt::blue));
+    lineGrid_->setCurrentIndex(lineGrid_->model()->index(1, 1));
+    EXPECT_EQ(pictureBox_->pixmap().toImage(), QPixmap::fromImage(orders::noPictureImage()).toImage());
+    lineGrid_->setCurrentIndex(lineGrid_->model()->index(2, 1));
+    lineGrid_->setCurrentIndex(lineGrid_->model()->index(4, 1));
+    EXPECT_EQ(shownColour(pictureBox_), QColor(Qt::blue)) << "an empty row leaves the picture as it is";
+}
+
+TEST(BuiltInPictures, LetteringOnWhite) {
+    for (const QImage& image : {orders::loadingImage(), orders::noPictureImage()}) {
+        EXPECT_EQ(image.size(), QSize(123, 123));
+        EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white));
+    }
+    auto hasInk = [](const QImage& image, auto isInk) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 2; x < image.width() - 2; ++x) {
+                if (isInk(image.pixelColor(x, y))) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(hasInk(orders::loadingImage(), [](const QColor& c) { return c.value() < 60; }));
+    EXPECT_TRUE(
+        hasInk(orders::noPictureImage(), [](const QColor& c) { return c.red() > 200 && c.green() < 60; }));
+}
+
+}  // namespace
+}  // namespace quorvane::testing
