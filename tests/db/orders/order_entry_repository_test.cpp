@@ -76,11 +76,15 @@ TEST_F(OrderEntryRepositoryTest, AnOrderIsStoredWithItsLinesAndPicture) {
     ASSERT_EQ(result.outcome, SaveOutcome::Stored);
     EXPECT_EQ(scalar(db_, "select `t_order` as v from `order` where id=?", {result.orderId}), "T-100");
     EXPECT_EQ(count("order_product", "oid=?", {result.orderId}), "2");
-    EXPECT_EQ(scalar(db_, "select concat_ws(',', pid, psid, product_size, product_price, product_amount, "
-                          "product_total, cheap, isnull(product_name), isnull(product_images)) as v "
-                          "from order_product where oid=? and pid<>0",
-                     {result.orderId}),
-              product + "," + variant + ",M,10,3,30,5,1,1");
+    Query line = db_.run("select * from order_product where oid=? and pid<>0", {result.orderId});
+    ASSERT_TRUE(line.next());
+    EXPECT_EQ(line.text("pid"), product);
+    EXPECT_EQ(line.text("psid"), variant);
+    const QStringList values{line.text("product_size"), line.text("product_price"), line.text("product_amount"),
+                             line.text("product_total"), line.text("cheap")};
+    EXPECT_EQ(values, (QStringList{"M", "10", "3", "30", "5"}));
+    EXPECT_TRUE(line.isNull("product_name"));
+    EXPECT_TRUE(line.isNull("product_images"));
     Query stored = db_.run("select product_name, product_images from order_product where oid=? and pid=0",
                            {result.orderId});
     ASSERT_TRUE(stored.next());
@@ -137,11 +141,13 @@ TEST_F(OrderEntryRepositoryTest, TheDuplicateCheckFindsNumbersInsideStoredValues
     EXPECT_EQ(scalar(db_, "select is_free_lock('quorvane.order.insert') as v"), "1");
 }
 
-// Two desks save at the same moment; every order insert takes a while on the
-// server, so without protection both would pass the duplicate check, and an
-// id read back with max(id) would name the other desk's order.
+// Two desks save at almost the same moment: desk 甲 first, whose order insert
+// takes a while on the server, desk 乙 a little later with a quick one.
+// Without protection both would pass the duplicate check, and 甲 reading its
+// id back with max(id) would get the order 乙 stored meanwhile.
 TEST_F(OrderEntryRepositoryTest, TwoDesksSavingAtOnce) {
-    run("CREATE TRIGGER slow_order AFTER INSERT ON `order` FOR EACH ROW SET @pause = SLEEP(0.4)");
+    run("CREATE TRIGGER slow_order AFTER INSERT ON `order` FOR EACH ROW "
+        "SET @pause = SLEEP(IF(NEW.name = '甲', 0.8, 0.05))");
     auto twoDesks = [this](const QString& numberA, const QString& numberB) {
         std::latch start(2);
         InsertResult results[2];
@@ -151,6 +157,9 @@ TEST_F(OrderEntryRepositoryTest, TwoDesksSavingAtOnce) {
             OrderEntryRepository repo(db);
             const QString name = index == 0 ? QStringLiteral("甲") : QStringLiteral("乙");
             start.arrive_and_wait();
+            if (index == 1) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
             results[index] = repo.insertOrder(order(number, name), {freeLine(name), freeLine(name)});
         };
         std::thread a(desk, 0, numberA);
@@ -178,16 +187,13 @@ TEST_F(OrderEntryRepositoryTest, TwoDesksSavingAtOnce) {
 }
 
 TEST_F(OrderEntryRepositoryTest, ProductSearchesUseTheirIndexes) {
-    for (int i = 0; i < 50; ++i) {
-        db_.run("insert into product (sn, osn, class, product, size) values (?, ?, 'c', ?, 'S|M')",
-                {QStringLiteral("A%1").arg(i, 3, 10, QChar('0')), QStringLiteral("HH-%1").arg(i),
-                 QStringLiteral("产品%1").arg(i)});
-    }
+    run("insert into product (sn, osn, class, product, size) select concat('A', lpad(seq, 3, '0')), "
+        "concat('HH-', seq), 'c', concat('产品', seq), 'S|M' from seq_0_to_399");
     run("ANALYZE TABLE product");
     const std::pair<products::ProductColumn, QString> prefixes[] = {
-        {products::ProductColumn::Code, "A00"},
-        {products::ProductColumn::Name, "产品1"},
-        {products::ProductColumn::ArticleNumber, "HH-1"}};
+        {products::ProductColumn::Code, "A01"},
+        {products::ProductColumn::Name, "产品12"},
+        {products::ProductColumn::ArticleNumber, "HH-12"}};
     for (const auto& [column, prefix] : prefixes) {
         const orders::Statement statement = products::prefixSearchStatement(column, prefix);
         Query plan = db_.run("EXPLAIN " + statement.sql, statement.values);
@@ -195,10 +201,10 @@ TEST_F(OrderEntryRepositoryTest, ProductSearchesUseTheirIndexes) {
         EXPECT_EQ(plan.text("key"), "idx_product_" + products::columnName(column)) << plan.text("key").toStdString();
     }
     ProductRepository repo(db_);
-    const auto matches = repo.prefixSearch(products::ProductColumn::Code, "A00");
+    const auto matches = repo.prefixSearch(products::ProductColumn::Code, "A01");
     ASSERT_TRUE(matches.has_value());
     ASSERT_EQ(matches->size(), 10u);
-    EXPECT_EQ(matches->front().value, "A000");
+    EXPECT_EQ(matches->front().value, "A010");
     const auto byName = repo.prefixSearch(products::ProductColumn::Name, "产品4");
     ASSERT_TRUE(byName.has_value());
     EXPECT_EQ(byName->size(), 11u);

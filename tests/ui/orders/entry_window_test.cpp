@@ -34,6 +34,7 @@ class EntryWindowTest : public OrderWindowsTest {
         ASSERT_GE(row, 0);
         selectRow(row);
         const QRect rect = grid_->visualRect(grid_->model()->index(row, 2));
+        QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(grid_->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
@@ -320,6 +321,7 @@ TEST_F(EntryWindowTest, EditingAndDeletingLines) {
     EXPECT_EQ(picker(window)->geometry(), QRect(264, 105, 200, 54));
     // A double click takes the entry.
     const QRect first = picker(window)->visualItemRect(picker(window)->item(0));
+    QTest::mouseClick(picker(window)->viewport(), Qt::LeftButton, {}, first.center());
     QTest::mouseDClick(picker(window)->viewport(), Qt::LeftButton, {}, first.center());
     EXPECT_EQ(box(window, "产品编号框")->text(), "C300");
     combo(window, "颜色组合框")->setCurrentIndex(2);

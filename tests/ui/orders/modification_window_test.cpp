@@ -14,6 +14,7 @@ class ModificationWindowTest : public OrderWindowsTest {
   protected:
     // Lists every order and makes the order's row current.
     void selectOrder(const QString& id) {
+        bar().operatorBox()->setCurrentIndex(0);
         bar().conditionBox()->setCurrentIndex(0);
         bar().conditionBox()->setCurrentIndex(10);
         const int row = rowOf(id);
@@ -25,7 +26,7 @@ class ModificationWindowTest : public OrderWindowsTest {
             createWindows();
         }
         selectOrder(id);
-        return windows_->openModificationWindow();
+        return active(windows_->openModificationWindow());
     }
     LineSpec line(const QString& name, const QString& price) {
         LineSpec l;
@@ -38,10 +39,16 @@ class ModificationWindowTest : public OrderWindowsTest {
         return l;
     }
     QString lineValues(const QString& lineId) {
-        return scalar(db_,
-                      "select concat_ws(',', product_name, product_size, product_price, product_amount, cheap, "
-                      "product_total) as v from order_product where id=?",
-                      {lineId});
+        db::Query q = db_.run("select * from order_product where id=?", {lineId});
+        if (!q.next()) {
+            return {};
+        }
+        QStringList values;
+        for (const char* field :
+             {"product_name", "product_size", "product_price", "product_amount", "cheap", "product_total"}) {
+            values << q.text(QString::fromUtf8(field));
+        }
+        return values.join(',');
     }
 };
 
@@ -65,7 +72,8 @@ TEST_F(ModificationWindowTest, AnOrderOfTheCashOnDeliveryChainSavesItsChainsStat
     }
     EXPECT_EQ(entries, (QStringList{"临时订单", "货到付款", "物流代收", "物流回款", "我已评价"}));
     EXPECT_EQ(status->currentText(), "物流代收");
-    EXPECT_EQ(status->palette().color(QPalette::Button), QColor(Qt::white));
+    // The colour goes by the entry: entry 2 of any list is green.
+    EXPECT_EQ(status->palette().color(QPalette::Button), QColor(Qt::green));
     EXPECT_EQ(combo(window, "来源组合框")->currentText(), "shop_b");
     EXPECT_EQ(combo(window, "类型组合框")->currentText(), "1");
     EXPECT_EQ(combo(window, "客服组合框")->currentText(), "客服乙");
@@ -75,6 +83,7 @@ TEST_F(ModificationWindowTest, AnOrderOfTheCashOnDeliveryChainSavesItsChainsStat
     EXPECT_EQ(combo(window, "颜色组合框")->itemText(0), "无要求");
 
     status->setCurrentIndex(3);
+    EXPECT_EQ(status->palette().color(QPalette::Button), QColor(Qt::white));
     button(window, "确定修改按钮")->click();
     EXPECT_EQ(prompts_.lastText(), "订单修改成功！");
     settle();

@@ -33,11 +33,13 @@ class OrderWindowsTest : public OrdersAreaTest {
         }
     }
     void TearDown() override {
+        QList<QPointer<orders::OrderFormWindow>> open;
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (qobject_cast<orders::OrderFormWindow*>(window)) {
-                delete window;
+            if (auto* form = qobject_cast<orders::OrderFormWindow*>(window)) {
+                open << form;
             }
         }
+        qDeleteAll(open);
         windows_.reset();
         OrdersAreaTest::TearDown();
     }
@@ -51,7 +53,16 @@ class OrderWindowsTest : public OrdersAreaTest {
         if (!windows_) {
             createWindows();
         }
-        return windows_->openEntryWindow();
+        return active(windows_->openEntryWindow());
+    }
+    // The window made the active one, so that focus moves as the operator sees it.
+    template <typename T>
+    static T* active(T* window) {
+        if (window) {
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window, 2000));
+        }
+        return window;
     }
 
     template <typename T = QWidget>
@@ -74,7 +85,14 @@ class OrderWindowsTest : public OrdersAreaTest {
     // Types into a box key by key, as the operator does.
     static void type(QLineEdit* edit, const QString& text) {
         edit->setFocus();
-        QTest::keyClicks(edit, text);
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(edit, c.toLatin1());
+            } else {
+                // A character typed through an input method: a key event with its text.
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
     }
     static void key(QWidget* widget, Qt::Key k) { QTest::keyClick(widget, k); }
 
