@@ -62,7 +62,7 @@ Figures figures(std::vector<double> values) {
 // Product i: code letter + four digits, a Chinese name from a word list and
 // the number, the supplier's article number "HH-" + number (every article
 // number shares the prefix "H").
-const char* const kWords[] = {"连衣裙", "羊毛围巾", "手工杯垫", "棉麻衬衫", "真皮钱包", "陶瓷茶杯",
+const char* const kWords[] = {"连衣裙",   "羊毛围巾", "手工杯垫", "棉麻衬衫", "真皮钱包", "陶瓷茶杯",
                               "帆布背包", "丝巾",     "运动短裤", "毛绒玩具", "木质梳子", "竹编果篮"};
 
 void fillCatalogue(quorvane::db::Database& db, int products) {
@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
         }
         if (!filled) {
             probe.run("DROP DATABASE IF EXISTS " + quorvane::db::quotedIdentifier(database));
-            const quorvane::db::PrepareResult prepared = quorvane::db::prepareDatabase(server, database, false);
+            const quorvane::db::PrepareResult prepared =
+                quorvane::db::prepareDatabase(server, database, false);
             if (!prepared.error.isEmpty()) {
                 die("cannot create the tables: " + prepared.error);
             }
@@ -148,7 +149,8 @@ int main(int argc, char** argv) {
     if (!context.db().open(params)) {
         die("cannot open " + database + ": " + context.db().lastError());
     }
-    context.currentOperator() = {QStringLiteral("1"), QStringLiteral("管理员"), QStringLiteral("1"), QString()};
+    context.currentOperator() = {QStringLiteral("1"), QStringLiteral("管理员"), QStringLiteral("1"),
+                                 QString()};
     quorvane::db::ProductRepository repository(context.db());
     auto* window = new quorvane::orders::EntryWindow(context, {});
     window->show();
@@ -203,8 +205,8 @@ int main(int argc, char** argv) {
         }
         const Figures s = figures(search);
         const Figures k = figures(keystroke);
-        out << QString::asprintf("%-32s %8zu %8.2f / %6.2f %8.2f / %6.2f\n", c.what, matches, s.median, s.slowest,
-                                 k.median, k.slowest);
+        out << QString::asprintf("%-32s %8zu %8.2f / %6.2f %8.2f / %6.2f\n", c.what, matches, s.median,
+                                 s.slowest, k.median, k.slowest);
         // "Instant": a keystroke that narrows the catalogue answers well within
         // one frame of typing (50 ms).
         if (matches < 1000 && k.median > 50) {

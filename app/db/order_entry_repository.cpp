@@ -16,7 +16,8 @@ class OrderInsertLock {
     }
     ~OrderInsertLock() {
         if (held_) {
-            db_.run(QStringLiteral("SELECT RELEASE_LOCK(?) AS `v`"), {QString::fromLatin1(orders::kOrderInsertLock)});
+            db_.run(QStringLiteral("SELECT RELEASE_LOCK(?) AS `v`"),
+                    {QString::fromLatin1(orders::kOrderInsertLock)});
         }
     }
     OrderInsertLock(const OrderInsertLock&) = delete;
@@ -145,11 +146,11 @@ std::optional<std::vector<StoredLine>> OrderEntryRepository::lines(const QString
     }
     std::vector<StoredLine> lines;
     while (q.next()) {
-        lines.push_back({q.text(QStringLiteral("id")), q.text(QStringLiteral("pid")), q.text(QStringLiteral("psid")),
-                         q.text(QStringLiteral("product_name")), q.text(QStringLiteral("product_size")),
-                         q.text(QStringLiteral("product_color")), q.text(QStringLiteral("product_price")),
-                         q.text(QStringLiteral("product_amount")), q.text(QStringLiteral("cheap")),
-                         q.text(QStringLiteral("product_total"))});
+        lines.push_back({q.text(QStringLiteral("id")), q.text(QStringLiteral("pid")),
+                         q.text(QStringLiteral("psid")), q.text(QStringLiteral("product_name")),
+                         q.text(QStringLiteral("product_size")), q.text(QStringLiteral("product_color")),
+                         q.text(QStringLiteral("product_price")), q.text(QStringLiteral("product_amount")),
+                         q.text(QStringLiteral("cheap")), q.text(QStringLiteral("product_total"))});
     }
     return lines;
 }

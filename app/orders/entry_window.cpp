@@ -37,7 +37,8 @@ EntryWindow::InsertOutcome EntryWindow::insertOrder() {
     ui::Prompts& prompts = context_.prompts();
     switch (result.outcome) {
         case db::SaveOutcome::Duplicate:
-            prompts.warning(QStringLiteral("此订单编号已存在，请重新添加(注：一个网店订单号只能添加一个订单)"));
+            prompts.warning(
+                QStringLiteral("此订单编号已存在，请重新添加(注：一个网店订单号只能添加一个订单)"));
             close();
             return InsertOutcome::Duplicate;
         case db::SaveOutcome::Stored:

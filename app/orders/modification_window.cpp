@@ -5,8 +5,8 @@
 
 namespace quorvane::orders {
 
-ModificationWindow::ModificationWindow(AppContext& context, QString orderId, std::function<void()> clearDetailPane,
-                                       QWidget* parent)
+ModificationWindow::ModificationWindow(AppContext& context, QString orderId,
+                                       std::function<void()> clearDetailPane, QWidget* parent)
     : OrderFormWindow(context, Kind::Modification, std::move(clearDetailPane), parent),
       orderId_(std::move(orderId)),
       repository_(context.db()) {
@@ -62,8 +62,14 @@ bool ModificationWindow::load() {
     }
     int number = 0;
     for (const db::StoredLine& line : *lines) {
-        const GridCells cells{QString::number(++number), line.name,   line.size,  line.colour,
-                              line.price,               line.amount, line.cheap, line.total};
+        const GridCells cells{QString::number(++number),
+                              line.name,
+                              line.size,
+                              line.colour,
+                              line.price,
+                              line.amount,
+                              line.cheap,
+                              line.total};
         appendLine(cells, line.pid, line.psid);
         lists_.storedLineIds << line.id;
         storedProductIds_.insert(line.id, line.pid);

@@ -20,8 +20,7 @@ namespace quorvane::orders {
 namespace {
 
 const QString kIncompleteDelivery = QStringLiteral("收货信息不完整");
-const QString kPictureTooLarge =
-    QStringLiteral("图片尺寸太大，为保证数据库执行效率，请控制图片在50K以内！");
+const QString kPictureTooLarge = QStringLiteral("图片尺寸太大，为保证数据库执行效率，请控制图片在50K以内！");
 // The file dialog's picture types.
 const QString kPictureFilter = QStringLiteral("图片文件 (*.jpg *.gif *.bmp)");
 
@@ -118,8 +117,9 @@ void OrderFormWindow::buildControls() {
     named(sourceBox_, "来源组合框")->setGeometry(348, 22, 105, 22);
     typeBox_ = new QComboBox(this);
     named(typeBox_, "类型组合框")->hide();
-    orderTypeLabel_ = label(this, kind_ == Kind::Entry ? QStringLiteral("订单类型：") : QStringLiteral("订单状态："),
-                            {455, 24, 62, 18});
+    orderTypeLabel_ =
+        label(this, kind_ == Kind::Entry ? QStringLiteral("订单类型：") : QStringLiteral("订单状态："),
+              {455, 24, 62, 18});
     orderTypeBox_ = new QComboBox(this);
     named(orderTypeBox_, "临时组合框")->setGeometry(517, 22, 73, 22);
     orderTypeBox_->setAutoFillBackground(true);
@@ -236,10 +236,12 @@ void OrderFormWindow::buildControls() {
     named(notesBox_, "备注框")->setGeometry(77, 480, 511, 26);
 
     const bool entry = kind_ == Kind::Entry;
-    confirmButton_ = new QPushButton(entry ? QStringLiteral("确定添加(&O)") : QStringLiteral("确定修改(&O)"), this);
+    confirmButton_ =
+        new QPushButton(entry ? QStringLiteral("确定添加(&O)") : QStringLiteral("确定修改(&O)"), this);
     confirmButton_->setObjectName(entry ? QStringLiteral("确定添加按钮") : QStringLiteral("确定修改按钮"));
     confirmButton_->setGeometry(176, 514, 116, 26);
-    cancelButton_ = new QPushButton(entry ? QStringLiteral("取消关闭(&C)") : QStringLiteral("取消修改(&C)"), this);
+    cancelButton_ =
+        new QPushButton(entry ? QStringLiteral("取消关闭(&C)") : QStringLiteral("取消修改(&C)"), this);
     cancelButton_->setObjectName(entry ? QStringLiteral("取消关闭按钮") : QStringLiteral("取消修改按钮"));
     cancelButton_->setGeometry(308, 514, 116, 26);
     connect(cancelButton_, &QPushButton::clicked, this, &QWidget::close);
@@ -303,8 +305,9 @@ bool OrderFormWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString OrderFormWindow::encipheredPassword(int accountIndex) const {
-    return accountIndex >= 0 && accountIndex < encipheredPasswords_.size() ? encipheredPasswords_[accountIndex]
-                                                                           : QString();
+    return accountIndex >= 0 && accountIndex < encipheredPasswords_.size()
+               ? encipheredPasswords_[accountIndex]
+               : QString();
 }
 
 int OrderFormWindow::lineCount() const {
@@ -399,8 +402,8 @@ bool OrderFormWindow::refuseCells(const GridCells& cells, bool catalogue) {
         return false;
     }
     context_.prompts().warning(problem->message);
-    QWidget* boxes[8] = {nullptr,      productNameBox_, specBox_,     colourBox_,
-                         priceBox_,    quantityBox_,    discountBox_, priceBox_};
+    QWidget* boxes[8] = {nullptr,   productNameBox_, specBox_,     colourBox_,
+                         priceBox_, quantityBox_,    discountBox_, priceBox_};
     if (QWidget* box = boxes[problem->column]) {
         box->setFocus();
     }

@@ -131,8 +131,7 @@ class OrderFormWindow : public QWidget {
 
   protected:
     // clearDetailPane empties the main window's detail pane after a save.
-    OrderFormWindow(AppContext& context, Kind kind, std::function<void()> clearDetailPane,
-                    QWidget* parent);
+    OrderFormWindow(AppContext& context, Kind kind, std::function<void()> clearDetailPane, QWidget* parent);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -180,30 +179,30 @@ class OrderFormWindow : public QWidget {
     QComboBox* typeBox_;       // 类型组合框 (hidden companion of the source box)
     QComboBox* orderTypeBox_;  // 临时组合框
     QLabel* orderTypeLabel_;
-    QLineEdit* userBox_;         // 昵称框
-    QLineEdit* numberBox_;       // 编号框
-    QPushButton* addNumber_;     // 号按钮
-    QPushButton* clearNumber_;   // 号按钮1
-    QLineEdit* nameBox_;         // 姓名框
-    QLineEdit* telBox_;          // 电话框
-    QLineEdit* mobileBox_;       // 手机框
-    QLineEdit* zipBox_;          // 邮编框
-    QLineEdit* addressBox_;      // 地址框
-    QPlainTextEdit* notesBox_;   // 备注框
-    QPushButton* recognise_;     // 识别按钮
-    QLineEdit* codeBox_;         // 产品编号框
-    QLineEdit* productNameBox_;  // 产品名称框
-    QLineEdit* articleBox_;      // 产品货号框
-    QComboBox* specBox_;         // 规格组合框
-    QLabel* specLabel_;          // 规格标签
-    QComboBox* colourBox_;       // 颜色组合框
-    QLabel* colourLabel_;        // 颜色标签
-    QLineEdit* priceBox_;        // 价格框
-    QLineEdit* quantityBox_;     // 数量框
-    QuantitySpinner* spinner_;   // 调节器1
-    QLineEdit* discountBox_;     // 优惠框
-    QLineEdit* amountBox_;       // 总金额框
-    QLabel* pictureBox_;         // 图片框
+    QLineEdit* userBox_;          // 昵称框
+    QLineEdit* numberBox_;        // 编号框
+    QPushButton* addNumber_;      // 号按钮
+    QPushButton* clearNumber_;    // 号按钮1
+    QLineEdit* nameBox_;          // 姓名框
+    QLineEdit* telBox_;           // 电话框
+    QLineEdit* mobileBox_;        // 手机框
+    QLineEdit* zipBox_;           // 邮编框
+    QLineEdit* addressBox_;       // 地址框
+    QPlainTextEdit* notesBox_;    // 备注框
+    QPushButton* recognise_;      // 识别按钮
+    QLineEdit* codeBox_;          // 产品编号框
+    QLineEdit* productNameBox_;   // 产品名称框
+    QLineEdit* articleBox_;       // 产品货号框
+    QComboBox* specBox_;          // 规格组合框
+    QLabel* specLabel_;           // 规格标签
+    QComboBox* colourBox_;        // 颜色组合框
+    QLabel* colourLabel_;         // 颜色标签
+    QLineEdit* priceBox_;         // 价格框
+    QLineEdit* quantityBox_;      // 数量框
+    QuantitySpinner* spinner_;    // 调节器1
+    QLineEdit* discountBox_;      // 优惠框
+    QLineEdit* amountBox_;        // 总金额框
+    QLabel* pictureBox_;          // 图片框
     QPushButton* pictureButton_;  // 图片按钮
     QPushButton* addButton_;      // 加入按钮
     QTableWidget* grid_;          // 表格

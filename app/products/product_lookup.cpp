@@ -84,7 +84,8 @@ void ProductLookup::search(ProductColumn column) {
 
 void ProductLookup::exactLookup(ProductColumn column) {
     hidePicker();
-    const std::optional<std::vector<db::ProductRow>> rows = repository_.exactLookup(column, box(column)->text());
+    const std::optional<std::vector<db::ProductRow>> rows =
+        repository_.exactLookup(column, box(column)->text());
     if (!rows) {
         return;
     }
@@ -105,7 +106,8 @@ void ProductLookup::takeEntry(int index) {
     const QString id = pickerIds_[index];
     const bool suppressed = suppressed_;
     suppressed_ = true;
-    if (const std::optional<ProductColumn> column = columnAtPicker(widgets_.picker->x(), widgets_.picker->y())) {
+    if (const std::optional<ProductColumn> column =
+            columnAtPicker(widgets_.picker->x(), widgets_.picker->y())) {
         box(*column)->setText(widgets_.picker->item(index)->text());
     }
     hidePicker();
@@ -181,7 +183,8 @@ void ProductLookup::pickVariant() {
             colours->setFocus();
             return;
         }
-        chosen = static_cast<int>(QRandomGenerator::global()->bounded(static_cast<quint32>(variants_.size())));
+        chosen =
+            static_cast<int>(QRandomGenerator::global()->bounded(static_cast<quint32>(variants_.size())));
         drawnVariant_ = chosen;
     }
     if (chosen < 0) {

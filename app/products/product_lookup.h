@@ -43,7 +43,8 @@ class ProductLookup : public QObject {
     Q_OBJECT
 
   public:
-    ProductLookup(db::Database& db, ui::Prompts& prompts, ProductLookupWidgets widgets, QObject* parent = nullptr);
+    ProductLookup(db::Database& db, ui::Prompts& prompts, ProductLookupWidgets widgets,
+                  QObject* parent = nullptr);
 
     // While set, text written into the product boxes starts no search.
     void setSuppressed(bool suppressed) { suppressed_ = suppressed; }

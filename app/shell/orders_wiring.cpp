@@ -67,7 +67,8 @@ std::unique_ptr<orders::OrdersArea> createOrdersArea(AppContext& context, MainWi
     auto* orderWindows = new orders::OrderWindows(context, *ordersArea, &window, ordersArea);
     for (QAction* entry : {window.action(QStringLiteral("订单信息管理(&O)"), QStringLiteral("添加订单(&A)")),
                            window.action(QStringLiteral("托盘菜单"), QStringLiteral("添加新订单(&A)"))}) {
-        QObject::connect(entry, &QAction::triggered, orderWindows, [orderWindows] { orderWindows->openEntryWindow(); });
+        QObject::connect(entry, &QAction::triggered, orderWindows,
+                         [orderWindows] { orderWindows->openEntryWindow(); });
     }
     for (QAction* modify : {window.action(QStringLiteral("订单信息管理(&O)"), QStringLiteral("修改订单(&E)")),
                             window.action(QStringLiteral("表格1右键菜单"), QStringLiteral("修改订单(&E)"))}) {

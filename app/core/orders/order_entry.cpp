@@ -151,7 +151,7 @@ std::optional<FieldProblem> checkOrderFields(const OrderFields& f) {
 
 std::optional<CellProblem> checkLineCells(const LineCells& cells, bool catalogueLine, int lineNumber) {
     const Column columns[8] = {
-        {"序号", false, 0},        {"产品名称", false, 255}, {"规格", false, 255},    {"颜色", false, 255},
+        {"序号", false, 0},      {"产品名称", false, 255}, {"规格", false, 255},   {"颜色", false, 255},
         {"销售价格", false, 10}, {"数量", true, 5},        {"优惠金额", true, 10}, {"总金额", true, 10},
     };
     const QString prefix = lineNumber > 0 ? QStringLiteral("第%1个产品的").arg(lineNumber) : QString();
@@ -181,13 +181,13 @@ Statement orderInsertStatement(const OrderFields& f) {
 }
 
 Statement orderUpdateStatement(const QString& orderId, const OrderFields& f) {
-    return {QStringLiteral("UPDATE `order` SET `pay_date` = ?,`account` = ?,`plat`=?,`name` = ?,`tel` = ?,"
-                           "`mobile` = ?,`address` = ?,`zip` = ?,`t_order` = ?,`user` = ?,`service` = ?,"
-                           "`notes` = ?, `status` = ? WHERE `id` =?"),
-            {textValue(f.payDate), textValue(f.account), textValue(f.plat), textValue(f.name),
-             textValue(f.tel), textValue(f.mobile), textValue(f.address), textValue(f.zip),
-             textValue(f.tOrder), textValue(f.user), textValue(f.service), textValue(f.notes), f.status,
-             idValue(orderId)}};
+    return {
+        QStringLiteral("UPDATE `order` SET `pay_date` = ?,`account` = ?,`plat`=?,`name` = ?,`tel` = ?,"
+                       "`mobile` = ?,`address` = ?,`zip` = ?,`t_order` = ?,`user` = ?,`service` = ?,"
+                       "`notes` = ?, `status` = ? WHERE `id` =?"),
+        {textValue(f.payDate), textValue(f.account), textValue(f.plat), textValue(f.name), textValue(f.tel),
+         textValue(f.mobile), textValue(f.address), textValue(f.zip), textValue(f.tOrder), textValue(f.user),
+         textValue(f.service), textValue(f.notes), f.status, idValue(orderId)}};
 }
 
 bool isCatalogueLine(const LineWrite& line) {
@@ -197,10 +197,11 @@ bool isCatalogueLine(const LineWrite& line) {
 Statement lineInsertStatement(const QString& orderId, const LineWrite& line) {
     const LineCells& c = line.cells;
     if (isCatalogueLine(line)) {
-        return {QStringLiteral("INSERT INTO `order_product` VALUES (NULL , ?, ?, ?,NULL,NULL,NULL, ?,NULL, ?, "
-                               "?, ?, ?,NULL)"),
-                {idValue(orderId), wholeValue(line.productId), wholeValue(line.variantId), textValue(c[2]),
-                 textValue(c[4]), textValue(c[5]), textValue(c[7]), textValue(c[6])}};
+        return {
+            QStringLiteral("INSERT INTO `order_product` VALUES (NULL , ?, ?, ?,NULL,NULL,NULL, ?,NULL, ?, "
+                           "?, ?, ?,NULL)"),
+            {idValue(orderId), wholeValue(line.productId), wholeValue(line.variantId), textValue(c[2]),
+             textValue(c[4]), textValue(c[5]), textValue(c[7]), textValue(c[6])}};
     }
     return {QStringLiteral("INSERT INTO `order_product` VALUES (NULL , ?, 0, 0, NULL, ?, NULL,?, ?, ?, ?, ?, "
                            "?,NULL)"),
@@ -235,7 +236,8 @@ Statement storedLinePictureStatement(const QString& lineId, const QByteArray& pi
 }
 
 Statement unlinkLineStatement(const QString& lineId) {
-    return {QStringLiteral("UPDATE `order_product` SET `pid` = 0,`psid` = 0 where `id` = ?"), {idValue(lineId)}};
+    return {QStringLiteral("UPDATE `order_product` SET `pid` = 0,`psid` = 0 where `id` = ?"),
+            {idValue(lineId)}};
 }
 
 Statement deleteLineStatement(const QString& lineId) {

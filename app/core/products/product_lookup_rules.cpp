@@ -17,8 +17,9 @@ QString columnName(ProductColumn column) {
 }
 
 Statement prefixSearchStatement(ProductColumn column, const QString& text) {
-    return {QStringLiteral("SELECT * FROM `product` where `") + columnName(column) + QStringLiteral("` like ?"),
-            {text + QStringLiteral("%")}};
+    return {
+        QStringLiteral("SELECT * FROM `product` where `") + columnName(column) + QStringLiteral("` like ?"),
+        {text + QStringLiteral("%")}};
 }
 
 Statement exactLookupStatement(ProductColumn column, const QString& text) {
@@ -35,7 +36,8 @@ Statement variantsStatement(const QString& productId) {
 }
 
 Statement variantPictureStatement(const QString& variantId) {
-    return {QStringLiteral("SELECT `id` , `pic` FROM `product_s` WHERE `id` =?"), {orders::idValue(variantId)}};
+    return {QStringLiteral("SELECT `id` , `pic` FROM `product_s` WHERE `id` =?"),
+            {orders::idValue(variantId)}};
 }
 
 PickerPlace pickerPlace(ProductColumn column) {

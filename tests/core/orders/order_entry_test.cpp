@@ -11,8 +11,9 @@ TEST(OrderEntryRules, LineAmountsUseTheLenientNumbers) {
     const struct {
         QString price, quantity, discount, total, due;
     } cases[] = {
-        {"10", "3", "5", "30", "25"},     {"12.5", "2", "", "25", "25"},   {"abc", "3", "1", "0", "-1"},
-        {"9.9", "3.7", "0.7", "29.7", "29"}, {"12.5元", "两", "", "0", "0"}, {"0.1", "3", "0.2", "0.3", "0.1"},
+        {"10", "3", "5", "30", "25"},   {"12.5", "2", "", "25", "25"},
+        {"abc", "3", "1", "0", "-1"},   {"9.9", "3.7", "0.7", "29.7", "29"},
+        {"12.5元", "两", "", "0", "0"}, {"0.1", "3", "0.2", "0.3", "0.1"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(lineTotalText(c.price, c.quantity), c.total) << c.price.toStdString();
@@ -41,8 +42,8 @@ TEST(OrderEntryRules, OrderNumbersAndTheDuplicateCheck) {
 TEST(OrderEntryRules, StatusListsAndTheStatusTheySave) {
     const ModificationStatusList temporary = modificationStatusList(0);
     EXPECT_TRUE(temporary.eightEntries);
-    EXPECT_EQ(temporary.entries, (QStringList{"临时订单", "买家付款", "货到付款", "卖家发货", "物流代收", "确认付款",
-                                              "物流回款", "我已评价"}));
+    EXPECT_EQ(temporary.entries, (QStringList{"临时订单", "买家付款", "货到付款", "卖家发货", "物流代收",
+                                              "确认付款", "物流回款", "我已评价"}));
     EXPECT_EQ(temporary.selected, 0);
 
     const ModificationStatusList cod = modificationStatusList(4);
@@ -94,7 +95,8 @@ TEST(OrderEntryRules, FieldsTheOrderRowCannotHold) {
         {OrderField::Mobile, &OrderFields::mobile, "138转5", "手机号码只能填写英文字母、数字和符号！"},
         {OrderField::TOrder, &OrderFields::tOrder, "单号1", "订单编号只能填写英文字母、数字和符号！"},
         {OrderField::TOrder, &OrderFields::tOrder, QString(51, ' '), "订单编号太长，最多只能输入50个字符！"},
-        {OrderField::Name, &OrderFields::name, QString(51, QChar(0x4E2D)), "客户姓名太长，最多只能输入50个字符！"},
+        {OrderField::Name, &OrderFields::name, QString(51, QChar(0x4E2D)),
+         "客户姓名太长，最多只能输入50个字符！"},
         {OrderField::Name, &OrderFields::name, QString::fromUtf8("张\xF0\x9F\x98\x80"),
          "客户姓名中含有无法保存的字符，请修改！"},
         {OrderField::Zip, &OrderFields::zip, "3100001", "邮编太长，最多只能输入6个字符！"},
@@ -142,7 +144,8 @@ TEST(OrderEntryRules, StatementsKeepTheirFragmentsAndBindTheValues) {
     f.name = "O'Brien\\";
     f.status = 2;
     const Statement order = orderInsertStatement(f);
-    EXPECT_EQ(order.sql, "INSERT INTO `order` VALUES (NULL , ?, ?, ?, ?, ? , ?, ?, ?, ?, ?, ?, ?, NULL,NULL,?)");
+    EXPECT_EQ(order.sql,
+              "INSERT INTO `order` VALUES (NULL , ?, ?, ?, ?, ? , ?, ?, ?, ?, ?, ?, ?, NULL,NULL,?)");
     ASSERT_EQ(order.values.size(), 13);
     EXPECT_EQ(order.values[3], "O'Brien\\");
     // Empty fields are bound as empty texts, never as NULL.
@@ -155,7 +158,8 @@ TEST(OrderEntryRules, StatementsKeepTheirFragmentsAndBindTheValues) {
     catalogue.variantId = "";
     catalogue.cells = {"1", "连衣裙", "M", "蓝色", "10", "3", "5", "30"};
     const Statement line = lineInsertStatement("42", catalogue);
-    EXPECT_EQ(line.sql, "INSERT INTO `order_product` VALUES (NULL , ?, ?, ?,NULL,NULL,NULL, ?,NULL, ?, ?, ?, ?,NULL)");
+    EXPECT_EQ(line.sql,
+              "INSERT INTO `order_product` VALUES (NULL , ?, ?, ?,NULL,NULL,NULL, ?,NULL, ?, ?, ?, ?,NULL)");
     EXPECT_EQ(line.values, (QVariantList{42LL, 7LL, 0LL, "M", "10", "3", "30", "5"}));
 
     LineWrite free = catalogue;

@@ -13,7 +13,8 @@ TEST(ProductLookupRules, SearchStatements) {
     EXPECT_EQ(prefix.values, QVariantList{"连衣%"});
     EXPECT_EQ(exactLookupStatement(ProductColumn::ArticleNumber, "HH-1").sql,
               "SELECT * FROM `product` where `osn`=?");
-    EXPECT_EQ(prefixSearchStatement(ProductColumn::Code, "A").sql, "SELECT * FROM `product` where `sn` like ?");
+    EXPECT_EQ(prefixSearchStatement(ProductColumn::Code, "A").sql,
+              "SELECT * FROM `product` where `sn` like ?");
 }
 
 TEST(ProductLookupRules, PickerPlacesAndHeight) {

@@ -72,7 +72,8 @@ TEST_F(OrderEntryRepositoryTest, AnOrderIsStoredWithItsLinesAndPicture) {
     const QByteArray picture("\x89PNG\r\n\x1a\n\0\x01\x02 bytes", 18);
 
     OrderEntryRepository repo(db_);
-    const InsertResult result = repo.insertOrder(order("T-100"), {catalogue, freeLine("手工杯垫 'x' \\", picture)});
+    const InsertResult result =
+        repo.insertOrder(order("T-100"), {catalogue, freeLine("手工杯垫 'x' \\", picture)});
     ASSERT_EQ(result.outcome, SaveOutcome::Stored);
     EXPECT_EQ(scalar(db_, "select `t_order` as v from `order` where id=?", {result.orderId}), "T-100");
     EXPECT_EQ(count("order_product", "oid=?", {result.orderId}), "2");
@@ -80,8 +81,8 @@ TEST_F(OrderEntryRepositoryTest, AnOrderIsStoredWithItsLinesAndPicture) {
     ASSERT_TRUE(line.next());
     EXPECT_EQ(line.text("pid"), product);
     EXPECT_EQ(line.text("psid"), variant);
-    const QStringList values{line.text("product_size"), line.text("product_price"), line.text("product_amount"),
-                             line.text("product_total"), line.text("cheap")};
+    const QStringList values{line.text("product_size"), line.text("product_price"),
+                             line.text("product_amount"), line.text("product_total"), line.text("cheap")};
     EXPECT_EQ(values, (QStringList{"M", "10", "3", "30", "5"}));
     EXPECT_TRUE(line.isNull("product_name"));
     EXPECT_TRUE(line.isNull("product_images"));
@@ -96,10 +97,13 @@ TEST_F(OrderEntryRepositoryTest, AnOrderIsStoredWithItsLinesAndPicture) {
     changed.name = "李四";
     changed.status = 6;
     LineWrite storedLine = freeLine("改过的杯垫");
-    storedLine.storedLineId = scalar(db_, "select id as v from order_product where oid=? and pid=0", {result.orderId});
+    storedLine.storedLineId =
+        scalar(db_, "select id as v from order_product where oid=? and pid=0", {result.orderId});
     ASSERT_TRUE(repo.updateOrder(result.orderId, changed, {storedLine, freeLine("新产品")}));
-    EXPECT_EQ(scalar(db_, "select concat(name, status) as v from `order` where id=?", {result.orderId}), "李四6");
-    EXPECT_EQ(count("order_product", "oid=? and product_name in ('改过的杯垫','新产品')", {result.orderId}), "2");
+    EXPECT_EQ(scalar(db_, "select concat(name, status) as v from `order` where id=?", {result.orderId}),
+              "李四6");
+    EXPECT_EQ(count("order_product", "oid=? and product_name in ('改过的杯垫','新产品')", {result.orderId}),
+              "2");
     // The stored picture stays when no new picture is given.
     EXPECT_EQ(count("order_product", "id=? and product_images is not null", {storedLine.storedLineId}), "1");
 }
@@ -198,7 +202,8 @@ TEST_F(OrderEntryRepositoryTest, ProductSearchesUseTheirIndexes) {
         const orders::Statement statement = products::prefixSearchStatement(column, prefix);
         Query plan = db_.run("EXPLAIN " + statement.sql, statement.values);
         ASSERT_TRUE(plan.next()) << plan.error().toStdString();
-        EXPECT_EQ(plan.text("key"), "idx_product_" + products::columnName(column)) << plan.text("key").toStdString();
+        EXPECT_EQ(plan.text("key"), "idx_product_" + products::columnName(column))
+            << plan.text("key").toStdString();
     }
     ProductRepository repo(db_);
     const auto matches = repo.prefixSearch(products::ProductColumn::Code, "A01");

@@ -25,7 +25,9 @@ class EntryWindowTest : public OrderWindowsTest {
         green_ = insertVariant(db_, product_, "绿色");
         db_.run("update product_s set price = concat('9', id) where pid=?", {product_});
     }
-    QString variantPrice(const QString& id) { return scalar(db_, "select price as v from product_s where id=?", {id}); }
+    QString variantPrice(const QString& id) {
+        return scalar(db_, "select price as v from product_s where id=?", {id});
+    }
     QString cell(int row, int column) { return lineGrid_->model()->index(row, column).data().toString(); }
     void doubleClickOrder(const QString& id) {
         bar().conditionBox()->setCurrentIndex(0);
@@ -120,7 +122,8 @@ TEST_F(EntryWindowTest, ACatalogueLineAndAFreeTextLineWithItsPictureAreStoredAnd
     EXPECT_EQ(box(window, "总金额框")->text(), "25");
     button(window, "添加订单加入按钮")->click();
     ASSERT_EQ(window->lineCount(), 2);
-    EXPECT_EQ(window->rowCells(1), (orders::LineCells{"2", "手工杯垫", "大号", "原色", "10", "3", "5", "30"}));
+    EXPECT_EQ(window->rowCells(1),
+              (orders::LineCells{"2", "手工杯垫", "大号", "原色", "10", "3", "5", "30"}));
     EXPECT_EQ(window->lineLists().productIds, (QStringList{product_, "0"}));
     EXPECT_EQ(window->lineLists().variantIds, (QStringList{blue_, "0"}));
     EXPECT_EQ(window->lineLists().pictureSources, (QStringList{"", picture}));
@@ -186,7 +189,7 @@ TEST_F(EntryWindowTest, TheChecksBeforeSavingNameTheirBox) {
         EXPECT_EQ(window->focusWidget()->objectName(), QString::fromUtf8(c.focus));
     }
     EXPECT_EQ(prompts_.texts().mid(1), (QStringList{"收货信息不完整", "收货信息不完整", "收货信息不完整",
-                                                     "联系电话只能填写英文字母、数字和符号！"}));
+                                                    "联系电话只能填写英文字母、数字和符号！"}));
     EXPECT_FALSE(window.isNull()) << "a refusing check keeps the window open";
     EXPECT_EQ(count("order"), "0");
 
@@ -306,10 +309,14 @@ TEST_F(EntryWindowTest, PicturesOfAtMost51200Bytes) {
     fillDelivery(window);
     ASSERT_EQ(window->insertOrder(), EntryWindow::InsertOutcome::Stored);
     const QString id = lastOrderId();
-    EXPECT_EQ(scalar(db_, "select length(product_images) as v from order_product where oid=? and product_name='杯垫'",
-                     {id}),
-              "51200");
-    EXPECT_EQ(count("order_product", "oid=? and product_name='碗' and product_images=?", {id, png(Qt::green)}), "1");
+    EXPECT_EQ(
+        scalar(db_,
+               "select length(product_images) as v from order_product where oid=? and product_name='杯垫'",
+               {id}),
+        "51200");
+    EXPECT_EQ(
+        count("order_product", "oid=? and product_name='碗' and product_images=?", {id, png(Qt::green)}),
+        "1");
 }
 
 TEST_F(EntryWindowTest, EditingAndDeletingLines) {
@@ -363,7 +370,8 @@ TEST_F(EntryWindowTest, EditingAndDeletingLines) {
 
 TEST_F(EntryWindowTest, TheLookupOfTheThreeBoxes) {
     for (int i = 1; i <= 9; ++i) {
-        const QString id = insertProduct(db_, QStringLiteral("A%1").arg(i), QStringLiteral("产品%1").arg(i), "c");
+        const QString id =
+            insertProduct(db_, QStringLiteral("A%1").arg(i), QStringLiteral("产品%1").arg(i), "c");
         db_.run("update product set osn=? where id=?", {QStringLiteral("HH-%1").arg(i), id});
     }
     const QString twin1 = insertProduct(db_, "B1", "同名", "c");
@@ -410,9 +418,10 @@ TEST_F(EntryWindowTest, TheLookupOfTheThreeBoxes) {
 }
 
 TEST_F(EntryWindowTest, AFailureInTheMiddleOfTheSaveStoresNothing) {
-    ASSERT_TRUE(db_.run("CREATE TRIGGER refuse_line BEFORE INSERT ON `order_product` FOR EACH ROW "
-                        "IF NEW.product_name = '坏' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no'; END IF")
-                    .ok());
+    ASSERT_TRUE(
+        db_.run("CREATE TRIGGER refuse_line BEFORE INSERT ON `order_product` FOR EACH ROW "
+                "IF NEW.product_name = '坏' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no'; END IF")
+            .ok());
     QPointer<EntryWindow> window = openEntry();
     const QString picture = file("cup.png", png(Qt::red));
     prompts_.file(picture);
@@ -436,7 +445,8 @@ TEST_F(EntryWindowTest, AHiddenWindowFilledThroughItsHooksStoresItsOrder) {
     FakeWebServer server;
     ASSERT_TRUE(server.isListening());
     const QByteArray served = png(Qt::darkCyan);
-    server.route("/pic.png", [served](const HttpRequest&) { return HttpResponse::page(served, "image/png"); });
+    server.route("/pic.png",
+                 [served](const HttpRequest&) { return HttpResponse::page(served, "image/png"); });
     createWindows();
     QPointer<EntryWindow> window = windows_->createEntryWindow();
     ASSERT_FALSE(window->isVisible());
@@ -457,7 +467,8 @@ TEST_F(EntryWindowTest, AHiddenWindowFilledThroughItsHooksStoresItsOrder) {
     const QString id = window->insertedOrderId();
     EXPECT_EQ(id, lastOrderId());
     EXPECT_EQ(orderField(id, "status"), "2");
-    EXPECT_EQ(count("order_product", "oid=? and product_name='网店宝贝' and product_images=?", {id, served}), "1");
+    EXPECT_EQ(count("order_product", "oid=? and product_name='网店宝贝' and product_images=?", {id, served}),
+              "1");
     EXPECT_EQ(count("order_product", "oid=? and product_name='赠品' and product_images is null", {id}), "1");
 }
 

@@ -185,9 +185,10 @@ TEST_F(ModificationWindowTest, StoredPicturesAndCatalogueLines) {
     button(window, "修改订单加入按钮")->click();
     EXPECT_EQ(window->lineLists().productIds[1], "0");
     EXPECT_TRUE(window->save());
-    EXPECT_EQ(scalar(db_, "select concat(pid, ',', psid, ',', product_name) as v from order_product where id=?",
-                     {catalogue}),
-              "0,0,连衣裙改");
+    EXPECT_EQ(
+        scalar(db_, "select concat(pid, ',', psid, ',', product_name) as v from order_product where id=?",
+               {catalogue}),
+        "0,0,连衣裙改");
     EXPECT_EQ(count("order_product", "id=? and product_images=?", {free, png(Qt::magenta)}), "1");
 }
 

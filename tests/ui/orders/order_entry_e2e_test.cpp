@@ -141,9 +141,9 @@ TEST_F(OrderEntryEndToEndTest, AnOrderEnteredByHandIsFoundModifiedAndShown) {
     EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::yellow));
 
     // 修改订单(&E) from the order grid's context menu.
-    main().orderGrid()->selectionModel()->setCurrentIndex(main().orderGrid()->model()->index(0, 0),
-                                                          QItemSelectionModel::ClearAndSelect |
-                                                              QItemSelectionModel::Rows);
+    main().orderGrid()->selectionModel()->setCurrentIndex(
+        main().orderGrid()->model()->index(0, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     main().action("表格1右键菜单", "修改订单(&E)")->trigger();
     QPointer<orders::ModificationWindow> modify = main().findChild<orders::ModificationWindow*>();
     ASSERT_FALSE(modify.isNull());

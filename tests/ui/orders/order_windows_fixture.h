@@ -79,7 +79,9 @@ class OrderWindowsTest : public OrdersAreaTest {
         auto* form = static_cast<orders::OrderFormWindow*>(window);
         return control<QComboBox>(window, form->prefix() + suffix);
     }
-    static QPushButton* button(QWidget* window, const QString& name) { return control<QPushButton>(window, name); }
+    static QPushButton* button(QWidget* window, const QString& name) {
+        return control<QPushButton>(window, name);
+    }
     static QListWidget* picker(QWidget* window) { return control<QListWidget>(window, "列表框1"); }
 
     // Types into a box key by key, as the operator does.
