@@ -106,29 +106,29 @@ void OrderFormWindow::buildControls() {
     // Order parameters.
     label(this, QStringLiteral("接单客服："), {8, 24, 60, 18});
     operatorBox_ = new QComboBox(this);
-    named(operatorBox_, "客服组合框")->setGeometry(68, 22, 80, 22);
-    label(this, QStringLiteral("日期："), {150, 24, 38, 18});
+    named(operatorBox_, "客服组合框")->setGeometry(68, 22, 72, 22);
+    label(this, QStringLiteral("日期："), {142, 24, 36, 18});
     dateBox_ = new QDateEdit(QDate::currentDate(), this);
     dateBox_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dateBox_->setCalendarPopup(true);
-    named(dateBox_, "日期框")->setGeometry(188, 22, 95, 22);
-    label(this, QStringLiteral("订单来源："), {286, 24, 62, 18});
+    named(dateBox_, "日期框")->setGeometry(178, 22, 96, 22);
+    label(this, QStringLiteral("订单来源："), {274, 24, 60, 18});
     sourceBox_ = new QComboBox(this);
-    named(sourceBox_, "来源组合框")->setGeometry(348, 22, 105, 22);
+    named(sourceBox_, "来源组合框")->setGeometry(334, 22, 96, 22);
     typeBox_ = new QComboBox(this);
     named(typeBox_, "类型组合框")->hide();
     orderTypeLabel_ =
         label(this, kind_ == Kind::Entry ? QStringLiteral("订单类型：") : QStringLiteral("订单状态："),
-              {455, 24, 62, 18});
+              {430, 24, 62, 18});
     orderTypeBox_ = new QComboBox(this);
-    named(orderTypeBox_, "临时组合框")->setGeometry(517, 22, 73, 22);
+    named(orderTypeBox_, "临时组合框")->setGeometry(492, 22, 98, 22);
     orderTypeBox_->setAutoFillBackground(true);
 
     // The line editor.
     label(this, QStringLiteral("产品编号："), {12, 85, 62, 18});
     codeBox_ = new QLineEdit(this);
     named(codeBox_, "产品编号框")->setGeometry(77, 84, 130, 21);
-    label(this, QStringLiteral("产品名称："), {204, 85, 58, 18});
+    label(this, QStringLiteral("产品名称："), {207, 85, 57, 18});
     productNameBox_ = new QLineEdit(this);
     named(productNameBox_, "产品名称框")->setGeometry(264, 84, 200, 21);
     label(this, QStringLiteral("原编号/货号："), {4, 117, 88, 18});
