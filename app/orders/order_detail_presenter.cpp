@@ -36,6 +36,13 @@ void OrderDetailPresenter::reset() {
     model_.reset();
 }
 
+void OrderDetailPresenter::clearLines() {
+    model_.reset();
+    if (widgets_.lineGrid && widgets_.lineGrid->selectionModel()) {
+        widgets_.lineGrid->selectionModel()->clearCurrentIndex();
+    }
+}
+
 void OrderDetailPresenter::clearPicture() {
     orders::clearPicture(widgets_.pictureBox);
 }

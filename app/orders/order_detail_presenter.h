@@ -38,6 +38,9 @@ class OrderDetailPresenter : public QObject {
     void fill(const QString& orderId);
     // Back to five empty rows without lines (when the order list is refilled).
     void reset();
+    // Empties the pane and removes the grid's current cell (after an order was
+    // saved in the entry or modification window).
+    void clearLines();
     // Shows the picture of the line in a row of the line grid; rows without a
     // line leave the picture as it is.
     void showPicture(int row);

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "main_window.h"
+#include "order_windows.h"
 #include "settings/settings_text.h"
 #include "ui/app_context.h"
 #include "ui/operator_combo.h"
@@ -61,6 +62,19 @@ std::unique_ptr<orders::OrdersArea> createOrdersArea(AppContext& context, MainWi
     });
     QObject::connect(&window, &MainWindow::orderListRequested, ordersArea,
                      [ordersArea] { ordersArea->list().search(); });
+
+    // The order entry and modification windows.
+    auto* orderWindows = new orders::OrderWindows(context, *ordersArea, &window, ordersArea);
+    for (QAction* entry : {window.action(QStringLiteral("订单信息管理(&O)"), QStringLiteral("添加订单(&A)")),
+                           window.action(QStringLiteral("托盘菜单"), QStringLiteral("添加新订单(&A)"))}) {
+        QObject::connect(entry, &QAction::triggered, orderWindows,
+                         [orderWindows] { orderWindows->openEntryWindow(); });
+    }
+    for (QAction* modify : {window.action(QStringLiteral("订单信息管理(&O)"), QStringLiteral("修改订单(&E)")),
+                            window.action(QStringLiteral("表格1右键菜单"), QStringLiteral("修改订单(&E)"))}) {
+        QObject::connect(modify, &QAction::triggered, orderWindows,
+                         [orderWindows] { orderWindows->openModificationWindow(); });
+    }
     return area;
 }
 

@@ -33,7 +33,8 @@ std::optional<QString> ScriptedPrompts::inputText(const QString& prompt, const Q
     return next.text;
 }
 
-QString ScriptedPrompts::openFileName(const QString&, const QString&) {
+QString ScriptedPrompts::openFileName(const QString& title, const QString& filter) {
+    fileDialogs_.append({title, filter});
     if (files_.empty()) {
         return {};
     }
@@ -56,6 +57,7 @@ void ScriptedPrompts::clear() {
     files_.clear();
     messages_.clear();
     inputPrompts_.clear();
+    fileDialogs_.clear();
 }
 
 }  // namespace quorvane::testing

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <optional>
+#include <utility>
 
 #include "ui/prompts.h"
 
@@ -38,6 +39,8 @@ class ScriptedPrompts : public ui::Prompts {
     QString lastText() const { return messages_.isEmpty() ? QString() : messages_.last().text; }
     // The prompts of the input boxes shown so far.
     const QStringList& inputPrompts() const { return inputPrompts_; }
+    // The title and filter of every file dialog shown so far.
+    const QList<std::pair<QString, QString>>& fileDialogs() const { return fileDialogs_; }
     void clear();
 
   private:
@@ -50,6 +53,7 @@ class ScriptedPrompts : public ui::Prompts {
     std::deque<QString> files_;
     QList<ui::Message> messages_;
     QStringList inputPrompts_;
+    QList<std::pair<QString, QString>> fileDialogs_;
 };
 
 }  // namespace quorvane::testing

@@ -1,0 +1,247 @@
+#include "orders/order_entry.h"
+
+#include "orders/order_lines.h"
+#include "orders/order_numbers.h"
+#include "orders/order_status.h"
+#include "text/gbk_text.h"
+
+namespace quorvane::orders {
+namespace {
+
+// A text to bind: never the null string, which would be bound as NULL.
+QVariant textValue(const QString& text) {
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+// A product or variant id as the whole number it is stored as.
+QVariant wholeValue(const QString& id) {
+    return QVariant(static_cast<qlonglong>(parseQuantity(id)));
+}
+
+// What a column holds: GBK text or ASCII only, and at most so many
+// characters (bytes for a TEXT column).
+struct Column {
+    const char* label;
+    bool asciiOnly;
+    int length;
+    bool lengthInBytes = false;
+};
+
+std::optional<QString> columnProblem(const QString& value, const Column& column, const QString& prefix) {
+    const QString label = prefix + QString::fromUtf8(column.label);
+    if (column.asciiOnly && !text::isAscii(value)) {
+        return label + QStringLiteral("只能填写英文字母、数字和符号！");
+    }
+    if (!column.asciiOnly && !text::isGbkRepresentable(value)) {
+        return label + QStringLiteral("中含有无法保存的字符，请修改！");
+    }
+    if (column.lengthInBytes) {
+        if (text::gbkLength(value) > column.length) {
+            return label + QStringLiteral("太长，最多只能输入%1个字节！").arg(column.length);
+        }
+    } else if (value.size() > column.length) {
+        return label + QStringLiteral("太长，最多只能输入%1个字符！").arg(column.length);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString lineTotalText(const QString& price, const QString& quantity) {
+    return decimalText(parseAmount(price) * static_cast<double>(parseQuantity(quantity)));
+}
+
+QString amountDueText(const QString& price, const QString& quantity, const QString& discount) {
+    return decimalText(parseAmount(price) * static_cast<double>(parseQuantity(quantity)) -
+                       parseAmount(discount));
+}
+
+QString raisedQuantity(const QString& quantity) {
+    return QString::number(parseQuantity(quantity) + 1);
+}
+
+QString loweredQuantity(const QString& quantity) {
+    const long long value = parseQuantity(quantity);
+    return value >= 2 ? QString::number(value - 1) : quantity;
+}
+
+QString withOrderNumber(const QString& box, const QString& answer) {
+    const QString number = answer.trimmed();
+    if (number.isEmpty()) {
+        return box;
+    }
+    return box.isEmpty() ? number : box + QLatin1Char('|') + number;
+}
+
+bool needsDuplicateCheck(const QString& numbers) {
+    return !numbers.trimmed().isEmpty();
+}
+
+Statement duplicateCheckStatement(const QString& numbers) {
+    return {QStringLiteral("select `order`.`t_order` from `order` where `t_order` like ?"),
+            {QStringLiteral("%") + numbers + QStringLiteral("%")}};
+}
+
+int entryTypeColour(int entry) {
+    switch (entry) {
+        case 0:
+            return kRedColour;
+        case 2:
+            return kGreenColour;
+        default:
+            return kWhiteColour;
+    }
+}
+
+int modificationStatusColour(int entry) {
+    return entryTypeColour(entry);
+}
+
+ModificationStatusList modificationStatusList(int loadedStatus) {
+    ModificationStatusList list;
+    if (loadedStatus < 1 || loadedStatus > 8) {
+        list.entries = modificationEntries();
+        list.selected = 0;
+        list.eightEntries = true;
+        return list;
+    }
+    list.eightEntries = false;
+    if (loadedStatus % 2 == 1) {
+        list.entries = modificationChainEntries(StatusChain::OnlinePayment);
+        list.selected = (loadedStatus + 1) / 2;
+    } else {
+        list.entries = modificationChainEntries(StatusChain::CashOnDelivery);
+        list.selected = loadedStatus / 2;
+    }
+    return list;
+}
+
+int savedStatus(int loadedStatus, bool eightEntries, int entry) {
+    if (eightEntries || entry <= 0) {
+        return std::max(0, entry);
+    }
+    return loadedStatus % 2 == 1 ? 2 * entry - 1 : 2 * entry;
+}
+
+std::optional<FieldProblem> checkOrderFields(const OrderFields& f) {
+    const struct {
+        OrderField field;
+        const QString& value;
+        Column column;
+    } checks[] = {
+        {OrderField::Service, f.service, {"接单客服", false, 50}},
+        {OrderField::Account, f.account, {"订单来源", false, 50}},
+        {OrderField::Plat, f.plat, {"订单来源的类型", false, 50}},
+        {OrderField::User, f.user, {"客户帐号", false, 50}},
+        {OrderField::TOrder, f.tOrder, {"订单编号", true, 50}},
+        {OrderField::Name, f.name, {"客户姓名", false, 50}},
+        {OrderField::Tel, f.tel, {"联系电话", true, 50}},
+        {OrderField::Mobile, f.mobile, {"手机号码", true, 50}},
+        {OrderField::Zip, f.zip, {"邮编", false, 6}},
+        {OrderField::Address, f.address, {"收货地址", false, 255}},
+        {OrderField::Notes, f.notes, {"订单备注", false, 65535, true}},
+    };
+    for (const auto& check : checks) {
+        if (std::optional<QString> message = columnProblem(check.value, check.column, QString())) {
+            return FieldProblem{check.field, *message};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<CellProblem> checkLineCells(const LineCells& cells, bool catalogueLine, int lineNumber) {
+    const Column columns[8] = {
+        {"序号", false, 0},      {"产品名称", false, 255}, {"规格", false, 255},   {"颜色", false, 255},
+        {"销售价格", false, 10}, {"数量", true, 5},        {"优惠金额", true, 10}, {"总金额", true, 10},
+    };
+    const QString prefix = lineNumber > 0 ? QStringLiteral("第%1个产品的").arg(lineNumber) : QString();
+    for (int column = 1; column < 8; ++column) {
+        // A catalogue line takes its name and colour from the catalogue.
+        if (catalogueLine && (column == 1 || column == 3)) {
+            continue;
+        }
+        if (std::optional<QString> message =
+                columnProblem(cells[static_cast<size_t>(column)], columns[column], prefix)) {
+            return CellProblem{column, *message};
+        }
+    }
+    return std::nullopt;
+}
+
+Statement orderStatement(const QString& orderId) {
+    return {QStringLiteral("select * from `order` where `id`=?"), {idValue(orderId)}};
+}
+
+Statement orderInsertStatement(const OrderFields& f) {
+    return {QStringLiteral("INSERT INTO `order` VALUES (NULL , ?, ?, ?, ?, ? , ?, ?, ?, ?, ?, ?, ?, "
+                           "NULL,NULL,?)"),
+            {textValue(f.payDate), textValue(f.account), textValue(f.plat), textValue(f.name),
+             textValue(f.tel), textValue(f.mobile), textValue(f.address), textValue(f.zip), textValue(f.user),
+             textValue(f.tOrder), textValue(f.service), textValue(f.notes), f.status}};
+}
+
+Statement orderUpdateStatement(const QString& orderId, const OrderFields& f) {
+    return {
+        QStringLiteral("UPDATE `order` SET `pay_date` = ?,`account` = ?,`plat`=?,`name` = ?,`tel` = ?,"
+                       "`mobile` = ?,`address` = ?,`zip` = ?,`t_order` = ?,`user` = ?,`service` = ?,"
+                       "`notes` = ?, `status` = ? WHERE `id` =?"),
+        {textValue(f.payDate), textValue(f.account), textValue(f.plat), textValue(f.name), textValue(f.tel),
+         textValue(f.mobile), textValue(f.address), textValue(f.zip), textValue(f.tOrder), textValue(f.user),
+         textValue(f.service), textValue(f.notes), f.status, idValue(orderId)}};
+}
+
+bool isCatalogueLine(const LineWrite& line) {
+    return parseQuantity(line.productId) != 0;
+}
+
+Statement lineInsertStatement(const QString& orderId, const LineWrite& line) {
+    const LineCells& c = line.cells;
+    if (isCatalogueLine(line)) {
+        return {
+            QStringLiteral("INSERT INTO `order_product` VALUES (NULL , ?, ?, ?,NULL,NULL,NULL, ?,NULL, ?, "
+                           "?, ?, ?,NULL)"),
+            {idValue(orderId), wholeValue(line.productId), wholeValue(line.variantId), textValue(c[2]),
+             textValue(c[4]), textValue(c[5]), textValue(c[7]), textValue(c[6])}};
+    }
+    return {QStringLiteral("INSERT INTO `order_product` VALUES (NULL , ?, 0, 0, NULL, ?, NULL,?, ?, ?, ?, ?, "
+                           "?,NULL)"),
+            {idValue(orderId), textValue(c[1]), textValue(c[2]), textValue(c[3]), textValue(c[4]),
+             textValue(c[5]), textValue(c[7]), textValue(c[6])}};
+}
+
+Statement insertedLinePictureStatement(const QByteArray& picture) {
+    return {QStringLiteral("UPDATE `order_product` SET `product_images` = ? WHERE id = last_insert_id()"),
+            {picture.isNull() ? QByteArray("") : picture}};
+}
+
+Statement lineUpdateStatement(const LineWrite& line) {
+    const LineCells& c = line.cells;
+    if (isCatalogueLine(line)) {
+        return {QStringLiteral("UPDATE `order_product` SET `pid` = ?,`psid` = ?,`product_size` = ?,"
+                               "`product_price` = ?,`product_amount` = ?,`cheap` = ?,`product_total` = ? "
+                               "where `id` = ?"),
+                {wholeValue(line.productId), wholeValue(line.variantId), textValue(c[2]), textValue(c[4]),
+                 textValue(c[5]), textValue(c[6]), textValue(c[7]), idValue(line.storedLineId)}};
+    }
+    return {QStringLiteral("UPDATE `order_product` SET `product_name` = ?,`product_size` = ?,"
+                           "`product_color` = ?,`product_price` = ?,`product_amount` = ?,`cheap` = ?,"
+                           "`product_total` = ? where `id` = ?"),
+            {textValue(c[1]), textValue(c[2]), textValue(c[3]), textValue(c[4]), textValue(c[5]),
+             textValue(c[6]), textValue(c[7]), idValue(line.storedLineId)}};
+}
+
+Statement storedLinePictureStatement(const QString& lineId, const QByteArray& picture) {
+    return {QStringLiteral("UPDATE `order_product` SET `product_images` = ? WHERE id = ?"),
+            {picture.isNull() ? QByteArray("") : picture, idValue(lineId)}};
+}
+
+Statement unlinkLineStatement(const QString& lineId) {
+    return {QStringLiteral("UPDATE `order_product` SET `pid` = 0,`psid` = 0 where `id` = ?"),
+            {idValue(lineId)}};
+}
+
+Statement deleteLineStatement(const QString& lineId) {
+    return {QStringLiteral("delete from `order_product` where `id`=?"), {idValue(lineId)}};
+}
+
+}  // namespace quorvane::orders

@@ -1,0 +1,155 @@
+// The rules of the order entry and modification windows that need no window:
+// the amounts of a line, the quantity spinner, the order-number box, the
+// order-type and status lists with their colours and the status a choice
+// saves, the duplicate check of marketplace numbers, what the order and line
+// columns can hold, and the statements that store an order with its lines.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "orders/order_search.h"
+
+namespace quorvane::orders {
+
+// ---- Amounts -------------------------------------------------------------
+
+// Column 7 of a line: price × quantity, before the discount.
+QString lineTotalText(const QString& price, const QString& quantity);
+// The amount-due box: price × quantity − discount.
+QString amountDueText(const QString& price, const QString& quantity, const QString& discount);
+// The spinner: one more, or one less while the quantity is 2 or more.
+QString raisedQuantity(const QString& quantity);
+QString loweredQuantity(const QString& quantity);
+
+// ---- Order numbers -------------------------------------------------------
+
+// The number box after the add-number button was answered: the trimmed answer
+// alone in an empty box, else appended after "|". An answer of blanks only
+// leaves the box as it is.
+QString withOrderNumber(const QString& box, const QString& answer);
+
+// The duplicate check: an order whose t_order contains the number. An empty
+// number is no marketplace number at all and is never checked.
+bool needsDuplicateCheck(const QString& numbers);
+Statement duplicateCheckStatement(const QString& numbers);
+
+// ---- Order types and statuses -------------------------------------------
+
+// Colour values (blue-green-red) of the order-type and status boxes.
+inline constexpr int kRedColour = 255;
+inline constexpr int kWhiteColour = 16777215;
+inline constexpr int kGreenColour = 65280;
+// The entry window's type box: entry 0 red, 1 white, 2 green.
+int entryTypeColour(int entry);
+// The modification window's status box: entry 0 red, 2 green, others white.
+int modificationStatusColour(int entry);
+
+// The modification window's status box for an order loaded with a status.
+struct ModificationStatusList {
+    QStringList entries;
+    int selected = 0;
+    // All eight entries (entry n is status n) rather than the five of a chain.
+    bool eightEntries = true;
+};
+// Status 0 (and anything that is no status 1..8): the eight entries with
+// entry 0 selected. An odd status: the online-payment chain, entry
+// (status + 1) / 2; an even one: the cash-on-delivery chain, entry status / 2.
+ModificationStatusList modificationStatusList(int loadedStatus);
+// The status a choice saves: the entry index with eight entries; with a chain
+// list entry 0 is 0, entry k is 2k − 1 for an odd loaded status and 2k for an
+// even one.
+int savedStatus(int loadedStatus, bool eightEntries, int entry);
+
+// ---- What the columns can hold -------------------------------------------
+
+// The fields of an order row as the windows fill them.
+struct OrderFields {
+    QString payDate;  // "YYYY-MM-DD HH:MM:SS"
+    QString account;
+    QString plat;
+    QString name;
+    QString tel;
+    QString mobile;
+    QString address;
+    QString zip;
+    QString user;
+    QString tOrder;
+    QString service;
+    QString notes;
+    int status = 0;
+};
+
+enum class OrderField { Account, Plat, Name, Tel, Mobile, Address, Zip, User, TOrder, Service, Notes };
+
+struct FieldProblem {
+    OrderField field;
+    QString message;
+};
+
+// The first field the order row cannot store as typed, with the message that
+// says why: text a GBK column cannot hold, anything but ASCII in the
+// telephone, mobile and order-number columns, or more than the column holds.
+std::optional<FieldProblem> checkOrderFields(const OrderFields& fields);
+
+// The cells of a row of the lines grid: 0 number, 1 name, 2 spec, 3 colour,
+// 4 price, 5 quantity, 6 discount, 7 total.
+using LineCells = std::array<QString, 8>;
+
+struct CellProblem {
+    int column;
+    QString message;
+};
+
+// The first cell of a line that its order_product column cannot store (a
+// catalogue line stores only spec, price, quantity, discount and total).
+// lineNumber > 0 names the line in the message ("第2个产品的…").
+std::optional<CellProblem> checkLineCells(const LineCells& cells, bool catalogueLine, int lineNumber = 0);
+
+// ---- Statements ----------------------------------------------------------
+
+// "select * from `order` where `id`=" + id.
+Statement orderStatement(const QString& orderId);
+// The new order row; the status is the order-type index.
+Statement orderInsertStatement(const OrderFields& fields);
+// The modification window's update of the whole row (the dates stay).
+Statement orderUpdateStatement(const QString& orderId, const OrderFields& fields);
+
+// One line to store: its product and variant ids ("0" for a free-text line),
+// its cells, and for a free-text line the picture bytes when it has a picture
+// source (hasPicture; the bytes are empty when the source could not be read).
+struct LineWrite {
+    QString productId;
+    QString variantId;
+    LineCells cells;
+    bool hasPicture = false;
+    QByteArray picture;
+    // The modification window's stored line id; empty for a new line.
+    QString storedLineId;
+    // A stored line that was linked to the catalogue and is now free text.
+    bool unlinked = false;
+};
+
+bool isCatalogueLine(const LineWrite& line);
+// The insert of a new line of an order.
+Statement lineInsertStatement(const QString& orderId, const LineWrite& line);
+// The picture of the line the connection inserted last.
+Statement insertedLinePictureStatement(const QByteArray& picture);
+// The update of a stored line, and the picture of a stored free-text line.
+Statement lineUpdateStatement(const LineWrite& line);
+Statement storedLinePictureStatement(const QString& lineId, const QByteArray& picture);
+// A stored catalogue line that became free text leaves the catalogue.
+Statement unlinkLineStatement(const QString& lineId);
+// The immediate deletion of a stored line in the modification window.
+Statement deleteLineStatement(const QString& lineId);
+
+// The server-wide lock that lets one desk at a time check a marketplace
+// number and store its order.
+inline constexpr const char* kOrderInsertLock = "quorvane.order.insert";
+
+}  // namespace quorvane::orders

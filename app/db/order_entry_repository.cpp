@@ -1,0 +1,167 @@
+#include "db/order_entry_repository.h"
+
+#include "orders/order_lines.h"
+
+namespace quorvane::db {
+namespace {
+
+// The named lock is held by this connection until it is released (or the
+// connection ends); GET_LOCK gives 1 once it is taken, 0 after the timeout.
+class OrderInsertLock {
+  public:
+    OrderInsertLock(Database& db, int timeoutSeconds) : db_(db) {
+        Query lock = db_.run(QStringLiteral("SELECT GET_LOCK(?, ?) AS `v`"),
+                             {QString::fromLatin1(orders::kOrderInsertLock), timeoutSeconds});
+        held_ = lock.next() && lock.integer(QStringLiteral("v")) == 1;
+    }
+    ~OrderInsertLock() {
+        if (held_) {
+            db_.run(QStringLiteral("SELECT RELEASE_LOCK(?) AS `v`"),
+                    {QString::fromLatin1(orders::kOrderInsertLock)});
+        }
+    }
+    OrderInsertLock(const OrderInsertLock&) = delete;
+    OrderInsertLock& operator=(const OrderInsertLock&) = delete;
+
+    bool held() const { return held_; }
+
+  private:
+    Database& db_;
+    bool held_ = false;
+};
+
+}  // namespace
+
+bool OrderEntryRepository::writeLine(const QString& orderId, const orders::LineWrite& line) {
+    const bool catalogue = orders::isCatalogueLine(line);
+    if (line.storedLineId.isEmpty()) {
+        if (!run(orders::lineInsertStatement(orderId, line)).ok()) {
+            return false;
+        }
+        if (!catalogue && line.hasPicture) {
+            return run(orders::insertedLinePictureStatement(line.picture)).ok();
+        }
+        return true;
+    }
+    bool ok = true;
+    if (!catalogue && line.unlinked) {
+        ok = run(orders::unlinkLineStatement(line.storedLineId)).ok();
+    }
+    ok = run(orders::lineUpdateStatement(line)).ok() && ok;
+    if (!catalogue && line.hasPicture) {
+        ok = run(orders::storedLinePictureStatement(line.storedLineId, line.picture)).ok() && ok;
+    }
+    return ok;
+}
+
+InsertResult OrderEntryRepository::insertOrder(const orders::OrderFields& order,
+                                               const std::vector<orders::LineWrite>& lines) {
+    InsertResult result;
+    std::optional<OrderInsertLock> lock;
+    if (orders::needsDuplicateCheck(order.tOrder)) {
+        lock.emplace(db_, lockTimeoutSeconds_);
+        if (!lock->held()) {
+            return result;
+        }
+        Query duplicate = run(orders::duplicateCheckStatement(order.tOrder));
+        if (!duplicate.ok()) {
+            return result;
+        }
+        if (duplicate.next()) {
+            result.outcome = SaveOutcome::Duplicate;
+            return result;
+        }
+    }
+    if (!db_.begin()) {
+        return result;
+    }
+    bool ok = false;
+    Query inserted = run(orders::orderInsertStatement(order));
+    if (inserted.ok()) {
+        // The id this connection's own insert generated.
+        result.orderId = inserted.lastInsertId().toString();
+        ok = !result.orderId.isEmpty();
+    }
+    if (ok) {
+        for (const orders::LineWrite& line : lines) {
+            ok = writeLine(result.orderId, line) && ok;
+        }
+    }
+    if (ok && db_.commit()) {
+        result.outcome = SaveOutcome::Stored;
+        return result;
+    }
+    db_.rollback();
+    result.orderId.clear();
+    return result;
+}
+
+bool OrderEntryRepository::updateOrder(const QString& orderId, const orders::OrderFields& order,
+                                       const std::vector<orders::LineWrite>& lines) {
+    if (!db_.begin()) {
+        return false;
+    }
+    bool ok = run(orders::orderUpdateStatement(orderId, order)).ok();
+    if (ok) {
+        for (const orders::LineWrite& line : lines) {
+            ok = writeLine(orderId, line) && ok;
+        }
+    }
+    if (ok && db_.commit()) {
+        return true;
+    }
+    db_.rollback();
+    return false;
+}
+
+bool OrderEntryRepository::deleteLine(const QString& lineId) {
+    return run(orders::deleteLineStatement(lineId)).ok();
+}
+
+std::optional<StoredOrder> OrderEntryRepository::order(const QString& orderId) {
+    Query q = run(orders::orderStatement(orderId));
+    if (!q.ok() || !q.next()) {
+        return std::nullopt;
+    }
+    StoredOrder o;
+    o.payDate = q.isNull(QStringLiteral("pay_date")) ? QDateTime() : q.dateTime(QStringLiteral("pay_date"));
+    o.account = q.text(QStringLiteral("account"));
+    o.service = q.text(QStringLiteral("service"));
+    o.status = q.text(QStringLiteral("status"));
+    o.user = q.text(QStringLiteral("user"));
+    o.tOrder = q.text(QStringLiteral("t_order"));
+    o.name = q.text(QStringLiteral("name"));
+    o.tel = q.text(QStringLiteral("tel"));
+    o.mobile = q.text(QStringLiteral("mobile"));
+    o.zip = q.text(QStringLiteral("zip"));
+    o.address = q.text(QStringLiteral("address"));
+    o.notes = q.text(QStringLiteral("notes"));
+    return o;
+}
+
+std::optional<std::vector<StoredLine>> OrderEntryRepository::lines(const QString& orderId) {
+    Query q = run(orders::modificationLinesStatement(orderId));
+    if (!q.ok()) {
+        return std::nullopt;
+    }
+    std::vector<StoredLine> lines;
+    while (q.next()) {
+        lines.push_back({q.text(QStringLiteral("id")), q.text(QStringLiteral("pid")),
+                         q.text(QStringLiteral("psid")), q.text(QStringLiteral("product_name")),
+                         q.text(QStringLiteral("product_size")), q.text(QStringLiteral("product_color")),
+                         q.text(QStringLiteral("product_price")), q.text(QStringLiteral("product_amount")),
+                         q.text(QStringLiteral("cheap")), q.text(QStringLiteral("product_total"))});
+    }
+    return lines;
+}
+
+std::optional<QByteArray> OrderEntryRepository::storedPicture(const QString& lineId) {
+    Query q = run({QStringLiteral("select `product_images` from `order_product` where `id` = ?"),
+                   {orders::idValue(lineId)}});
+    if (!q.ok()) {
+        return std::nullopt;
+    }
+    return q.next() ? q.bytes(QStringLiteral("product_images")) : QByteArray();
+}
+
+}  // namespace quorvane::db

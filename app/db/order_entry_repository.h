@@ -1,0 +1,101 @@
+// Storing orders from the order entry and modification windows on the shared
+// connection: the new order with its lines (after the duplicate check of its
+// marketplace number), the modified order with its lines, the immediate
+// deletion of a stored line, and the reads of the modification window.
+//
+// A whole save is one transaction, so a failure stores nothing. The duplicate
+// check and the insert of a new order run under a server-wide named lock, so
+// two desks saving the same marketplace number at once cannot both pass the
+// check.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include "database.h"
+#include "orders/order_entry.h"
+
+namespace quorvane::db {
+
+enum class SaveOutcome {
+    Stored,
+    // An order with this marketplace number exists; nothing was stored.
+    Duplicate,
+    // A statement failed; everything was rolled back.
+    Failed,
+};
+
+struct InsertResult {
+    SaveOutcome outcome = SaveOutcome::Failed;
+    // The new order's id (set when stored).
+    QString orderId;
+};
+
+// The order row as the modification window loads it.
+struct StoredOrder {
+    QDateTime payDate;  // invalid when NULL
+    QString account;
+    QString service;
+    QString status;
+    QString user;
+    QString tOrder;
+    QString name;
+    QString tel;
+    QString mobile;
+    QString zip;
+    QString address;
+    QString notes;
+};
+
+// A stored line as the modification window lists it.
+struct StoredLine {
+    QString id;
+    QString pid;
+    QString psid;
+    QString name;
+    QString size;
+    QString colour;
+    QString price;
+    QString amount;
+    QString cheap;
+    QString total;
+};
+
+class OrderEntryRepository {
+  public:
+    // lockTimeoutSeconds: how long a save waits for another desk's save of an
+    // order before it fails.
+    explicit OrderEntryRepository(Database& db, int lockTimeoutSeconds = 10)
+        : db_(db), lockTimeoutSeconds_(lockTimeoutSeconds) {}
+
+    // The duplicate check (when the order has a marketplace number), then the
+    // order row and its lines in one transaction.
+    InsertResult insertOrder(const orders::OrderFields& order, const std::vector<orders::LineWrite>& lines);
+    // The order row, then its lines (new lines inserted, stored ones updated)
+    // in one transaction; true when everything was stored.
+    bool updateOrder(const QString& orderId, const orders::OrderFields& order,
+                     const std::vector<orders::LineWrite>& lines);
+    // Deletes a stored line at once.
+    bool deleteLine(const QString& lineId);
+
+    // The order row; nullopt when the statement fails or the order is gone.
+    std::optional<StoredOrder> order(const QString& orderId);
+    // The lines of an order, free-text lines first; nullopt when the statement fails.
+    std::optional<std::vector<StoredLine>> lines(const QString& orderId);
+    // The stored picture of a free-text line; nullopt when the statement fails.
+    std::optional<QByteArray> storedPicture(const QString& lineId);
+
+  private:
+    Query run(const orders::Statement& statement) { return db_.run(statement.sql, statement.values); }
+    // Runs the statements of one line; false when one failed.
+    bool writeLine(const QString& orderId, const orders::LineWrite& line);
+
+    Database& db_;
+    int lockTimeoutSeconds_;
+};
+
+}  // namespace quorvane::db

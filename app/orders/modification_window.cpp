@@ -1,0 +1,148 @@
+#include "modification_window.h"
+
+#include "orders/order_numbers.h"
+#include "orders/order_status.h"
+
+namespace quorvane::orders {
+
+ModificationWindow::ModificationWindow(AppContext& context, QString orderId,
+                                       std::function<void()> clearDetailPane, QWidget* parent)
+    : OrderFormWindow(context, Kind::Modification, std::move(clearDetailPane), parent),
+      orderId_(std::move(orderId)),
+      repository_(context.db()) {
+    connect(orderTypeBox_, &QComboBox::currentIndexChanged, this,
+            [this](int entry) { setOrderTypeColour(colourOf(modificationStatusColour(entry))); });
+    connect(confirmButton_, &QPushButton::clicked, this, [this] { save(); });
+}
+
+QString ModificationWindow::emptyNameMessage() const {
+    return QStringLiteral("您还未输入要修改的产品名称哦！");
+}
+
+bool ModificationWindow::load() {
+    lookup().setSuppressed(true);
+    const std::optional<db::StoredOrder> order = repository_.order(orderId_);
+    if (!order) {
+        // A failing statement, or an order another desk deleted meanwhile.
+        context_.prompts().error(QStringLiteral("订单信息读取失败！"));
+        lookup().setSuppressed(false);
+        return false;
+    }
+    if (order->payDate.isValid()) {
+        dateBox_->setDate(order->payDate.date());
+    }
+    selectText(sourceBox_, order->account);
+    selectText(operatorBox_, order->service);
+
+    loadedStatus_ = statusCode(order->status).value_or(0);
+    const ModificationStatusList statuses = modificationStatusList(loadedStatus_);
+    eightEntries_ = statuses.eightEntries;
+    {
+        const QSignalBlocker quiet(orderTypeBox_);
+        orderTypeBox_->clear();
+        orderTypeBox_->addItems(statuses.entries);
+        orderTypeBox_->setCurrentIndex(-1);
+    }
+    orderTypeBox_->setCurrentIndex(statuses.selected);
+
+    userBox_->setText(order->user);
+    numberBox_->setText(order->tOrder);
+    nameBox_->setText(order->name);
+    telBox_->setText(order->tel);
+    mobileBox_->setText(order->mobile);
+    zipBox_->setText(order->zip);
+    addressBox_->setText(order->address);
+    notesBox_->setPlainText(order->notes);
+
+    const std::optional<std::vector<db::StoredLine>> lines = repository_.lines(orderId_);
+    if (!lines) {
+        context_.prompts().error(QStringLiteral("产品信息读取失败！"));
+        lookup().setSuppressed(false);
+        return false;
+    }
+    int number = 0;
+    for (const db::StoredLine& line : *lines) {
+        const GridCells cells{QString::number(++number),
+                              line.name,
+                              line.size,
+                              line.colour,
+                              line.price,
+                              line.amount,
+                              line.cheap,
+                              line.total};
+        appendLine(cells, line.pid, line.psid);
+        lists_.storedLineIds << line.id;
+        storedProductIds_.insert(line.id, line.pid);
+    }
+    {
+        const QSignalBlocker quiet(specBox_);
+        specBox_->clear();
+        specBox_->setEditText(QString());
+    }
+    {
+        const QSignalBlocker quiet(colourBox_);
+        colourBox_->clear();
+        colourBox_->addItem(QString::fromUtf8(products::kAnyColour));
+    }
+    lookup().clearCurrentProduct();
+    lookup().setSuppressed(false);
+    return true;
+}
+
+void ModificationWindow::lineAdded() {
+    // The next line starts unlinked.
+    lookup().clearCurrentProduct();
+}
+
+bool ModificationWindow::removeLine(int row) {
+    if (row >= storedLineCount()) {
+        removeRow(row);
+        return true;
+    }
+    // A stored line is deleted at once; it stays listed when that fails.
+    const QString lineId = lists_.storedLineIds[row];
+    if (!repository_.deleteLine(lineId)) {
+        context_.prompts().error(QStringLiteral("删除产品失败，请检查数据库连接！"));
+        return false;
+    }
+    removeRow(row);
+    lists_.storedLineIds.removeAt(row);
+    context_.prompts().information(QStringLiteral("删除产品成功！！"));
+    return true;
+}
+
+std::optional<QByteArray> ModificationWindow::storedPicture(int row) {
+    if (row >= storedLineCount()) {
+        return std::nullopt;
+    }
+    return repository_.storedPicture(lists_.storedLineIds[row]);
+}
+
+bool ModificationWindow::save() {
+    if (saving_ || !checkBeforeSave(QStringLiteral("您尚未修改任何产品！"))) {
+        return false;
+    }
+    saving_ = true;
+    setEnabled(false);
+    const int status = savedStatus(loadedStatus_, eightEntries_, orderTypeBox_->currentIndex());
+    const OrderFields fields = formFields(status);
+    std::vector<LineWrite> lines = lineWrites();
+    for (LineWrite& line : lines) {
+        // A stored catalogue line that is free text now leaves the catalogue.
+        if (!line.storedLineId.isEmpty() && !isCatalogueLine(line)) {
+            line.unlinked = parseQuantity(storedProductIds_.value(line.storedLineId)) != 0;
+        }
+    }
+    const bool stored = repository_.updateOrder(orderId_, fields, lines);
+    setEnabled(true);
+    saving_ = false;
+    if (stored) {
+        context_.prompts().information(QStringLiteral("订单修改成功！"));
+    } else {
+        context_.prompts().error(QStringLiteral("订单修改失败，请检查数据库连接与插入权限"));
+    }
+    finishSave();
+    return stored;
+}
+
+}  // namespace quorvane::orders

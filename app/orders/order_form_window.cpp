@@ -1,0 +1,693 @@
+#include "order_form_window.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QPalette>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include "accounts/shop_account_combo.h"
+#include "builtin_pictures.h"
+#include "grid_columns.h"
+#include "orders/order_numbers.h"
+#include "picture_box.h"
+#include "time/date_value.h"
+#include "ui/operator_combo.h"
+
+namespace quorvane::orders {
+namespace {
+
+const QString kIncompleteDelivery = QStringLiteral("收货信息不完整");
+const QString kPictureTooLarge = QStringLiteral("图片尺寸太大，为保证数据库执行效率，请控制图片在50K以内！");
+// The file dialog's picture types.
+const QString kPictureFilter = QStringLiteral("图片文件 (*.jpg *.gif *.bmp)");
+
+// The lines grid: 序号, 产品名称 (the rest), spec, colour, 价格, 数量, 优惠, 总金额.
+const std::vector<int> kGridWidths = {35, 0, 100, 70, 40, 35, 40, 45};
+constexpr int kNameColumn = 1;
+
+QLabel* label(QWidget* parent, const QString& text, const QRect& geometry) {
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(geometry);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QGroupBox* group(QWidget* parent, const QString& title, const QRect& geometry) {
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(title);
+    box->setGeometry(geometry);
+    return box;
+}
+
+}  // namespace
+
+QuantitySpinner::QuantitySpinner(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("调节器1"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    up_ = new QToolButton(this);
+    up_->setObjectName(QStringLiteral("调节器1上"));
+    up_->setArrowType(Qt::UpArrow);
+    down_ = new QToolButton(this);
+    down_->setObjectName(QStringLiteral("调节器1下"));
+    down_->setArrowType(Qt::DownArrow);
+    for (QToolButton* button : {up_, down_}) {
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        button->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(button);
+    }
+    connect(up_, &QToolButton::clicked, this, &QuantitySpinner::raised);
+    connect(down_, &QToolButton::clicked, this, &QuantitySpinner::lowered);
+}
+
+QColor OrderFormWindow::colourOf(int value) {
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+OrderFormWindow::OrderFormWindow(AppContext& context, Kind kind, std::function<void()> clearDetailPane,
+                                 QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      context_(context),
+      kind_(kind),
+      clearDetailPane_(std::move(clearDetailPane)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(kind == Kind::Entry ? QStringLiteral("添加新订单") : QStringLiteral("修改订单"));
+    setWindowTitle(kind == Kind::Entry ? QStringLiteral("添加新订单...") : QStringLiteral("修改订单..."));
+    setFixedSize(kWidth, kHeight);
+    buildControls();
+    fillLists();
+    // The program may not exit while the window is open.
+    context_.trackOrderWindow(this);
+}
+
+OrderFormWindow::~OrderFormWindow() = default;
+
+QString OrderFormWindow::prefix() const {
+    return kind_ == Kind::Entry ? QStringLiteral("添加订单") : QStringLiteral("修改订单");
+}
+
+void OrderFormWindow::buildControls() {
+    const QString p = prefix();
+    auto named = [&p](QWidget* widget, const char* suffix) {
+        widget->setObjectName(p + QString::fromUtf8(suffix));
+        return widget;
+    };
+    // The group boxes are frames only: the controls are children of the window
+    // itself, so that they and the product picker share its coordinates.
+    group(this, QStringLiteral("订单参数"), {5, 3, 590, 50});
+    group(this, QStringLiteral("产品信息"), {5, 58, 590, 152});
+    group(this, QStringLiteral("产品列表"), {5, 213, 590, 135});
+    group(this, QStringLiteral("订货人信息"), {5, 351, 590, 158});
+
+    // Order parameters.
+    label(this, QStringLiteral("接单客服："), {8, 24, 60, 18});
+    operatorBox_ = new QComboBox(this);
+    named(operatorBox_, "客服组合框")->setGeometry(68, 22, 72, 22);
+    label(this, QStringLiteral("日期："), {142, 24, 36, 18});
+    dateBox_ = new QDateEdit(QDate::currentDate(), this);
+    dateBox_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateBox_->setCalendarPopup(true);
+    named(dateBox_, "日期框")->setGeometry(178, 22, 96, 22);
+    label(this, QStringLiteral("订单来源："), {274, 24, 60, 18});
+    sourceBox_ = new QComboBox(this);
+    named(sourceBox_, "来源组合框")->setGeometry(334, 22, 96, 22);
+    typeBox_ = new QComboBox(this);
+    named(typeBox_, "类型组合框")->hide();
+    orderTypeLabel_ =
+        label(this, kind_ == Kind::Entry ? QStringLiteral("订单类型：") : QStringLiteral("订单状态："),
+              {430, 24, 62, 18});
+    orderTypeBox_ = new QComboBox(this);
+    named(orderTypeBox_, "临时组合框")->setGeometry(492, 22, 98, 22);
+    orderTypeBox_->setAutoFillBackground(true);
+
+    // The line editor.
+    label(this, QStringLiteral("产品编号："), {12, 85, 62, 18});
+    codeBox_ = new QLineEdit(this);
+    named(codeBox_, "产品编号框")->setGeometry(77, 84, 130, 21);
+    label(this, QStringLiteral("产品名称："), {207, 85, 57, 18});
+    productNameBox_ = new QLineEdit(this);
+    named(productNameBox_, "产品名称框")->setGeometry(264, 84, 200, 21);
+    label(this, QStringLiteral("原编号/货号："), {4, 117, 88, 18});
+    articleBox_ = new QLineEdit(this);
+    named(articleBox_, "产品货号框")->setGeometry(94, 116, 105, 21);
+    const settings::SystemSettings& system = context_.systemSettings();
+    specLabel_ = label(this, system.sizeLabel() + QStringLiteral("："), {202, 117, 60, 18});
+    named(specLabel_, "规格标签");
+    specBox_ = new QComboBox(this);
+    specBox_->setEditable(true);
+    named(specBox_, "规格组合框")->setGeometry(264, 116, 90, 22);
+    colourLabel_ = label(this, system.colourLabel() + QStringLiteral("："), {354, 117, 56, 18});
+    named(colourLabel_, "颜色标签");
+    colourBox_ = new QComboBox(this);
+    colourBox_->setEditable(true);
+    named(colourBox_, "颜色组合框")->setGeometry(410, 116, 64, 22);
+    label(this, QStringLiteral("销售价格："), {12, 149, 62, 18});
+    priceBox_ = new QLineEdit(this);
+    named(priceBox_, "价格框")->setGeometry(77, 148, 60, 21);
+    label(this, QStringLiteral("数量："), {138, 149, 40, 18});
+    quantityBox_ = new QLineEdit(QStringLiteral("1"), this);
+    named(quantityBox_, "数量框")->setGeometry(178, 148, 40, 21);
+    spinner_ = new QuantitySpinner(this);
+    spinner_->setGeometry(218, 148, 16, 21);
+    label(this, QStringLiteral("优惠金额："), {236, 149, 62, 18});
+    discountBox_ = new QLineEdit(this);
+    named(discountBox_, "优惠框")->setGeometry(300, 148, 50, 21);
+    label(this, QStringLiteral("应付金额："), {352, 149, 62, 18});
+    amountBox_ = new QLineEdit(this);
+    amountBox_->setReadOnly(true);
+    named(amountBox_, "总金额框")->setGeometry(414, 148, 60, 21);
+    pictureBox_ = new QLabel(this);
+    pictureBox_->setAlignment(Qt::AlignCenter);
+    pictureBox_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    named(pictureBox_, "图片框")->setGeometry(484, 74, 100, 100);
+    pictureButton_ = new QPushButton(QStringLiteral("选择图片..."), this);
+    named(pictureButton_, "图片按钮")->setGeometry(484, 178, 100, 24);
+    addButton_ = new QPushButton(QStringLiteral("加入(&A)"), this);
+    named(addButton_, "加入按钮")->setGeometry(374, 178, 100, 24);
+
+    // The lines grid.
+    grid_ = new QTableWidget(0, 8, this);
+    named(grid_, "表格")->setGeometry(12, 230, 576, 112);
+    grid_->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("产品名称"), system.sizeLabel(),
+                                      system.colourLabel(), QStringLiteral("价格"), QStringLiteral("数量"),
+                                      QStringLiteral("优惠"), QStringLiteral("总金额")});
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(22);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    applyGridFont(grid_);
+    (new GridColumns(grid_, kGridWidths, kNameColumn))->apply();
+    lineMenu_ = new QMenu(this);
+    lineMenu_->setObjectName(p + QStringLiteral("表格菜单"));
+    QAction* edit = lineMenu_->addAction(QStringLiteral("修改产品"));
+    edit->setObjectName(QStringLiteral("修改产品"));
+    QAction* remove = lineMenu_->addAction(QStringLiteral("删除产品"));
+    remove->setObjectName(QStringLiteral("删除产品"));
+    connect(edit, &QAction::triggered, this, [this] { editLine(grid_->currentRow()); });
+    connect(remove, &QAction::triggered, this, [this] { deleteLine(grid_->currentRow()); });
+    connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        const QModelIndex index = grid_->indexAt(position);
+        if (!index.isValid()) {
+            return;
+        }
+        grid_->setCurrentCell(index.row(), 0);
+        lineMenu_->popup(grid_->viewport()->mapToGlobal(position));
+    });
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row) { deleteLine(row); });
+
+    // The buyer and delivery data.
+    recognise_ = new QPushButton(QStringLiteral("一键自动识别订货人信息↓"), this);
+    named(recognise_, "识别按钮")->setGeometry(12, 368, 576, 24);
+    label(this, QStringLiteral("客户帐号："), {12, 399, 62, 18});
+    userBox_ = new QLineEdit(this);
+    named(userBox_, "昵称框")->setGeometry(77, 398, 140, 21);
+    label(this, QStringLiteral("订单编号："), {224, 399, 62, 18});
+    numberBox_ = new QLineEdit(this);
+    named(numberBox_, "编号框")->setGeometry(288, 398, 252, 21);
+    addNumber_ = new QPushButton(QStringLiteral("+"), this);
+    addNumber_->setToolTip(QStringLiteral("添加一个订单编号"));
+    named(addNumber_, "号按钮")->setGeometry(543, 398, 22, 21);
+    clearNumber_ = new QPushButton(QStringLiteral("×"), this);
+    clearNumber_->setToolTip(QStringLiteral("清空订单编号"));
+    named(clearNumber_, "号按钮1")->setGeometry(567, 398, 22, 21);
+    label(this, QStringLiteral("客户姓名："), {12, 427, 62, 18});
+    nameBox_ = new QLineEdit(this);
+    named(nameBox_, "姓名框")->setGeometry(77, 426, 100, 21);
+    label(this, QStringLiteral("联系电话："), {182, 427, 62, 18});
+    telBox_ = new QLineEdit(this);
+    named(telBox_, "电话框")->setGeometry(246, 426, 122, 21);
+    label(this, QStringLiteral("手机号码："), {374, 427, 62, 18});
+    mobileBox_ = new QLineEdit(this);
+    named(mobileBox_, "手机框")->setGeometry(438, 426, 150, 21);
+    label(this, QStringLiteral("邮编："), {12, 455, 62, 18});
+    zipBox_ = new QLineEdit(this);
+    named(zipBox_, "邮编框")->setGeometry(77, 454, 60, 21);
+    label(this, QStringLiteral("收货地址："), {142, 455, 62, 18});
+    addressBox_ = new QLineEdit(this);
+    named(addressBox_, "地址框")->setGeometry(206, 454, 382, 21);
+    label(this, QStringLiteral("订单备注："), {12, 483, 62, 18});
+    notesBox_ = new QPlainTextEdit(this);
+    named(notesBox_, "备注框")->setGeometry(77, 480, 511, 26);
+
+    const bool entry = kind_ == Kind::Entry;
+    confirmButton_ =
+        new QPushButton(entry ? QStringLiteral("确定添加(&O)") : QStringLiteral("确定修改(&O)"), this);
+    confirmButton_->setObjectName(entry ? QStringLiteral("确定添加按钮") : QStringLiteral("确定修改按钮"));
+    confirmButton_->setGeometry(176, 514, 116, 26);
+    cancelButton_ =
+        new QPushButton(entry ? QStringLiteral("取消关闭(&C)") : QStringLiteral("取消修改(&C)"), this);
+    cancelButton_->setObjectName(entry ? QStringLiteral("取消关闭按钮") : QStringLiteral("取消修改按钮"));
+    cancelButton_->setGeometry(308, 514, 116, 26);
+    connect(cancelButton_, &QPushButton::clicked, this, &QWidget::close);
+
+    // The product picker, above everything else.
+    picker_ = new QListWidget(this);
+    picker_->setObjectName(QStringLiteral("列表框1"));
+    picker_->hide();
+    products::ProductLookupWidgets lookupWidgets;
+    lookupWidgets.window = this;
+    lookupWidgets.boxes = {codeBox_, productNameBox_, articleBox_};
+    lookupWidgets.specBox = specBox_;
+    lookupWidgets.colourBox = colourBox_;
+    lookupWidgets.priceBox = priceBox_;
+    lookupWidgets.pictureBox = pictureBox_;
+    lookupWidgets.picker = picker_;
+    lookupWidgets.spaceTakesEntry = entry;
+    lookup_ = std::make_unique<products::ProductLookup>(context_.db(), context_.prompts(), lookupWidgets);
+
+    for (QLineEdit* box : {priceBox_, quantityBox_, discountBox_}) {
+        connect(box, &QLineEdit::textChanged, this, &OrderFormWindow::updateAmountDue);
+    }
+    connect(spinner_, &QuantitySpinner::raised, this,
+            [this] { quantityBox_->setText(raisedQuantity(quantityBox_->text())); });
+    connect(spinner_, &QuantitySpinner::lowered, this,
+            [this] { quantityBox_->setText(loweredQuantity(quantityBox_->text())); });
+    connect(addButton_, &QPushButton::clicked, this, &OrderFormWindow::addOrChangeLine);
+    connect(pictureButton_, &QPushButton::clicked, this, &OrderFormWindow::choosePicture);
+    connect(addNumber_, &QPushButton::clicked, this, &OrderFormWindow::addOrderNumber);
+    connect(clearNumber_, &QPushButton::clicked, numberBox_, &QLineEdit::clear);
+    connect(sourceBox_, &QComboBox::currentIndexChanged, typeBox_, &QComboBox::setCurrentIndex);
+    // Focus on these controls hides the product picker.
+    for (QWidget* widget : std::initializer_list<QWidget*>{operatorBox_, dateBox_, sourceBox_, typeBox_,
+                                                           orderTypeBox_, specBox_, colourBox_}) {
+        widget->installEventFilter(this);
+    }
+}
+
+void OrderFormWindow::fillLists() {
+    ui::fillOperatorCombo(operatorBox_, false, context_);
+    accounts::AccountRepository accounts(context_.db(), context_.sysutil());
+    encipheredPasswords_.clear();
+    if (const std::optional<QList<accounts::ShopAccount>> rows =
+            accounts::fillShopAccountCombos(*sourceBox_, *typeBox_, accounts)) {
+        for (const accounts::ShopAccount& row : *rows) {
+            encipheredPasswords_ << row.cipheredPassword;
+        }
+    }
+    if (sourceBox_->count() > 10) {
+        sourceBox_->setMaxVisibleItems(sourceBox_->count());
+    }
+    lists_ = LineLists();
+    editedRow_ = -1;
+}
+
+bool OrderFormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        lookup_->hidePicker();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString OrderFormWindow::encipheredPassword(int accountIndex) const {
+    return accountIndex >= 0 && accountIndex < encipheredPasswords_.size()
+               ? encipheredPasswords_[accountIndex]
+               : QString();
+}
+
+int OrderFormWindow::lineCount() const {
+    return grid_->rowCount();
+}
+
+void OrderFormWindow::setRowCells(int row, const GridCells& cells) {
+    for (int column = 0; column < 8; ++column) {
+        grid_->setItem(row, column, new QTableWidgetItem(cells[static_cast<size_t>(column)]));
+    }
+}
+
+OrderFormWindow::GridCells OrderFormWindow::rowCells(int row) const {
+    GridCells cells;
+    for (int column = 0; column < 8; ++column) {
+        if (const QTableWidgetItem* item = grid_->item(row, column)) {
+            cells[static_cast<size_t>(column)] = item->text();
+        }
+    }
+    return cells;
+}
+
+void OrderFormWindow::appendLine(const GridCells& cells, const QString& productId, const QString& variantId) {
+    const int row = grid_->rowCount();
+    grid_->insertRow(row);
+    setRowCells(row, cells);
+    lists_.productIds << (productId.isEmpty() ? QStringLiteral("0") : productId);
+    lists_.variantIds << (variantId.isEmpty() ? QStringLiteral("0") : variantId);
+    lists_.pictureSources.resize(row + 1);
+    lists_.pictureSources[row].clear();
+}
+
+void OrderFormWindow::setPictureSources(const QStringList& sources) {
+    lists_.pictureSources = sources.mid(0, grid_->rowCount());
+    while (lists_.pictureSources.size() < grid_->rowCount()) {
+        lists_.pictureSources << QString();
+    }
+}
+
+void OrderFormWindow::hideProductPicker() {
+    lookup_->hidePicker();
+}
+
+void OrderFormWindow::setOrderTypeColour(const QColor& colour) {
+    QPalette palette = orderTypeBox_->palette();
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window}) {
+        palette.setColor(role, colour);
+    }
+    orderTypeBox_->setPalette(palette);
+}
+
+void OrderFormWindow::updateAmountDue() {
+    amountBox_->setText(amountDueText(priceBox_->text(), quantityBox_->text(), discountBox_->text()));
+}
+
+void OrderFormWindow::addOrderNumber() {
+    const std::optional<QString> answer =
+        context_.prompts().inputText(QStringLiteral("请输入订单编号！"), windowTitle());
+    if (answer) {
+        numberBox_->setText(withOrderNumber(numberBox_->text(), *answer));
+    }
+}
+
+void OrderFormWindow::resetEditor() {
+    lookup_->setSuppressed(true);
+    for (QLineEdit* box : {codeBox_, productNameBox_, articleBox_, priceBox_, discountBox_, amountBox_}) {
+        box->clear();
+    }
+    lookup_->setSuppressed(false);
+    lookup_->clearCurrentProduct();
+    lookup_->hidePicker();
+    lookup_->forgetVariants();
+    quantityBox_->setText(QStringLiteral("1"));
+    for (QComboBox* box : {specBox_, colourBox_}) {
+        const QSignalBlocker quiet(box);
+        box->setEditable(true);
+        box->clear();
+        box->setEditText(QString());
+    }
+    codeBox_->setEnabled(true);
+    addButton_->setText(QStringLiteral("加入(&A)"));
+    clearPicture(pictureBox_);
+    pendingPicture_.clear();
+    // The amount box follows the emptied price.
+    updateAmountDue();
+    amountBox_->clear();
+}
+
+bool OrderFormWindow::refuseCells(const GridCells& cells, bool catalogue) {
+    const std::optional<CellProblem> problem = checkLineCells(cells, catalogue);
+    if (!problem) {
+        return false;
+    }
+    context_.prompts().warning(problem->message);
+    QWidget* boxes[8] = {nullptr,   productNameBox_, specBox_,     colourBox_,
+                         priceBox_, quantityBox_,    discountBox_, priceBox_};
+    if (QWidget* box = boxes[problem->column]) {
+        box->setFocus();
+    }
+    return true;
+}
+
+void OrderFormWindow::addOrChangeLine() {
+    if (productNameBox_->text().isEmpty()) {
+        context_.prompts().information(emptyNameMessage());
+        productNameBox_->setFocus();
+        return;
+    }
+    const long long productId = parseQuantity(lookup_->currentProductId());
+    GridCells cells;
+    cells[1] = productNameBox_->text();
+    cells[2] = specBox_->currentText();
+    cells[3] = colourBox_->currentText();
+    cells[4] = priceBox_->text();
+    cells[5] = quantityBox_->text();
+    cells[6] = discountBox_->text();
+    cells[7] = lineTotalText(priceBox_->text(), quantityBox_->text());
+    if (refuseCells(cells, productId != 0)) {
+        return;
+    }
+    const QString variantId = productId != 0 ? lookup_->lineVariantId() : QStringLiteral("0");
+    if (editedRow_ < 0 || editedRow_ >= grid_->rowCount()) {
+        const int row = grid_->rowCount();
+        cells[0] = QString::number(row + 1);
+        appendLine(cells, QString::number(productId), variantId);
+        // A picture chosen before the line was added belongs to it.
+        lists_.pictureSources[row] = pendingPicture_;
+        lineAdded();
+    } else {
+        cells[0] = rowCells(editedRow_)[0];
+        setRowCells(editedRow_, cells);
+        lists_.productIds[editedRow_] = QString::number(productId);
+        if (productId != 0) {
+            lists_.variantIds[editedRow_] = variantId;
+        }
+        context_.prompts().information(QStringLiteral("产品信息修改成功！"));
+        editedRow_ = -1;
+    }
+    resetEditor();
+}
+
+void OrderFormWindow::editLine(int row) {
+    if (row < 0 || row >= grid_->rowCount()) {
+        return;
+    }
+    resetEditor();
+    editedRow_ = row;
+    addButton_->setText(QStringLiteral("修改&E"));
+    const GridCells cells = rowCells(row);
+    const QString productId = lists_.productIds.value(row, QStringLiteral("0"));
+    if (parseQuantity(productId) != 0 && lookup_->loadProduct(productId)) {
+        lookup_->setBoxText(products::ProductColumn::Name, cells[1]);
+        selectText(specBox_, cells[2]);
+        priceBox_->setText(cells[4]);
+        quantityBox_->setText(cells[5]);
+        discountBox_->setText(cells[6]);
+        // The variant of the line's colour sets the catalogue price.
+        lookup_->loadVariants(productId, cells[3]);
+        return;
+    }
+    // A free-text line (or one whose product is gone from the catalogue).
+    lookup_->setBoxText(products::ProductColumn::Code, QString());
+    codeBox_->setEnabled(false);
+    lookup_->setBoxText(products::ProductColumn::Name, cells[1]);
+    specBox_->setEditText(cells[2]);
+    colourBox_->setEditText(cells[3]);
+    priceBox_->setText(cells[4]);
+    quantityBox_->setText(cells[5]);
+    discountBox_->setText(cells[6]);
+    const QString source = lists_.pictureSources.value(row);
+    if (!source.isEmpty()) {
+        showPictureSource(source);
+    } else if (const std::optional<QByteArray> stored = storedPicture(row)) {
+        if (stored->isEmpty() || !showPictureBytes(pictureBox_, *stored)) {
+            showImage(pictureBox_, noPictureImage());
+        }
+    } else {
+        showPictureSource(source);
+    }
+}
+
+void OrderFormWindow::removeRow(int row) {
+    grid_->removeRow(row);
+    for (QStringList* list : {&lists_.productIds, &lists_.variantIds, &lists_.pictureSources}) {
+        if (row < list->size()) {
+            list->removeAt(row);
+        }
+    }
+    renumber();
+    if (editedRow_ == row) {
+        editedRow_ = -1;
+        resetEditor();
+    } else if (editedRow_ > row) {
+        --editedRow_;
+    }
+}
+
+void OrderFormWindow::renumber() {
+    for (int row = 0; row < grid_->rowCount(); ++row) {
+        grid_->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
+    }
+}
+
+bool OrderFormWindow::removeLine(int row) {
+    removeRow(row);
+    return true;
+}
+
+void OrderFormWindow::deleteLine(int row) {
+    if (row < 0 || row >= grid_->rowCount()) {
+        return;
+    }
+    if (!context_.prompts().askYesNo(QStringLiteral("确定删除这个产品？？"), ui::MessageIcon::Warning)) {
+        return;
+    }
+    removeLine(row);
+}
+
+void OrderFormWindow::choosePicture() {
+    const QString path = context_.prompts().openFileName(QStringLiteral("请选择产品图片"), kPictureFilter);
+    if (path.isEmpty()) {
+        return;
+    }
+    if (QFileInfo(path).size() > kMaxPictureBytes) {
+        context_.prompts().warning(kPictureTooLarge);
+        return;
+    }
+    if (editedRow_ >= 0 && editedRow_ < lists_.pictureSources.size()) {
+        lists_.pictureSources[editedRow_] = path;
+    } else {
+        pendingPicture_ = path;
+    }
+    showPictureSource(path);
+}
+
+QByteArray OrderFormWindow::pictureBytes(const QString& source) {
+    if (source.isEmpty()) {
+        return {};
+    }
+    if (source.startsWith(QLatin1String("http"))) {
+        return context_.sysutil().httpPostByte(source, QString(), QString());
+    }
+    QFile file(source);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void OrderFormWindow::showPictureSource(const QString& source) {
+    const QByteArray bytes = pictureBytes(source);
+    if (bytes.isEmpty() || !showPictureBytes(pictureBox_, bytes)) {
+        showImage(pictureBox_, noPictureImage());
+    }
+}
+
+void OrderFormWindow::selectText(QComboBox* box, const QString& text) {
+    const int index = box->findText(text, Qt::MatchExactly);
+    if (index >= 0) {
+        box->setCurrentIndex(index);
+    }
+}
+
+bool OrderFormWindow::checkBeforeSave(const QString& noLineMessage) {
+    ui::Prompts& prompts = context_.prompts();
+    if (grid_->rowCount() == 0) {
+        prompts.warning(noLineMessage);
+        codeBox_->setFocus();
+        return false;
+    }
+    QLineEdit* missing = nullptr;
+    if (nameBox_->text().isEmpty()) {
+        missing = nameBox_;
+    } else if (addressBox_->text().isEmpty()) {
+        missing = addressBox_;
+    } else if (mobileBox_->text().isEmpty() && telBox_->text().isEmpty()) {
+        missing = mobileBox_;
+    }
+    if (missing) {
+        prompts.warning(kIncompleteDelivery);
+        missing->setFocus();
+        return false;
+    }
+    // What the columns cannot hold is refused before anything is written.
+    if (const std::optional<FieldProblem> problem = checkOrderFields(formFields(0))) {
+        prompts.warning(problem->message);
+        QWidget* focus = nullptr;
+        switch (problem->field) {
+            case OrderField::Account:
+            case OrderField::Plat:
+                focus = sourceBox_;
+                break;
+            case OrderField::Service:
+                focus = operatorBox_;
+                break;
+            case OrderField::Name:
+                focus = nameBox_;
+                break;
+            case OrderField::Tel:
+                focus = telBox_;
+                break;
+            case OrderField::Mobile:
+                focus = mobileBox_;
+                break;
+            case OrderField::Address:
+                focus = addressBox_;
+                break;
+            case OrderField::Zip:
+                focus = zipBox_;
+                break;
+            case OrderField::User:
+                focus = userBox_;
+                break;
+            case OrderField::TOrder:
+                focus = numberBox_;
+                break;
+            case OrderField::Notes:
+                focus = notesBox_;
+                break;
+        }
+        focus->setFocus();
+        return false;
+    }
+    for (int row = 0; row < grid_->rowCount(); ++row) {
+        const bool catalogue = parseQuantity(lists_.productIds.value(row)) != 0;
+        if (const std::optional<CellProblem> problem = checkLineCells(rowCells(row), catalogue, row + 1)) {
+            prompts.warning(problem->message);
+            grid_->setCurrentCell(row, problem->column);
+            grid_->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+OrderFields OrderFormWindow::formFields(int status) const {
+    OrderFields f;
+    // The date box's date with the time of day of saving.
+    const QDateTime day(dateBox_->date(), QTime(0, 0));
+    f.payDate = context_.sysutil().changdate(time::toDateValue(day), 1);
+    if (f.payDate.isEmpty()) {
+        f.payDate = time::databaseText(QDateTime(dateBox_->date(), QTime::currentTime()));
+    }
+    f.account = sourceBox_->currentText();
+    f.plat = typeBox_->itemText(sourceBox_->currentIndex());
+    f.name = nameBox_->text();
+    f.tel = telBox_->text();
+    f.mobile = mobileBox_->text();
+    f.address = addressBox_->text();
+    f.zip = zipBox_->text();
+    f.user = userBox_->text();
+    f.tOrder = numberBox_->text();
+    f.service = operatorBox_->currentText();
+    f.notes = notesBox_->toPlainText();
+    f.status = status;
+    return f;
+}
+
+std::vector<LineWrite> OrderFormWindow::lineWrites() {
+    std::vector<LineWrite> lines;
+    for (int row = 0; row < grid_->rowCount(); ++row) {
+        LineWrite line;
+        line.productId = lists_.productIds.value(row, QStringLiteral("0"));
+        line.variantId = lists_.variantIds.value(row, QStringLiteral("0"));
+        line.cells = rowCells(row);
+        const QString source = lists_.pictureSources.value(row);
+        if (!isCatalogueLine(line) && !source.isEmpty()) {
+            line.hasPicture = true;
+            line.picture = pictureBytes(source);
+        }
+        if (row < lists_.storedLineIds.size()) {
+            line.storedLineId = lists_.storedLineIds[row];
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void OrderFormWindow::finishSave() {
+    if (clearDetailPane_) {
+        clearDetailPane_();
+    }
+    close();
+}
+
+}  // namespace quorvane::orders

@@ -1,0 +1,226 @@
+// What the order entry window "添加新订单..." and the order modification window
+// "修改订单..." share: their controls (named with the prefix 添加订单 or
+// 修改订单), the shop-account and operator boxes, the line editor with its
+// catalogue lookup, the lines grid with LineLists, the pictures of free-text
+// lines, and the checks that run before an order is stored.
+//
+// The windows are top-level windows that delete themselves when closed.
+//
+// Beside their controls, the windows give the trade-page recognition what it
+// needs through small public methods: the enciphered password of a shop
+// account by index, the line count, appending a grid row with its product and
+// variant id, replacing the picture sources, hiding the product picker and
+// painting the order-type box.
+#pragma once
+
+#include <QColor>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app_context.h"
+#include "orders/order_entry.h"
+#include "product_lookup.h"
+
+namespace quorvane::orders {
+
+// The lists kept in step with the rows of the lines grid (entry n belongs to
+// row n): the product id ("0" for a free-text line), the variant id ("0" for
+// none) and the picture source (empty, a file path, or an address beginning
+// with "http"); in the modification window also the stored line id of each
+// line that was stored when the window opened (rows 0 to count − 1).
+struct LineLists {
+    QStringList productIds;
+    QStringList variantIds;
+    QStringList pictureSources;
+    QStringList storedLineIds;
+};
+
+// The quantity spinner 调节器1: an up and a down arrow.
+class QuantitySpinner : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit QuantitySpinner(QWidget* parent);
+    QToolButton* upButton() const { return up_; }
+    QToolButton* downButton() const { return down_; }
+
+  signals:
+    void raised();
+    void lowered();
+
+  private:
+    QToolButton* up_;
+    QToolButton* down_;
+};
+
+class OrderFormWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    enum class Kind { Entry, Modification };
+    using GridCells = LineCells;
+
+    static constexpr int kWidth = 600;
+    static constexpr int kHeight = 545;
+    // The largest picture file taken for a line.
+    static constexpr qint64 kMaxPictureBytes = 51200;
+
+    ~OrderFormWindow() override;
+
+    Kind kind() const { return kind_; }
+    // The prefix of the control names: "添加订单" or "修改订单".
+    QString prefix() const;
+
+    // ---- What the trade-page recognition reaches -------------------------
+    // The enciphered login_pass of the shop account at this index of the
+    // source box; empty for an index without one.
+    QString encipheredPassword(int accountIndex) const;
+    // The lines in the grid.
+    int lineCount() const;
+    // Appends a grid row with these cells and the line's product and variant
+    // ids; its picture source stays empty until setPictureSources.
+    void appendLine(const GridCells& cells, const QString& productId, const QString& variantId);
+    // Replaces the picture sources (entry n for row n; missing entries are empty).
+    void setPictureSources(const QStringList& sources);
+    void hideProductPicker();
+    // Paints the order-type (or status) box.
+    void setOrderTypeColour(const QColor& colour);
+
+    // ---- The line editor ---------------------------------------------------
+    const LineLists& lineLists() const { return lists_; }
+    products::ProductLookup& lookup() { return *lookup_; }
+    // The row being edited ("修改产品"), -1 outside edit mode.
+    int editedRow() const { return editedRow_; }
+    // The picture chosen for the line that is added next.
+    const QString& pendingPicture() const { return pendingPicture_; }
+    // The cells of a grid row.
+    GridCells rowCells(int row) const;
+    // The add button: adds a line, or in edit mode rewrites the edited one.
+    void addOrChangeLine();
+    // "修改产品": puts a line into the editor.
+    void editLine(int row);
+    // "删除产品" and a double click: asks, then removes the line.
+    void deleteLine(int row);
+    // The picture button: a picture file for the line in the editor.
+    void choosePicture();
+    // The add-number button.
+    void addOrderNumber();
+
+    QTableWidget* linesGrid() const { return grid_; }
+    QMenu* lineMenu() const { return lineMenu_; }
+
+    // A colour value (blue-green-red) as a colour.
+    static QColor colourOf(int value);
+
+  protected:
+    // clearDetailPane empties the main window's detail pane after a save.
+    OrderFormWindow(AppContext& context, Kind kind, std::function<void()> clearDetailPane, QWidget* parent);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The add-line message for an empty name.
+    virtual QString emptyNameMessage() const = 0;
+    // After a line was added (not edited).
+    virtual void lineAdded() {}
+    // Removes a line with its entries; false when it stays.
+    virtual bool removeLine(int row);
+    // The stored picture of a row, for the modification window's stored lines.
+    virtual std::optional<QByteArray> storedPicture(int /*row*/) { return std::nullopt; }
+
+    // Removes a grid row and its LineLists entries (not the stored line id).
+    void removeRow(int row);
+    // The editor back to empty: product boxes, price, discount and amount
+    // emptied, quantity 1, spec and colour editable and empty, no picture.
+    void resetEditor();
+    // The checks before an order is stored, each with its message and focus:
+    // no line (noLineMessage), the delivery data, what the columns can hold.
+    bool checkBeforeSave(const QString& noLineMessage);
+    // The order row's fields as the form holds them.
+    OrderFields formFields(int status) const;
+    // The lines to store, with the pictures of free-text lines read.
+    std::vector<LineWrite> lineWrites();
+    // The bytes of a picture source: fetched when it begins with "http", else
+    // read from the file; empty when it cannot be read.
+    QByteArray pictureBytes(const QString& source);
+    // After a save: the detail pane emptied, the window closed.
+    void finishSave();
+    // Selects the first entry with this text (no equal entry: no change).
+    static void selectText(QComboBox* box, const QString& text);
+
+    AppContext& context_;
+    Kind kind_;
+    std::function<void()> clearDetailPane_;
+    LineLists lists_;
+    int editedRow_ = -1;
+    QString pendingPicture_;
+    QStringList encipheredPasswords_;
+
+    // Controls, by their names without the prefix.
+    QComboBox* operatorBox_;   // 客服组合框
+    QDateEdit* dateBox_;       // 日期框
+    QComboBox* sourceBox_;     // 来源组合框
+    QComboBox* typeBox_;       // 类型组合框 (hidden companion of the source box)
+    QComboBox* orderTypeBox_;  // 临时组合框
+    QLabel* orderTypeLabel_;
+    QLineEdit* userBox_;          // 昵称框
+    QLineEdit* numberBox_;        // 编号框
+    QPushButton* addNumber_;      // 号按钮
+    QPushButton* clearNumber_;    // 号按钮1
+    QLineEdit* nameBox_;          // 姓名框
+    QLineEdit* telBox_;           // 电话框
+    QLineEdit* mobileBox_;        // 手机框
+    QLineEdit* zipBox_;           // 邮编框
+    QLineEdit* addressBox_;       // 地址框
+    QPlainTextEdit* notesBox_;    // 备注框
+    QPushButton* recognise_;      // 识别按钮
+    QLineEdit* codeBox_;          // 产品编号框
+    QLineEdit* productNameBox_;   // 产品名称框
+    QLineEdit* articleBox_;       // 产品货号框
+    QComboBox* specBox_;          // 规格组合框
+    QLabel* specLabel_;           // 规格标签
+    QComboBox* colourBox_;        // 颜色组合框
+    QLabel* colourLabel_;         // 颜色标签
+    QLineEdit* priceBox_;         // 价格框
+    QLineEdit* quantityBox_;      // 数量框
+    QuantitySpinner* spinner_;    // 调节器1
+    QLineEdit* discountBox_;      // 优惠框
+    QLineEdit* amountBox_;        // 总金额框
+    QLabel* pictureBox_;          // 图片框
+    QPushButton* pictureButton_;  // 图片按钮
+    QPushButton* addButton_;      // 加入按钮
+    QTableWidget* grid_;          // 表格
+    QListWidget* picker_;         // 列表框1
+    QPushButton* confirmButton_;
+    QPushButton* cancelButton_;
+    QMenu* lineMenu_;
+    std::unique_ptr<products::ProductLookup> lookup_;
+
+  private:
+    void buildControls();
+    void fillLists();
+    void updateAmountDue();
+    void showPictureSource(const QString& source);
+    void setRowCells(int row, const GridCells& cells);
+    void renumber();
+    // Names a line cell problem: message, focus on the editor's box.
+    bool refuseCells(const GridCells& cells, bool catalogue);
+};
+
+}  // namespace quorvane::orders

@@ -1,0 +1,47 @@
+#include "order_windows.h"
+
+namespace quorvane::orders {
+
+OrderWindows::OrderWindows(AppContext& context, OrdersArea& area, QWidget* owner, QObject* parent)
+    : QObject(parent), context_(context), area_(area), owner_(owner) {}
+
+std::function<void()> OrderWindows::clearDetailPane() {
+    QPointer<OrdersArea> area(&area_);
+    return [area] {
+        if (area) {
+            area->detail().clearLines();
+        }
+    };
+}
+
+EntryWindow* OrderWindows::createEntryWindow() {
+    return new EntryWindow(context_, clearDetailPane(), owner_);
+}
+
+EntryWindow* OrderWindows::openEntryWindow() {
+    EntryWindow* window = createEntryWindow();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+ModificationWindow* OrderWindows::openModificationWindow() {
+    OrderListPresenter& list = area_.list();
+    const int row = list.currentRow();
+    if (row < 0) {
+        context_.prompts().warning(QStringLiteral("请选择您要修改的产品"));
+        return nullptr;
+    }
+    auto* window = new ModificationWindow(context_, list.rows().id(row), clearDetailPane(), owner_);
+    if (!window->load()) {
+        window->close();
+        return nullptr;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+}  // namespace quorvane::orders

@@ -1,0 +1,42 @@
+// Opens the order entry and modification windows for the main window: "添加订单(&A)"
+// and the tray's "添加新订单(&A)" open a new entry window, "修改订单(&E)" (the
+// order menu and the order grid's context menu) the modification window for
+// the order in the list's current row. Saving in either empties the detail
+// pane.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include "app_context.h"
+#include "entry_window.h"
+#include "modification_window.h"
+#include "orders_area.h"
+
+namespace quorvane::orders {
+
+class OrderWindows : public QObject {
+    Q_OBJECT
+
+  public:
+    // owner: the main window; the order windows are its own top-level windows.
+    OrderWindows(AppContext& context, OrdersArea& area, QWidget* owner, QObject* parent = nullptr);
+
+    // A new entry window, not yet shown (the online download keeps it hidden).
+    EntryWindow* createEntryWindow();
+    // A new entry window, shown.
+    EntryWindow* openEntryWindow();
+    // The modification window for the selected order, shown; null (after the
+    // message) without a current row, or when the order cannot be read.
+    ModificationWindow* openModificationWindow();
+
+  private:
+    std::function<void()> clearDetailPane();
+
+    AppContext& context_;
+    OrdersArea& area_;
+    QPointer<QWidget> owner_;
+};
+
+}  // namespace quorvane::orders

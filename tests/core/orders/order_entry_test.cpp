@@ -1,0 +1,174 @@
+// The window-free rules of the order entry and modification windows.
+#include <gtest/gtest.h>
+
+#include "orders/order_entry.h"
+#include "support/qt_printers.h"
+
+namespace quorvane::orders {
+namespace {
+
+TEST(OrderEntryRules, LineAmountsUseTheLenientNumbers) {
+    const struct {
+        QString price, quantity, discount, total, due;
+    } cases[] = {
+        {"10", "3", "5", "30", "25"},   {"12.5", "2", "", "25", "25"},
+        {"abc", "3", "1", "0", "-1"},   {"9.9", "3.7", "0.7", "29.7", "29"},
+        {"12.5元", "两", "", "0", "0"}, {"0.1", "3", "0.2", "0.3", "0.1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(lineTotalText(c.price, c.quantity), c.total) << c.price.toStdString();
+        EXPECT_EQ(amountDueText(c.price, c.quantity, c.discount), c.due) << c.price.toStdString();
+    }
+    // The spinner raises by one and lowers only while the quantity is 2 or more.
+    EXPECT_EQ(raisedQuantity("1"), "2");
+    EXPECT_EQ(raisedQuantity("abc"), "1");
+    EXPECT_EQ(loweredQuantity("2"), "1");
+    EXPECT_EQ(loweredQuantity("1"), "1");
+    EXPECT_EQ(loweredQuantity("0"), "0");
+}
+
+TEST(OrderEntryRules, OrderNumbersAndTheDuplicateCheck) {
+    EXPECT_EQ(withOrderNumber("", "  111 "), "111");
+    EXPECT_EQ(withOrderNumber("111", "222"), "111|222");
+    EXPECT_EQ(withOrderNumber("111", "   "), "111");
+    EXPECT_FALSE(needsDuplicateCheck(""));
+    EXPECT_FALSE(needsDuplicateCheck("  "));
+    EXPECT_TRUE(needsDuplicateCheck("222"));
+    const Statement check = duplicateCheckStatement("222");
+    EXPECT_EQ(check.sql, "select `order`.`t_order` from `order` where `t_order` like ?");
+    EXPECT_EQ(check.values, QVariantList{"%222%"});
+}
+
+TEST(OrderEntryRules, StatusListsAndTheStatusTheySave) {
+    const ModificationStatusList temporary = modificationStatusList(0);
+    EXPECT_TRUE(temporary.eightEntries);
+    EXPECT_EQ(temporary.entries, (QStringList{"临时订单", "买家付款", "货到付款", "卖家发货", "物流代收",
+                                              "确认付款", "物流回款", "我已评价"}));
+    EXPECT_EQ(temporary.selected, 0);
+
+    const ModificationStatusList cod = modificationStatusList(4);
+    EXPECT_FALSE(cod.eightEntries);
+    EXPECT_EQ(cod.entries, (QStringList{"临时订单", "货到付款", "物流代收", "物流回款", "我已评价"}));
+    EXPECT_EQ(cod.entries[cod.selected], "物流代收");
+    const ModificationStatusList online = modificationStatusList(7);
+    EXPECT_EQ(online.entries, (QStringList{"临时订单", "买家付款", "卖家发货", "确认付款", "我已评价"}));
+    EXPECT_EQ(online.entries[online.selected], "我已评价");
+    EXPECT_TRUE(modificationStatusList(9).eightEntries);
+
+    // loaded status, eight entries, entry -> saved status
+    const int cases[][4] = {{4, 0, 3, 6}, {4, 0, 0, 0}, {4, 0, 4, 8}, {1, 0, 2, 3}, {7, 0, 4, 7},
+                            {0, 1, 7, 7}, {0, 1, 0, 0}, {3, 0, 1, 1}, {8, 0, 1, 2}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(savedStatus(c[0], c[1] != 0, c[2]), c[3]) << c[0] << " entry " << c[2];
+    }
+    // Every status of every list comes back as itself.
+    for (int status = 0; status <= 8; ++status) {
+        const ModificationStatusList list = modificationStatusList(status);
+        EXPECT_EQ(savedStatus(status, list.eightEntries, list.selected), status);
+    }
+
+    EXPECT_EQ(entryTypeColour(0), 255);
+    EXPECT_EQ(entryTypeColour(1), 16777215);
+    EXPECT_EQ(entryTypeColour(2), 65280);
+    EXPECT_EQ(modificationStatusColour(3), 16777215);
+    EXPECT_EQ(modificationStatusColour(2), 65280);
+}
+
+TEST(OrderEntryRules, FieldsTheOrderRowCannotHold) {
+    OrderFields good;
+    good.name = "张三";
+    good.tel = "0571-88888888";
+    good.mobile = "13800000000";
+    good.address = "浙江省杭州市";
+    good.zip = "310000";
+    good.tOrder = "111|222";
+    good.notes = QString(100, QChar(0x4E2D));
+    EXPECT_FALSE(checkOrderFields(good).has_value());
+
+    const struct {
+        OrderField field;
+        QString OrderFields::*member;
+        QString value;
+        QString message;
+    } cases[] = {
+        {OrderField::Tel, &OrderFields::tel, "０５７１", "联系电话只能填写英文字母、数字和符号！"},
+        {OrderField::Mobile, &OrderFields::mobile, "138转5", "手机号码只能填写英文字母、数字和符号！"},
+        {OrderField::TOrder, &OrderFields::tOrder, "单号1", "订单编号只能填写英文字母、数字和符号！"},
+        {OrderField::TOrder, &OrderFields::tOrder, QString(51, ' '), "订单编号太长，最多只能输入50个字符！"},
+        {OrderField::Name, &OrderFields::name, QString(51, QChar(0x4E2D)),
+         "客户姓名太长，最多只能输入50个字符！"},
+        {OrderField::Name, &OrderFields::name, QString::fromUtf8("张\xF0\x9F\x98\x80"),
+         "客户姓名中含有无法保存的字符，请修改！"},
+        {OrderField::Zip, &OrderFields::zip, "3100001", "邮编太长，最多只能输入6个字符！"},
+        {OrderField::Notes, &OrderFields::notes, QString(32768, QChar(0x4E2D)),
+         "订单备注太长，最多只能输入65535个字节！"},
+    };
+    for (const auto& c : cases) {
+        OrderFields fields = good;
+        fields.*c.member = c.value;
+        const std::optional<FieldProblem> problem = checkOrderFields(fields);
+        ASSERT_TRUE(problem.has_value()) << c.message.toStdString();
+        EXPECT_EQ(problem->field, c.field);
+        EXPECT_EQ(problem->message, c.message);
+    }
+}
+
+TEST(OrderEntryRules, CellsALineCannotHold) {
+    const LineCells good{"1", "手工杯垫", "大号", "原色", "12.5", "2", "", "25"};
+    EXPECT_FALSE(checkLineCells(good, false).has_value());
+
+    LineCells cells = good;
+    cells[5] = "两";
+    std::optional<CellProblem> problem = checkLineCells(cells, false, 2);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->column, 5);
+    EXPECT_EQ(problem->message, "第2个产品的数量只能填写英文字母、数字和符号！");
+
+    cells = good;
+    cells[4] = "12345678901";
+    problem = checkLineCells(cells, false);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->message, "销售价格太长，最多只能输入10个字符！");
+
+    // A catalogue line stores no name or colour of its own.
+    cells = good;
+    cells[1] = QString(300, 'x');
+    cells[3] = QString::fromUtf8("\xF0\x9F\x98\x80");
+    EXPECT_FALSE(checkLineCells(cells, true).has_value());
+    EXPECT_TRUE(checkLineCells(cells, false).has_value());
+}
+
+TEST(OrderEntryRules, StatementsKeepTheirFragmentsAndBindTheValues) {
+    OrderFields f;
+    f.payDate = "2024-03-01 10:00:00";
+    f.name = "O'Brien\\";
+    f.status = 2;
+    const Statement order = orderInsertStatement(f);
+    EXPECT_EQ(order.sql,
+              "INSERT INTO `order` VALUES (NULL , ?, ?, ?, ?, ? , ?, ?, ?, ?, ?, ?, ?, NULL,NULL,?)");
+    ASSERT_EQ(order.values.size(), 13);
+    EXPECT_EQ(order.values[3], "O'Brien\\");
+    // Empty fields are bound as empty texts, never as NULL.
+    EXPECT_FALSE(order.values[1].isNull());
+    EXPECT_EQ(order.values[1].toString(), "");
+    EXPECT_EQ(order.values[12], 2);
+
+    LineWrite catalogue;
+    catalogue.productId = "7";
+    catalogue.variantId = "";
+    catalogue.cells = {"1", "连衣裙", "M", "蓝色", "10", "3", "5", "30"};
+    const Statement line = lineInsertStatement("42", catalogue);
+    EXPECT_EQ(line.sql,
+              "INSERT INTO `order_product` VALUES (NULL , ?, ?, ?,NULL,NULL,NULL, ?,NULL, ?, ?, ?, ?,NULL)");
+    EXPECT_EQ(line.values, (QVariantList{42LL, 7LL, 0LL, "M", "10", "3", "30", "5"}));
+
+    LineWrite free = catalogue;
+    free.productId = "0";
+    const Statement freeLine = lineInsertStatement("42", free);
+    EXPECT_EQ(freeLine.sql,
+              "INSERT INTO `order_product` VALUES (NULL , ?, 0, 0, NULL, ?, NULL,?, ?, ?, ?, ?, ?,NULL)");
+    EXPECT_EQ(freeLine.values, (QVariantList{42LL, "连衣裙", "M", "蓝色", "10", "3", "30", "5"}));
+}
+
+}  // namespace
+}  // namespace quorvane::orders

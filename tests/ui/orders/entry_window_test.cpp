@@ -1,0 +1,476 @@
+// The order entry window on real widgets and a real database: composing lines
+// from the catalogue and as free text, pictures, the checks before saving,
+// the duplicate check, insertOrder with its transaction, and what the
+// trade-page recognition reaches.
+#include <QHeaderView>
+#include <QMenu>
+
+#include "order_windows_fixture.h"
+#include "orders/order_status.h"
+#include "support/fake_web_server.h"
+
+namespace quorvane::testing {
+namespace {
+
+using orders::EntryWindow;
+
+class EntryWindowTest : public OrderWindowsTest {
+  protected:
+    // A product with three colour variants (the blue one with a picture).
+    void addCatalogue() {
+        product_ = insertProduct(db_, "C300", "连衣裙", "裙子");
+        db_.run("update product set size='S|M|L', osn='HH-300' where id=?", {product_});
+        blue_ = insertVariant(db_, product_, "蓝色", png(Qt::blue));
+        red_ = insertVariant(db_, product_, "红色");
+        green_ = insertVariant(db_, product_, "绿色");
+        db_.run("update product_s set price = concat('9', id) where pid=?", {product_});
+    }
+    QString variantPrice(const QString& id) {
+        return scalar(db_, "select price as v from product_s where id=?", {id});
+    }
+    QString cell(int row, int column) { return lineGrid_->model()->index(row, column).data().toString(); }
+    void doubleClickOrder(const QString& id) {
+        bar().conditionBox()->setCurrentIndex(0);
+        bar().conditionBox()->setCurrentIndex(10);
+        const int row = rowOf(id);
+        ASSERT_GE(row, 0);
+        selectRow(row);
+        const QRect rect = grid_->visualRect(grid_->model()->index(row, 2));
+        QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(grid_->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    QString product_, blue_, red_, green_;
+};
+
+// The whole road of a hand-entered order: a catalogue line taken from the
+// picker and a free-text line with a picture chosen before it was added,
+// stored and read back through the detail pane.
+TEST_F(EntryWindowTest, ACatalogueLineAndAFreeTextLineWithItsPictureAreStoredAndShown) {
+    addCatalogue();
+    const QString older = insertOrder(db_, {});
+    LineSpec oldLine;
+    oldLine.name = "旧产品";
+    insertLine(db_, older, oldLine);
+    createWindows();
+    doubleClickOrder(older);
+    ASSERT_EQ(cell(0, 3), "旧产品");
+    QPointer<EntryWindow> window = openEntry();
+    EXPECT_EQ(window->windowTitle(), "添加新订单...");
+    EXPECT_EQ(window->size(), QSize(600, 545));
+    EXPECT_EQ(combo(window, "客服组合框")->currentText(), "客服甲");
+    EXPECT_EQ(combo(window, "来源组合框")->count(), 2);
+    EXPECT_TRUE(combo(window, "类型组合框")->isHidden());
+    EXPECT_EQ(window->encipheredPassword(1), "cipher-shop_b");
+    EXPECT_EQ(window->linesGrid()->horizontalHeaderItem(2)->text(), "尺码");
+    EXPECT_EQ(control<QLabel>(window, "添加订单颜色标签")->text(), "颜色：");
+
+    // The code box: the picker offers C300 under the box; Down, Enter take it.
+    type(box(window, "产品编号框"), "C3");
+    QListWidget* list = picker(window);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->geometry(), QRect(77, 105, 130, 54));
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "C300");
+    key(box(window, "产品编号框"), Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 0);
+    key(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(box(window, "产品名称框")->text(), "连衣裙");
+    EXPECT_EQ(box(window, "产品货号框")->text(), "HH-300");
+    EXPECT_EQ(window->lookup().currentProductId(), product_);
+    QComboBox* spec = combo(window, "规格组合框");
+    EXPECT_FALSE(spec->isEditable());
+    EXPECT_EQ(spec->count(), 3);
+    spec->setCurrentIndex(1);
+    QComboBox* colours = combo(window, "颜色组合框");
+    EXPECT_EQ(colours->itemText(0), "无要求");
+    EXPECT_EQ(colours->count(), 4);
+    colours->setCurrentIndex(1);
+    EXPECT_EQ(box(window, "价格框")->text(), variantPrice(blue_));
+    EXPECT_EQ(shownColour(control<QLabel>(window, "添加订单图片框")), QColor(Qt::blue));
+    button(window, "添加订单加入按钮")->click();
+    ASSERT_EQ(window->lineCount(), 1);
+    EXPECT_EQ(window->rowCells(0)[1], "连衣裙");
+    EXPECT_EQ(window->rowCells(0)[2], "M");
+    EXPECT_EQ(window->rowCells(0)[3], "蓝色");
+    // The editor is empty again and no longer linked.
+    EXPECT_EQ(box(window, "产品编号框")->text(), "");
+    EXPECT_EQ(box(window, "数量框")->text(), "1");
+    EXPECT_TRUE(window->lookup().currentProductId().isEmpty());
+    EXPECT_TRUE(spec->isEditable());
+
+    // The free-text line: its picture is chosen before it is added.
+    const QString picture = file("cup.png", png(Qt::red));
+    prompts_.file(picture);
+    button(window, "添加订单图片按钮")->click();
+    ASSERT_EQ(prompts_.fileDialogs().size(), 1);
+    EXPECT_EQ(prompts_.fileDialogs()[0].first, "请选择产品图片");
+    EXPECT_EQ(prompts_.fileDialogs()[0].second, "图片文件 (*.jpg *.gif *.bmp)");
+    EXPECT_EQ(shownColour(control<QLabel>(window, "添加订单图片框")), QColor(Qt::red));
+    type(box(window, "产品名称框"), "手工杯垫");
+    EXPECT_FALSE(picker(window)->isVisible());
+    spec->setEditText("大号");
+    colours->setEditText("原色");
+    box(window, "价格框")->setText("10");
+    // Quantity 3 with the spinner, discount 5: 30 before the discount, 25 due.
+    auto* spinner = control<orders::QuantitySpinner>(window, "调节器1");
+    spinner->upButton()->click();
+    spinner->upButton()->click();
+    EXPECT_EQ(box(window, "数量框")->text(), "3");
+    box(window, "优惠框")->setText("5");
+    EXPECT_EQ(box(window, "总金额框")->text(), "25");
+    button(window, "添加订单加入按钮")->click();
+    ASSERT_EQ(window->lineCount(), 2);
+    EXPECT_EQ(window->rowCells(1),
+              (orders::LineCells{"2", "手工杯垫", "大号", "原色", "10", "3", "5", "30"}));
+    EXPECT_EQ(window->lineLists().productIds, (QStringList{product_, "0"}));
+    EXPECT_EQ(window->lineLists().variantIds, (QStringList{blue_, "0"}));
+    EXPECT_EQ(window->lineLists().pictureSources, (QStringList{"", picture}));
+
+    fillDelivery(window, "T-100");
+    combo(window, "来源组合框")->setCurrentIndex(1);
+    button(window, "确定添加按钮")->click();
+    EXPECT_EQ(prompts_.lastText(), "订单添加成功！");
+    settle();
+    EXPECT_TRUE(window.isNull()) << "the window closes after saving";
+    // The detail pane was emptied.
+    EXPECT_EQ(cell(0, 3), "");
+    EXPECT_FALSE(lineGrid_->selectionModel()->currentIndex().isValid());
+
+    const QString id = lastOrderId();
+    EXPECT_EQ(orderField(id, "t_order"), "T-100");
+    EXPECT_EQ(orderField(id, "account"), "shop_b");
+    EXPECT_EQ(orderField(id, "plat"), "1");
+    EXPECT_EQ(orderField(id, "status"), "1");
+    EXPECT_EQ(orderField(id, "service"), "客服甲");
+    EXPECT_TRUE(orderField(id, "pay_date").startsWith(QDate::currentDate().toString("yyyy-MM-dd")));
+    EXPECT_EQ(count("order_product", "oid=? and pid=0 and product_total='30' and cheap='5'", {id}), "1");
+
+    // Read back: free-text lines first, then the catalogue line.
+    doubleClickOrder(id);
+    EXPECT_EQ(cell(0, 3), "手工杯垫");
+    EXPECT_EQ(cell(0, 4), "大号");
+    EXPECT_EQ(cell(0, 5), "原色");
+    EXPECT_EQ(cell(0, 9), "￥25");
+    EXPECT_EQ(cell(1, 1), "C300");
+    EXPECT_EQ(cell(1, 3), "连衣裙");
+    EXPECT_EQ(cell(1, 4), "M");
+    EXPECT_EQ(cell(1, 5), "蓝色");
+    lineGrid_->setCurrentIndex(lineGrid_->model()->index(0, 1));
+    EXPECT_EQ(shownColour(pictureBox_), QColor(Qt::red));
+    lineGrid_->setCurrentIndex(lineGrid_->model()->index(1, 1));
+    EXPECT_EQ(shownColour(pictureBox_), QColor(Qt::blue));
+}
+
+TEST_F(EntryWindowTest, TheChecksBeforeSavingNameTheirBox) {
+    QPointer<EntryWindow> window = openEntry();
+    EXPECT_EQ(window->insertOrder(), EntryWindow::InsertOutcome::Refused);
+    EXPECT_EQ(prompts_.lastText(), "您尚未添加任何产品！");
+    EXPECT_EQ(window->focusWidget(), box(window, "产品编号框"));
+    addFreeLine(window, "杯垫");
+
+    const struct {
+        QString name, address, mobile, tel;
+        const char* focus;
+    } cases[] = {
+        {"", "上海", "139", "", "添加订单姓名框"},
+        {"王五", "", "139", "", "添加订单地址框"},
+        {"王五", "上海", "", "", "添加订单手机框"},
+        // What the columns cannot hold: a telephone in full-width digits.
+        {"王五", "上海", "", "０２１", "添加订单电话框"},
+    };
+    for (const auto& c : cases) {
+        box(window, "姓名框")->setText(c.name);
+        box(window, "地址框")->setText(c.address);
+        box(window, "手机框")->setText(c.mobile);
+        box(window, "电话框")->setText(c.tel);
+        EXPECT_EQ(window->insertOrder(), EntryWindow::InsertOutcome::Refused) << c.focus;
+        EXPECT_EQ(window->focusWidget()->objectName(), QString::fromUtf8(c.focus));
+    }
+    EXPECT_EQ(prompts_.texts().mid(1), (QStringList{"收货信息不完整", "收货信息不完整", "收货信息不完整",
+                                                    "联系电话只能填写英文字母、数字和符号！"}));
+    EXPECT_FALSE(window.isNull()) << "a refusing check keeps the window open";
+    EXPECT_EQ(count("order"), "0");
+
+    // A line whose quantity is no number of digits is refused when it is added.
+    box(window, "产品名称框")->setText("杯垫");
+    box(window, "数量框")->setText("两");
+    button(window, "添加订单加入按钮")->click();
+    EXPECT_EQ(prompts_.lastText(), "数量只能填写英文字母、数字和符号！");
+    EXPECT_EQ(window->lineCount(), 1);
+
+    // The mobile number alone is enough.
+    box(window, "电话框")->clear();
+    box(window, "手机框")->setText("13900000000");
+    EXPECT_EQ(window->insertOrder(), EntryWindow::InsertOutcome::Stored);
+    EXPECT_EQ(count("order", "name='王五' and tel='' and mobile='13900000000'"), "1");
+}
+
+TEST_F(EntryWindowTest, AStoredMarketplaceNumberIsRefusedAndAnEmptyOneIsNot) {
+    OrderSpec merged;
+    merged.tOrder = "111|222";
+    insertOrder(db_, merged);
+    QPointer<EntryWindow> window = openEntry();
+    addFreeLine(window, "杯垫");
+    fillDelivery(window);
+    // The add-number button: the trimmed answer, then another after "|".
+    prompts_.input("  222 ");
+    button(window, "添加订单号按钮")->click();
+    EXPECT_EQ(prompts_.inputPrompts().last(), "请输入订单编号！");
+    EXPECT_EQ(box(window, "编号框")->text(), "222");
+    EXPECT_EQ(window->insertOrder(), EntryWindow::InsertOutcome::Duplicate);
+    EXPECT_EQ(prompts_.lastText(), "此订单编号已存在，请重新添加(注：一个网店订单号只能添加一个订单)");
+    settle();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(count("order"), "1");
+
+    window = openEntry();
+    addFreeLine(window, "杯垫");
+    fillDelivery(window);
+    prompts_.input("333");
+    prompts_.input("444");
+    button(window, "添加订单号按钮")->click();
+    button(window, "添加订单号按钮")->click();
+    EXPECT_EQ(box(window, "编号框")->text(), "333|444");
+    button(window, "添加订单号按钮1")->click();
+    EXPECT_EQ(box(window, "编号框")->text(), "");
+    EXPECT_EQ(window->insertOrder(), EntryWindow::InsertOutcome::Stored);
+    EXPECT_EQ(count("order"), "2");
+}
+
+TEST_F(EntryWindowTest, NoColourRequirementStoresOneOfTheVariants) {
+    addCatalogue();
+    const QString plain = insertProduct(db_, "P1", "无色产品", "杂货");
+    QPointer<EntryWindow> window = openEntry();
+    // Enter in the code box: the exact look-up.
+    type(box(window, "产品编号框"), "C300");
+    key(box(window, "产品编号框"), Qt::Key_Return);
+    ASSERT_EQ(window->lookup().currentProductId(), product_);
+    EXPECT_EQ(combo(window, "颜色组合框")->currentText(), "无要求");
+    const QString shownPrice = box(window, "价格框")->text();
+    button(window, "添加订单加入按钮")->click();
+    const QString variant = window->lineLists().variantIds[0];
+    EXPECT_TRUE(QStringList({blue_, red_, green_}).contains(variant)) << variant.toStdString();
+    // The line is linked to the variant whose price the editor showed.
+    EXPECT_EQ(shownPrice, variantPrice(variant));
+
+    // A product without variants: the price stays and the colour box gets the focus.
+    box(window, "价格框")->setText("8");
+    type(box(window, "产品编号框"), "P1");
+    key(box(window, "产品编号框"), Qt::Key_Return);
+    EXPECT_EQ(window->lookup().currentProductId(), plain);
+    EXPECT_EQ(combo(window, "颜色组合框")->count(), 1);
+    EXPECT_EQ(box(window, "价格框")->text(), "8");
+    EXPECT_EQ(window->focusWidget(), combo(window, "颜色组合框"));
+    button(window, "添加订单加入按钮")->click();
+    EXPECT_EQ(window->lineLists().variantIds[1], "0");
+
+    fillDelivery(window, "T-9");
+    ASSERT_EQ(window->insertOrder(), EntryWindow::InsertOutcome::Stored);
+    const QString id = lastOrderId();
+    EXPECT_EQ(count("order_product", "oid=? and pid=? and psid=?", {id, product_, variant}), "1");
+    EXPECT_EQ(count("order_product", "oid=? and pid=? and psid=0", {id, plain}), "1");
+}
+
+TEST_F(EntryWindowTest, PicturesOfAtMost51200Bytes) {
+    QPointer<EntryWindow> window = openEntry();
+    const QString fits = file("fits.jpg", QByteArray(51200, 'x'));
+    const QString tooLarge = file("large.jpg", QByteArray(51201, 'x'));
+    prompts_.file(tooLarge);
+    button(window, "添加订单图片按钮")->click();
+    EXPECT_EQ(prompts_.lastText(), "图片尺寸太大，为保证数据库执行效率，请控制图片在50K以内！");
+    EXPECT_TRUE(window->pendingPicture().isEmpty());
+    prompts_.clear();
+    prompts_.file(fits);
+    button(window, "添加订单图片按钮")->click();
+    EXPECT_TRUE(prompts_.texts().isEmpty());
+    EXPECT_EQ(window->pendingPicture(), fits);
+    addFreeLine(window, "杯垫");
+    addFreeLine(window, "碗");
+    EXPECT_EQ(window->lineLists().pictureSources, (QStringList{fits, ""}));
+
+    // In edit mode the picture replaces the edited line's.
+    window->linesGrid()->setCurrentCell(1, 1);
+    window->lineMenu()->findChild<QAction*>("修改产品")->trigger();
+    EXPECT_EQ(window->editedRow(), 1);
+    EXPECT_EQ(button(window, "添加订单加入按钮")->text(), "修改&E");
+    const QString other = file("other.png", png(Qt::green));
+    prompts_.file(other);
+    button(window, "添加订单图片按钮")->click();
+    EXPECT_EQ(window->lineLists().pictureSources, (QStringList{fits, other}));
+    box(window, "数量框")->setText("4");
+    button(window, "添加订单加入按钮")->click();
+    EXPECT_EQ(prompts_.lastText(), "产品信息修改成功！");
+    EXPECT_EQ(window->rowCells(1)[5], "4");
+    EXPECT_EQ(window->rowCells(1)[7], "40");
+    EXPECT_EQ(window->editedRow(), -1);
+
+    fillDelivery(window);
+    ASSERT_EQ(window->insertOrder(), EntryWindow::InsertOutcome::Stored);
+    const QString id = lastOrderId();
+    EXPECT_EQ(
+        scalar(db_,
+               "select length(product_images) as v from order_product where oid=? and product_name='杯垫'",
+               {id}),
+        "51200");
+    EXPECT_EQ(
+        count("order_product", "oid=? and product_name='碗' and product_images=?", {id, png(Qt::green)}),
+        "1");
+}
+
+TEST_F(EntryWindowTest, EditingAndDeletingLines) {
+    addCatalogue();
+    QPointer<EntryWindow> window = openEntry();
+    addFreeLine(window, "杯垫", "5", "2");
+    type(box(window, "产品名称框"), "连衣");
+    ASSERT_TRUE(picker(window)->isVisible());
+    EXPECT_EQ(picker(window)->geometry(), QRect(264, 105, 200, 54));
+    // A double click takes the entry.
+    const QRect first = picker(window)->visualItemRect(picker(window)->item(0));
+    QTest::mouseClick(picker(window)->viewport(), Qt::LeftButton, {}, first.center());
+    QTest::mouseDClick(picker(window)->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(box(window, "产品编号框")->text(), "C300");
+    combo(window, "颜色组合框")->setCurrentIndex(2);
+    button(window, "添加订单加入按钮")->click();
+    addFreeLine(window, "碗");
+    ASSERT_EQ(window->lineCount(), 3);
+
+    // The catalogue line back in the editor, with its spec and colour.
+    window->linesGrid()->setCurrentCell(1, 0);
+    window->lineMenu()->findChild<QAction*>("修改产品")->trigger();
+    EXPECT_EQ(box(window, "产品编号框")->text(), "C300");
+    EXPECT_EQ(combo(window, "规格组合框")->currentText(), "S");
+    EXPECT_EQ(combo(window, "颜色组合框")->currentText(), "红色");
+    EXPECT_EQ(box(window, "价格框")->text(), variantPrice(red_));
+    combo(window, "颜色组合框")->setCurrentIndex(3);
+    button(window, "添加订单加入按钮")->click();
+    EXPECT_EQ(window->rowCells(1)[3], "绿色");
+    EXPECT_EQ(window->lineLists().variantIds[1], green_);
+
+    // A free-text line back in the editor: the code box is closed to it.
+    window->linesGrid()->setCurrentCell(0, 0);
+    window->lineMenu()->findChild<QAction*>("修改产品")->trigger();
+    EXPECT_FALSE(box(window, "产品编号框")->isEnabled());
+    EXPECT_EQ(box(window, "产品名称框")->text(), "杯垫");
+    EXPECT_EQ(box(window, "总金额框")->text(), "10");
+
+    // A double click deletes after the question; No keeps the line.
+    prompts_.answer(ui::Answer::No);
+    emit window->linesGrid()->cellDoubleClicked(2, 1);
+    EXPECT_EQ(window->lineCount(), 3);
+    emit window->linesGrid()->cellDoubleClicked(0, 1);
+    EXPECT_EQ(prompts_.lastText(), "确定删除这个产品？？");
+    ASSERT_EQ(window->lineCount(), 2);
+    EXPECT_EQ(window->lineLists().productIds, (QStringList{product_, "0"}));
+    EXPECT_EQ(window->rowCells(0)[0], "1");
+    EXPECT_EQ(window->editedRow(), -1) << "the edited line is gone";
+    EXPECT_TRUE(box(window, "产品编号框")->isEnabled());
+}
+
+TEST_F(EntryWindowTest, TheLookupOfTheThreeBoxes) {
+    for (int i = 1; i <= 9; ++i) {
+        const QString id =
+            insertProduct(db_, QStringLiteral("A%1").arg(i), QStringLiteral("产品%1").arg(i), "c");
+        db_.run("update product set osn=? where id=?", {QStringLiteral("HH-%1").arg(i), id});
+    }
+    const QString twin1 = insertProduct(db_, "B1", "同名", "c");
+    const QString twin2 = insertProduct(db_, "B2", "同名", "c");
+    QPointer<EntryWindow> window = openEntry();
+    type(box(window, "产品编号框"), "A");
+    EXPECT_EQ(picker(window)->count(), 9);
+    EXPECT_EQ(picker(window)->height(), 124);
+    type(box(window, "产品编号框"), "9");
+    EXPECT_EQ(picker(window)->count(), 1);
+    key(box(window, "产品编号框"), Qt::Key_Down);
+    key(picker(window), Qt::Key_Space);
+    EXPECT_EQ(box(window, "产品名称框")->text(), "产品9");
+    const QString linked = window->lookup().currentProductId();
+    EXPECT_FALSE(linked.isEmpty());
+    // The article-number box; a text that matches nothing unlinks the line.
+    type(box(window, "产品货号框"), "X");
+    EXPECT_FALSE(picker(window)->isVisible());
+    EXPECT_TRUE(window->lookup().currentProductId().isEmpty());
+    box(window, "产品货号框")->clear();
+    type(box(window, "产品货号框"), "HH-");
+    EXPECT_EQ(picker(window)->geometry(), QRect(94, 137, 105, 124));
+    // Focus on the spec box hides the picker.
+    combo(window, "规格组合框")->setFocus();
+    EXPECT_FALSE(picker(window)->isVisible());
+
+    // A name stored twice: Enter loads nothing and says how many there are.
+    box(window, "产品名称框")->clear();
+    window->lookup().clearCurrentProduct();
+    type(box(window, "产品名称框"), "同名");
+    key(box(window, "产品名称框"), Qt::Key_Return);
+    EXPECT_EQ(prompts_.lastText(), "共有2个重复的产品名称，请从下拉框中选择或使用产品编号查询");
+    EXPECT_TRUE(window->lookup().currentProductId().isEmpty());
+    // The empty spec of a product is one empty entry.
+    box(window, "产品编号框")->clear();
+    type(box(window, "产品编号框"), "B");
+    key(box(window, "产品编号框"), Qt::Key_Down);
+    key(picker(window), Qt::Key_Down);
+    key(picker(window), Qt::Key_Return);
+    EXPECT_EQ(window->lookup().currentProductId(), twin2);
+    EXPECT_EQ(combo(window, "规格组合框")->count(), 1);
+    EXPECT_EQ(combo(window, "规格组合框")->itemText(0), "");
+    EXPECT_NE(twin1, twin2);
+}
+
+TEST_F(EntryWindowTest, AFailureInTheMiddleOfTheSaveStoresNothing) {
+    ASSERT_TRUE(
+        db_.run("CREATE TRIGGER refuse_line BEFORE INSERT ON `order_product` FOR EACH ROW "
+                "IF NEW.product_name = '坏' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no'; END IF")
+            .ok());
+    QPointer<EntryWindow> window = openEntry();
+    const QString picture = file("cup.png", png(Qt::red));
+    prompts_.file(picture);
+    button(window, "添加订单图片按钮")->click();
+    addFreeLine(window, "好");
+    addFreeLine(window, "坏");
+    addFreeLine(window, "好");
+    fillDelivery(window, "T-7");
+    EXPECT_EQ(window->insertOrder(), EntryWindow::InsertOutcome::Failed);
+    EXPECT_EQ(prompts_.lastText(), "订单添加失败，请检查数据库连接与插入权限");
+    EXPECT_EQ(prompts_.messages().last().icon, ui::MessageIcon::Error);
+    settle();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(count("order"), "0");
+    EXPECT_EQ(count("order_product"), "0");
+}
+
+// What the recognition of trade pages and the online download reach: the
+// lines, picture sources (fetched over HTTP) and insertOrder on a hidden window.
+TEST_F(EntryWindowTest, AHiddenWindowFilledThroughItsHooksStoresItsOrder) {
+    FakeWebServer server;
+    ASSERT_TRUE(server.isListening());
+    const QByteArray served = png(Qt::darkCyan);
+    server.route("/pic.png",
+                 [served](const HttpRequest&) { return HttpResponse::page(served, "image/png"); });
+    createWindows();
+    QPointer<EntryWindow> window = windows_->createEntryWindow();
+    ASSERT_FALSE(window->isVisible());
+    window->appendLine({"1", "网店宝贝", "XL", "黑色", "88", "2", "", "176"}, "0", "0");
+    window->appendLine({"2", "赠品", "", "", "0", "1", "", "0"}, "0", "0");
+    window->setPictureSources({QStringLiteral("http://127.0.0.1:%1/pic.png").arg(server.port())});
+    EXPECT_EQ(window->lineCount(), 2);
+    EXPECT_EQ(window->lineLists().pictureSources.size(), 2);
+    window->hideProductPicker();
+    window->setOrderTypeColour(Qt::green);
+    EXPECT_EQ(combo(window, "临时组合框")->palette().color(QPalette::Button), QColor(Qt::green));
+    combo(window, "临时组合框")->setCurrentIndex(0);
+    EXPECT_EQ(combo(window, "临时组合框")->palette().color(QPalette::Button), QColor(Qt::red));
+    combo(window, "临时组合框")->setCurrentIndex(2);
+    fillDelivery(window, "TB-1");
+    EXPECT_EQ(window->insertOrder(), EntryWindow::InsertOutcome::Stored);
+    EXPECT_EQ(prompts_.lastText(), "订单添加成功！");
+    const QString id = window->insertedOrderId();
+    EXPECT_EQ(id, lastOrderId());
+    EXPECT_EQ(orderField(id, "status"), "2");
+    EXPECT_EQ(count("order_product", "oid=? and product_name='网店宝贝' and product_images=?", {id, served}),
+              "1");
+    EXPECT_EQ(count("order_product", "oid=? and product_name='赠品' and product_images is null", {id}), "1");
+}
+
+}  // namespace
+}  // namespace quorvane::testing

@@ -1,0 +1,210 @@
+// The order modification window on real widgets and a real database: loading
+// an order, the status list of its chain and the status it saves, the
+// immediate deletion of a stored line, and saving stored and new lines.
+#include <QAction>
+
+#include "order_windows_fixture.h"
+
+namespace quorvane::testing {
+namespace {
+
+using orders::ModificationWindow;
+
+class ModificationWindowTest : public OrderWindowsTest {
+  protected:
+    // Lists every order and makes the order's row current.
+    void selectOrder(const QString& id) {
+        bar().operatorBox()->setCurrentIndex(0);
+        bar().conditionBox()->setCurrentIndex(0);
+        bar().conditionBox()->setCurrentIndex(10);
+        const int row = rowOf(id);
+        ASSERT_GE(row, 0);
+        selectRow(row);
+    }
+    ModificationWindow* open(const QString& id) {
+        if (!windows_) {
+            createWindows();
+        }
+        selectOrder(id);
+        return active(windows_->openModificationWindow());
+    }
+    LineSpec line(const QString& name, const QString& price) {
+        LineSpec l;
+        l.name = name;
+        l.size = "大号";
+        l.colour = "原色";
+        l.price = price;
+        l.amount = "1";
+        l.total = price;
+        return l;
+    }
+    QString lineValues(const QString& lineId) {
+        db::Query q = db_.run("select * from order_product where id=?", {lineId});
+        if (!q.next()) {
+            return {};
+        }
+        QStringList values;
+        for (const char* field :
+             {"product_name", "product_size", "product_price", "product_amount", "cheap", "product_total"}) {
+            values << q.text(QString::fromUtf8(field));
+        }
+        return values.join(',');
+    }
+};
+
+TEST_F(ModificationWindowTest, AnOrderOfTheCashOnDeliveryChainSavesItsChainsStatuses) {
+    OrderSpec spec;
+    spec.status = 4;
+    spec.account = "shop_b";
+    spec.service = "客服乙";
+    spec.tOrder = "T-4";
+    spec.payDate = "2024-02-03 08:00:00";
+    const QString id = insertOrder(db_, spec);
+    insertLine(db_, id, line("杯垫", "10"));
+
+    QPointer<ModificationWindow> window = open(id);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(window->windowTitle(), "修改订单...");
+    QComboBox* status = combo(window, "临时组合框");
+    QStringList entries;
+    for (int i = 0; i < status->count(); ++i) {
+        entries << status->itemText(i);
+    }
+    EXPECT_EQ(entries, (QStringList{"临时订单", "货到付款", "物流代收", "物流回款", "我已评价"}));
+    EXPECT_EQ(status->currentText(), "物流代收");
+    // The colour goes by the entry: entry 2 of any list is green.
+    EXPECT_EQ(status->palette().color(QPalette::Button), QColor(Qt::green));
+    EXPECT_EQ(combo(window, "来源组合框")->currentText(), "shop_b");
+    EXPECT_EQ(combo(window, "类型组合框")->currentText(), "1");
+    EXPECT_EQ(combo(window, "客服组合框")->currentText(), "客服乙");
+    EXPECT_EQ(control<QDateEdit>(window, "修改订单日期框")->date(), QDate(2024, 2, 3));
+    EXPECT_EQ(box(window, "编号框")->text(), "T-4");
+    EXPECT_EQ(window->lineCount(), 1);
+    EXPECT_EQ(combo(window, "颜色组合框")->itemText(0), "无要求");
+
+    status->setCurrentIndex(3);
+    EXPECT_EQ(status->palette().color(QPalette::Button), QColor(Qt::white));
+    button(window, "确定修改按钮")->click();
+    EXPECT_EQ(prompts_.lastText(), "订单修改成功！");
+    settle();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(orderField(id, "status"), "6");
+    EXPECT_EQ(orderField(id, "confirm_date"), "") << "no date is stamped here";
+    EXPECT_EQ(orderField(id, "service"), "客服乙");
+
+    window = open(id);
+    status = combo(window, "临时组合框");
+    EXPECT_EQ(status->currentText(), "物流回款");
+    status->setCurrentIndex(0);
+    EXPECT_EQ(status->palette().color(QPalette::Button), QColor(Qt::red));
+    EXPECT_TRUE(window->save());
+    EXPECT_EQ(orderField(id, "status"), "0");
+
+    // A temporary order offers all eight entries; 货到付款 is green.
+    window = open(id);
+    status = combo(window, "临时组合框");
+    EXPECT_EQ(status->count(), 8);
+    status->setCurrentIndex(2);
+    EXPECT_EQ(status->palette().color(QPalette::Button), QColor(Qt::green));
+    status->setCurrentIndex(7);
+    EXPECT_TRUE(window->save());
+    EXPECT_EQ(orderField(id, "status"), "7");
+}
+
+TEST_F(ModificationWindowTest, DeletingTheSecondOfThreeStoredLinesThenSaving) {
+    const QString id = insertOrder(db_, {});
+    const QString first = insertLine(db_, id, line("甲", "1"));
+    const QString second = insertLine(db_, id, line("乙", "2"));
+    const QString third = insertLine(db_, id, line("丙", "3"));
+    QPointer<ModificationWindow> window = open(id);
+    ASSERT_EQ(window->storedLineCount(), 3);
+
+    emit window->linesGrid()->cellDoubleClicked(1, 1);
+    EXPECT_EQ(prompts_.texts(), (QStringList{"确定删除这个产品？？", "删除产品成功！！"}));
+    EXPECT_EQ(count("order_product", "id=?", {second}), "0") << "deleted at once";
+    ASSERT_EQ(window->storedLineCount(), 2);
+    EXPECT_EQ(window->lineLists().storedLineIds, (QStringList{first, third}));
+
+    // The remaining lines changed, and a new one added.
+    window->linesGrid()->setCurrentCell(0, 1);
+    window->lineMenu()->findChild<QAction*>("修改产品")->trigger();
+    box(window, "数量框")->setText("4");
+    box(window, "优惠框")->setText("1");
+    button(window, "修改订单加入按钮")->click();
+    window->linesGrid()->setCurrentCell(1, 1);
+    window->lineMenu()->findChild<QAction*>("修改产品")->trigger();
+    box(window, "产品名称框")->setText("丙二");
+    button(window, "修改订单加入按钮")->click();
+    addFreeLine(window, "丁", "7", "2");
+    // An empty name is refused with this window's own message.
+    button(window, "修改订单加入按钮")->click();
+    EXPECT_EQ(prompts_.lastText(), "您还未输入要修改的产品名称哦！");
+
+    EXPECT_TRUE(window->save());
+    EXPECT_EQ(lineValues(first), "甲,大号,1,4,1,4");
+    EXPECT_EQ(lineValues(third), "丙二,大号,3,1,0,3");
+    EXPECT_EQ(count("order_product", "oid=?", {id}), "3");
+    EXPECT_EQ(count("order_product", "oid=? and product_name='丁' and product_total='14'", {id}), "1");
+
+    // Cancelling keeps the deletion of a stored line.
+    window = open(id);
+    emit window->linesGrid()->cellDoubleClicked(0, 1);
+    button(window, "取消修改按钮")->click();
+    settle();
+    EXPECT_EQ(count("order_product", "oid=?", {id}), "2");
+}
+
+TEST_F(ModificationWindowTest, StoredPicturesAndCatalogueLines) {
+    const QString product = insertProduct(db_, "C300", "连衣裙", "裙子");
+    const QString blue = insertVariant(db_, product, "蓝色");
+    const QString id = insertOrder(db_, {});
+    LineSpec withPicture = line("杯垫", "10");
+    withPicture.picture = png(Qt::magenta);
+    const QString free = insertLine(db_, id, withPicture);
+    LineSpec linked;
+    linked.pid = product;
+    linked.psid = blue;
+    linked.size = "M";
+    const QString catalogue = insertLine(db_, id, linked);
+    QPointer<ModificationWindow> window = open(id);
+    ASSERT_EQ(window->lineCount(), 2);
+
+    // A stored free-text line shows its stored picture.
+    window->linesGrid()->setCurrentCell(0, 1);
+    window->lineMenu()->findChild<QAction*>("修改产品")->trigger();
+    EXPECT_EQ(shownColour(control<QLabel>(window, "修改订单图片框")), QColor(Qt::magenta));
+    button(window, "修改订单加入按钮")->click();
+
+    // A catalogue line renamed to a name the catalogue does not know becomes
+    // a free-text line and leaves the catalogue.
+    window->linesGrid()->setCurrentCell(1, 1);
+    window->lineMenu()->findChild<QAction*>("修改产品")->trigger();
+    EXPECT_EQ(window->lookup().currentProductId(), product);
+    type(box(window, "产品名称框"), "改");
+    EXPECT_TRUE(window->lookup().currentProductId().isEmpty());
+    button(window, "修改订单加入按钮")->click();
+    EXPECT_EQ(window->lineLists().productIds[1], "0");
+    EXPECT_TRUE(window->save());
+    EXPECT_EQ(
+        scalar(db_, "select concat(pid, ',', psid, ',', product_name) as v from order_product where id=?",
+               {catalogue}),
+        "0,0,连衣裙改");
+    EXPECT_EQ(count("order_product", "id=? and product_images=?", {free, png(Qt::magenta)}), "1");
+}
+
+TEST_F(ModificationWindowTest, WhatCannotBeOpened) {
+    createWindows();
+    EXPECT_EQ(windows_->openModificationWindow(), nullptr);
+    EXPECT_EQ(prompts_.lastText(), "请选择您要修改的产品");
+
+    const QString id = insertOrder(db_, {});
+    selectOrder(id);
+    // Another desk deleted the order meanwhile.
+    db_.run("delete from `order` where id=?", {id});
+    EXPECT_EQ(windows_->openModificationWindow(), nullptr);
+    EXPECT_EQ(prompts_.lastText(), "订单信息读取失败！");
+    EXPECT_EQ(prompts_.messages().last().icon, ui::MessageIcon::Error);
+}
+
+}  // namespace
+}  // namespace quorvane::testing
