@@ -129,8 +129,8 @@ class BrowserCallback : public CaptureTest {
     }
 
     FakeWebServer server_;
-    ScopedVariable login_;
-    ScopedVariable trade_;
+    ScopedEnv login_;
+    ScopedEnv trade_;
     std::vector<std::unique_ptr<TestForm>> opened_;
 };
 

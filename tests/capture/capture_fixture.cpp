@@ -22,19 +22,6 @@ QString tradePage(const QString& relativePath) {
     return text::fromGbk(tradePageBytes(relativePath));
 }
 
-ScopedVariable::ScopedVariable(const char* name, const QByteArray& value)
-    : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-    qputenv(name, value);
-}
-
-ScopedVariable::~ScopedVariable() {
-    if (had_) {
-        qputenv(name_.constData(), old_);
-    } else {
-        qunsetenv(name_.constData());
-    }
-}
-
 CaptureTest::CaptureTest(const QString& programFolder) {
     context_ = std::make_unique<AppContext>(programFolder.isEmpty() ? binDir() : programFolder,
                                             configDir_.filePath(QStringLiteral("config.ini")), prompts_);

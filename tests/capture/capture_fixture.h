@@ -12,6 +12,7 @@
 #include "app_context.h"
 #include "capture/recogniser.h"
 #include "support/scripted_prompts.h"
+#include "support/test_environment.h"
 #include "test_form.h"
 
 namespace quorvane::testing {
@@ -23,20 +24,6 @@ extern const QString kShopPassword;
 // A trade page of tests/data (GBK bytes) as text, and as its bytes.
 QString tradePage(const QString& relativePath);
 QByteArray tradePageBytes(const QString& relativePath);
-
-// Sets an environment variable for the life of the object.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const QByteArray& value);
-    ~ScopedVariable();
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    QByteArray name_;
-    QByteArray old_;
-    bool had_;
-};
 
 class CaptureTest : public ::testing::Test {
   protected:

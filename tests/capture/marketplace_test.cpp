@@ -65,8 +65,8 @@ class FetchedPage : public CaptureTest {
     }
 
     FakeWebServer server_;
-    ScopedVariable login_;
-    ScopedVariable trade_;
+    ScopedEnv login_;
+    ScopedEnv trade_;
 };
 
 TEST_F(FetchedPage, OrderNumberFetchesThePageAndFillsTheFormAndThreeLines) {

@@ -113,8 +113,8 @@ class WidgetRecognition : public CaptureTest {
     }
 
     FakeWebServer server_;
-    ScopedVariable login_;
-    ScopedVariable trade_;
+    ScopedEnv login_;
+    ScopedEnv trade_;
 };
 
 TEST_F(WidgetRecognition, TypedNumberFetchesThePageIntoTheEntryWindow) {
