@@ -10,6 +10,8 @@
 
 #include "accounts/shop_account_combo.h"
 #include "builtin_pictures.h"
+#include "capture/recogniser.h"
+#include "capture/widget_form.h"
 #include "grid_columns.h"
 #include "orders/order_numbers.h"
 #include "picture_box.h"
@@ -80,6 +82,23 @@ OrderFormWindow::OrderFormWindow(AppContext& context, Kind kind, std::function<v
     setFixedSize(kWidth, kHeight);
     buildControls();
     fillLists();
+
+    // Trade-page recognition reads and writes the controls by their names and
+    // reaches the lines and passwords through the window.
+    capture::WindowHooks hooks;
+    hooks.encipheredPassword = [this](int index) { return encipheredPassword(index); };
+    hooks.lineCount = [this] { return lineCount(); };
+    hooks.appendLine = [this](const capture::LineCells& cells, const QString& productId,
+                              const QString& variantId) { appendLine(cells, productId, variantId); };
+    hooks.setPictureSources = [this](const QStringList& sources) { setPictureSources(sources); };
+    hooks.hideProductPicker = [this] { hideProductPicker(); };
+    hooks.paintOrderType = [this](const QColor& colour) { setOrderTypeColour(colour); };
+    recogniser_ = std::make_unique<capture::Recogniser>(context_);
+    recognitionForm_ = std::make_unique<capture::WidgetForm>(
+        *this, kind == Kind::Entry ? capture::WindowKind::Entry : capture::WindowKind::Modification,
+        context_.prompts(), std::move(hooks));
+    connect(recognise_, &QPushButton::clicked, this, &OrderFormWindow::recogniseButton);
+
     // The program may not exit while the window is open.
     context_.trackOrderWindow(this);
 }
@@ -345,6 +364,14 @@ void OrderFormWindow::setPictureSources(const QStringList& sources) {
     while (lists_.pictureSources.size() < grid_->rowCount()) {
         lists_.pictureSources << QString();
     }
+}
+
+capture::RecognitionForm& OrderFormWindow::recognitionForm() {
+    return *recognitionForm_;
+}
+
+void OrderFormWindow::recogniseButton() {
+    recogniser_->recogniseButton(*recognitionForm_);
 }
 
 void OrderFormWindow::hideProductPicker() {

@@ -38,6 +38,12 @@
 #include "orders/order_entry.h"
 #include "product_lookup.h"
 
+namespace quorvane::capture {
+class RecognitionForm;
+class Recogniser;
+class WidgetForm;
+}  // namespace quorvane::capture
+
 namespace quorvane::orders {
 
 // The lists kept in step with the rows of the lines grid (entry n belongs to
@@ -102,6 +108,10 @@ class OrderFormWindow : public QWidget {
     void hideProductPicker();
     // Paints the order-type (or status) box.
     void setOrderTypeColour(const QColor& colour);
+    // The window as the recognition sees it, and its recognise button
+    // 识别按钮 ("一键自动识别订货人信息↓").
+    capture::RecognitionForm& recognitionForm();
+    void recogniseButton();
 
     // ---- The line editor ---------------------------------------------------
     const LineLists& lineLists() const { return lists_; }
@@ -211,6 +221,8 @@ class OrderFormWindow : public QWidget {
     QPushButton* cancelButton_;
     QMenu* lineMenu_;
     std::unique_ptr<products::ProductLookup> lookup_;
+    std::unique_ptr<capture::Recogniser> recogniser_;
+    std::unique_ptr<capture::WidgetForm> recognitionForm_;
 
   private:
     void buildControls();

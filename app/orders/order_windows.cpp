@@ -1,9 +1,17 @@
 #include "order_windows.h"
 
+#include "capture/recognition_form.h"
+
 namespace quorvane::orders {
 
 OrderWindows::OrderWindows(AppContext& context, OrdersArea& area, QWidget* owner, QObject* parent)
-    : QObject(parent), context_(context), area_(area), owner_(owner) {}
+    : QObject(parent),
+      context_(context),
+      area_(area),
+      owner_(owner),
+      browserRecogniser_(std::make_unique<capture::Recogniser>(context)) {
+    browserRecogniser_->setEntryWindowOpener([this] { return &openEntryWindow()->recognitionForm(); });
+}
 
 std::function<void()> OrderWindows::clearDetailPane() {
     QPointer<OrdersArea> area(&area_);

@@ -9,7 +9,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 #include "app_context.h"
+#include "capture/recogniser.h"
 #include "entry_window.h"
 #include "modification_window.h"
 #include "orders_area.h"
@@ -31,12 +34,17 @@ class OrderWindows : public QObject {
     // message) without a current row, or when the order cannot be read.
     ModificationWindow* openModificationWindow();
 
+    // Receives the shop browser's orders (capture::Recogniser::browserCallback):
+    // each opens an entry window that fetches and recognises the order.
+    capture::Recogniser& browserRecogniser() { return *browserRecogniser_; }
+
   private:
     std::function<void()> clearDetailPane();
 
     AppContext& context_;
     OrdersArea& area_;
     QPointer<QWidget> owner_;
+    std::unique_ptr<capture::Recogniser> browserRecogniser_;
 };
 
 }  // namespace quorvane::orders

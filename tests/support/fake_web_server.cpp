@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QMutexLocker>
+#include <QRandomGenerator>
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -318,6 +319,187 @@ HttpResponse FakeWebServer::answer(const HttpRequest& request) {
         return notFound;
     }
     return handler(request);
+}
+
+namespace {
+
+constexpr const char* kLoginPath = "/member/login.jhtml";
+constexpr const char* kTradeDetailPath = "/trade/detail/trade_item_detail.htm";
+constexpr const char* kSessionCookie = "_fake_market_session";
+
+// Every byte but ASCII letters and digits as "%" and two upper-case digits.
+QByteArray escapedBytes(const QByteArray& bytes) {
+    QByteArray out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) {
+            out += c;
+        } else {
+            out += '%' + QByteArray::number(b, 16).toUpper().rightJustified(2, '0');
+        }
+    }
+    return out;
+}
+
+HttpResponse plainPage(const QByteArray& text) {
+    return HttpResponse::page("<html><body>" + text + "</body></html>");
+}
+
+}  // namespace
+
+void FakeWebServer::serveMarketplace(const QByteArray& login, const QByteArray& password) {
+    {
+        QMutexLocker lock(&mutex_);
+        marketplace_.login = login;
+        marketplace_.password = password;
+        marketplace_.session = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    }
+    route("POST", kLoginPath, [this](const HttpRequest& r) { return marketplaceLogin(r); });
+    route(kLoginPath, [this](const HttpRequest& r) {
+        noteProblem("login path asked with " + r.method);
+        return plainPage("login form");
+    });
+    route(kTradeDetailPath, [this](const HttpRequest& r) { return marketplaceTradePage(r); });
+}
+
+void FakeWebServer::addTradePage(const QByteArray& orderNumber, const QByteArray& page) {
+    QMutexLocker lock(&mutex_);
+    marketplace_.pages.append({orderNumber, page});
+}
+
+QList<QByteArray> FakeWebServer::marketplaceProblems() const {
+    QMutexLocker lock(&mutex_);
+    return marketplace_.problems;
+}
+
+int FakeWebServer::marketplaceLogins() const {
+    QMutexLocker lock(&mutex_);
+    return marketplace_.logins;
+}
+
+int FakeWebServer::tradePagesServed() const {
+    QMutexLocker lock(&mutex_);
+    return marketplace_.served;
+}
+
+void FakeWebServer::noteProblem(const QByteArray& problem) {
+    QMutexLocker lock(&mutex_);
+    marketplace_.problems.append(problem);
+}
+
+HttpResponse FakeWebServer::marketplaceLogin(const HttpRequest& request) {
+    QByteArray login;
+    QByteArray password;
+    QByteArray session;
+    {
+        QMutexLocker lock(&mutex_);
+        login = marketplace_.login;
+        password = marketplace_.password;
+        session = marketplace_.session;
+    }
+    const QByteArray detailTail = "%2Ftrade%2Fdetail%2Ftrade_item_detail.htm%3Fhis%3Dfalse%26biz_order_id%3D";
+    const QList<QByteArray> fields = request.body.split('&');
+    // The form as the marketplace's own login page posts it, in its order;
+    // the two redirect fields are checked after the loop.
+    struct Expected {
+        const char* name;
+        QByteArray value;
+    };
+    const QList<Expected> expected{
+        {"TPL_username", login},
+        {"TPL_password", escapedBytes(password)},
+        {"Submit", "%B5%C7+%C2%BC"},
+        {"actionForStable", "enable_post_user_action"},
+        {"action", "Authenticator"},
+        {"TPL_redirect_url", {}},
+        {"logis_type", "1"},
+        {"_oooo_", {}},
+        {"logis_type", "1"},
+        {"event_submit_do_login", "anything"},
+        {"abtest", ""},
+        {"pstrong", "2"},
+        {"from", ""},
+        {"yparam", ""},
+        {"done", ""},
+    };
+    QList<QByteArray> problems;
+    if (fields.size() != expected.size()) {
+        problems.append("form has " + QByteArray::number(fields.size()) + " fields");
+    }
+    QByteArray redirect;
+    QByteArray repeated;
+    for (qsizetype i = 0; i < qMin(fields.size(), expected.size()); ++i) {
+        const qsizetype equals = fields[i].indexOf('=');
+        const QByteArray name = equals < 0 ? fields[i] : fields[i].left(equals);
+        const QByteArray value = equals < 0 ? QByteArray() : fields[i].mid(equals + 1);
+        if (equals < 0 || name != expected[i].name) {
+            problems.append("field " + QByteArray::number(i + 1) + " is " + name + ", not " +
+                            expected[i].name);
+            continue;
+        }
+        if (name == "TPL_redirect_url") {
+            redirect = value;
+        } else if (name == "_oooo_") {
+            repeated = value;
+        } else if (value != expected[i].value) {
+            // The password is named, never shown.
+            problems.append(
+                name + " is wrong" +
+                (name == "TPL_password" ? QByteArray() : ": " + value + " for " + expected[i].value));
+        }
+    }
+    // The redirect target: the encoded trade-detail address on this server
+    // with the order number appended as it is.
+    const qsizetype tail = redirect.indexOf(detailTail);
+    const QByteArray number = tail < 0 ? QByteArray() : redirect.mid(tail + detailTail.size());
+    const QByteArray target = QByteArray::fromPercentEncoding(redirect.left(tail < 0 ? 0 : tail));
+    if (tail < 0 || number.isEmpty() || target != "http://" + hostPort()) {
+        problems.append("TPL_redirect_url is wrong: " + redirect);
+    }
+    if (repeated != redirect) {
+        problems.append("_oooo_ differs from TPL_redirect_url: " + repeated);
+    }
+    if (!problems.isEmpty()) {
+        for (const QByteArray& problem : problems) {
+            noteProblem(problem);
+        }
+        return plainPage("login refused");
+    }
+    {
+        QMutexLocker lock(&mutex_);
+        ++marketplace_.logins;
+    }
+    return HttpResponse::redirect(url(QByteArray(kTradeDetailPath) + "?his=false&biz_order_id=" + number))
+        .withHeader("Set-Cookie", QByteArray(kSessionCookie) + '=' + session + "; Path=/");
+}
+
+HttpResponse FakeWebServer::marketplaceTradePage(const HttpRequest& request) {
+    QByteArray session;
+    QList<QPair<QByteArray, QByteArray>> pages;
+    {
+        QMutexLocker lock(&mutex_);
+        session = marketplace_.session;
+        pages = marketplace_.pages;
+    }
+    if (!request.header("Cookie").contains(QByteArray(kSessionCookie) + '=' + session)) {
+        noteProblem("trade page asked without the session cookie");
+        return plainPage("please log in");
+    }
+    const QByteArray query = request.target.mid(request.target.indexOf('?') + 1);
+    QByteArray number;
+    for (const QByteArray& pair : query.split('&')) {
+        if (pair.startsWith("biz_order_id=")) {
+            number = pair.mid(qstrlen("biz_order_id="));
+        }
+    }
+    for (const auto& [orderNumber, page] : pages) {
+        if (orderNumber == number) {
+            QMutexLocker lock(&mutex_);
+            ++marketplace_.served;
+            return HttpResponse::page(page);
+        }
+    }
+    return plainPage("no such trade");
 }
 
 SilentPort::SilentPort() {

@@ -80,6 +80,21 @@ class FakeWebServer {
     // Connections that opened with a TLS handshake instead of a request.
     int tlsHandshakes() const;
 
+    // A fake first marketplace on this server, which is then both its login
+    // and its trade host. POST /member/login.jhtml checks the posted login form
+    // field by field against the shop's login and password (GBK bytes, the
+    // password in the clear); a right form gets a session cookie and a redirect
+    // to the trade-detail page it names, a wrong one a page without any
+    // labels. GET /trade/detail/trade_item_detail.htm serves the page added for
+    // the order number to a logged-in session only.
+    void serveMarketplace(const QByteArray& login, const QByteArray& password);
+    void addTradePage(const QByteArray& orderNumber, const QByteArray& page);
+    // What the login forms received so far got wrong, one line each.
+    QList<QByteArray> marketplaceProblems() const;
+    // Logins accepted and trade pages served so far.
+    int marketplaceLogins() const;
+    int tradePagesServed() const;
+
     struct Route {
         QByteArray method;
         QByteArray path;
@@ -92,8 +107,21 @@ class FakeWebServer {
     HttpResponse answer(const HttpRequest& request);
     void noteTlsHandshake();
 
+    HttpResponse marketplaceLogin(const HttpRequest& request);
+    HttpResponse marketplaceTradePage(const HttpRequest& request);
+    void noteProblem(const QByteArray& problem);
+
     mutable QMutex mutex_;
     QList<Route> routes_;
+    struct Marketplace {
+        QByteArray login;
+        QByteArray password;
+        QByteArray session;
+        QList<QPair<QByteArray, QByteArray>> pages;  // order number, page
+        QList<QByteArray> problems;
+        int logins = 0;
+        int served = 0;
+    } marketplace_;
     QList<HttpRequest> requests_;
     int tlsHandshakes_ = 0;
     quint16 port_ = 0;

@@ -45,4 +45,17 @@ db::ServerParams testServer() {
     return params;
 }
 
+ScopedEnv::ScopedEnv(const char* name, const QByteArray& value)
+    : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+    qputenv(name, value);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (had_) {
+        qputenv(name_.constData(), old_);
+    } else {
+        qunsetenv(name_.constData());
+    }
+}
+
 }  // namespace quorvane::testing

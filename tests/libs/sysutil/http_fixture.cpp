@@ -38,19 +38,6 @@ ByteResult readByteResult(const char* result) {
     return r;
 }
 
-ScopedEnv::ScopedEnv(const char* name, const QByteArray& value)
-    : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-    qputenv(name, value);
-}
-
-ScopedEnv::~ScopedEnv() {
-    if (had_) {
-        qputenv(name_.constData(), old_);
-    } else {
-        qunsetenv(name_.constData());
-    }
-}
-
 quint16 closedPort() {
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/test_environment.h"
+
 namespace quorvane::testing {
 
 // The cookie file of this test process, in a folder of its own (set before any
@@ -20,20 +22,6 @@ struct ByteResult {
     std::string bytes;
 };
 ByteResult readByteResult(const char* result);
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const QByteArray& value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    QByteArray name_;
-    QByteArray old_;
-    bool had_;
-};
 
 // A loopback port where nothing listens: connections are refused at once.
 quint16 closedPort();

@@ -2,12 +2,14 @@
 // from the catalogue and as free text, pictures, the checks before saving,
 // the duplicate check, insertOrder with its transaction, and what the
 // trade-page recognition reaches.
+#include <QClipboard>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPlainTextEdit>
 
 #include "order_windows_fixture.h"
 #include "orders/order_status.h"
-#include "support/fake_web_server.h"
 
 namespace quorvane::testing {
 namespace {
@@ -470,6 +472,93 @@ TEST_F(EntryWindowTest, AHiddenWindowFilledThroughItsHooksStoresItsOrder) {
     EXPECT_EQ(count("order_product", "oid=? and product_name='网店宝贝' and product_images=?", {id, served}),
               "1");
     EXPECT_EQ(count("order_product", "oid=? and product_name='赠品' and product_images is null", {id}), "1");
+}
+
+// The recognise button of a real entry window: a trade page copied from the
+// marketplace, or fetched from the (fake) marketplace by its order number with
+// the shop's stored login, fills the form, and the order saves.
+class EntryRecognitionTest : public EntryWindowTest {
+  protected:
+    void SetUp() override {
+        EntryWindowTest::SetUp();
+        shop_.open(*this);
+    }
+    void TearDown() override {
+        QGuiApplication::clipboard()->clear();
+        EntryWindowTest::TearDown();
+    }
+
+    FakeMarketplaceShop shop_;
+    FakeWebServer& server_ = shop_.server;
+    const QString& kShop = FakeMarketplaceShop::kLogin;
+};
+
+TEST_F(EntryRecognitionTest, AnOrderNumberFetchesTheTradePageAndTheFilledOrderSaves) {
+    createWindows();
+    QPointer<EntryWindow> window = openEntry();
+    QComboBox* shops = combo(window, "来源组合框");
+    ASSERT_EQ(shops->findText(kShop), 1) << "accounts are listed by type";
+    shops->setCurrentIndex(1);
+    type(box(window, "编号框"), "123456789012");
+    button(window, "添加订单识别按钮")->click();
+
+    EXPECT_TRUE(server_.marketplaceProblems().isEmpty())
+        << server_.marketplaceProblems().join('\n').toStdString();
+    EXPECT_EQ(server_.marketplaceLogins(), 1);
+    EXPECT_EQ(server_.tradePagesServed(), 1);
+    EXPECT_EQ(FakeMarketplaceShop::delivery(window),
+              "tb_lucy2010|123456789012|李小红|13800138000|010-12345678|100020|"
+              "北京市朝阳区建国路88号华贸中心3号楼");
+    EXPECT_EQ(control<QDateEdit>(window, "添加订单日期框")->date(), QDate(2010, 5, 1));
+    EXPECT_EQ(control<QPlainTextEdit>(window, "添加订单备注框")->toPlainText(), "急，周末也可以送货");
+    EXPECT_EQ(combo(window, "临时组合框")->currentIndex(), 1);
+    auto* grid = control<QTableWidget>(window, "添加订单表格");
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->item(0, 1)->text(), "春季新款 修身连衣裙");
+    EXPECT_EQ(grid->item(1, 7)->text(), "118");
+    EXPECT_EQ(grid->item(2, 2)->text(), "") << "the third item has no size";
+    EXPECT_EQ(window->lineLists().pictureSources.size(), 3);
+    EXPECT_TRUE(prompts_.messages().isEmpty()) << prompts_.texts().join('\n').toStdString();
+
+    button(window, "确定添加按钮")->click();
+    EXPECT_EQ(prompts_.lastText(), "订单添加成功！");
+    settle();
+    EXPECT_TRUE(window.isNull());
+    const QString id = lastOrderId();
+    EXPECT_EQ(orderField(id, "t_order"), "123456789012");
+    EXPECT_EQ(orderField(id, "account"), kShop);
+    EXPECT_EQ(orderField(id, "name"), "李小红");
+    EXPECT_EQ(orderField(id, "address"), "北京市朝阳区建国路88号华贸中心3号楼");
+    EXPECT_EQ(orderField(id, "status"), "1");
+    EXPECT_EQ(count("order_product", "oid=?", {id}), "3");
+    EXPECT_EQ(count("order_product",
+                    "oid=? and product_name='纯棉短袖T恤 男款' and product_size='XL' and "
+                    "product_color='白色' and product_amount='2'",
+                    {id}),
+              "1");
+    for (int item = 0; item < 3; ++item) {
+        EXPECT_EQ(count("order_product", "oid=? and product_images=?", {id, shop_.pictures[item]}), "1")
+            << "the picture of item " << item + 1;
+    }
+}
+
+TEST_F(EntryRecognitionTest, CopiedTextFillsTheSameFieldsWithoutTheNetwork) {
+    QFile page(dataFile("spot/tb_copied_online.txt"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    QGuiApplication::clipboard()->setText(text::fromGbk(page.readAll()));
+    createWindows();
+    QPointer<EntryWindow> window = openEntry();
+    ASSERT_EQ(combo(window, "来源组合框")->currentIndex(), 0);
+    button(window, "添加订单识别按钮")->click();
+
+    EXPECT_EQ(server_.requestCount(), 0);
+    EXPECT_EQ(combo(window, "来源组合框")->currentText(), kShop) << "the shop of the greeting line";
+    EXPECT_EQ(FakeMarketplaceShop::delivery(window),
+              "tb_lucy2010|123456789012|李小红|13800138000|010-12345678|100020|"
+              "北京市朝阳区建国路88号");
+    EXPECT_EQ(control<QDateEdit>(window, "添加订单日期框")->date(), QDate(2010, 5, 1));
+    EXPECT_EQ(control<QTableWidget>(window, "添加订单表格")->rowCount(), 0) << "copied text has no lines";
+    EXPECT_TRUE(prompts_.messages().isEmpty()) << prompts_.texts().join('\n').toStdString();
 }
 
 }  // namespace

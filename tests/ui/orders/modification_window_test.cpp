@@ -206,5 +206,42 @@ TEST_F(ModificationWindowTest, WhatCannotBeOpened) {
     EXPECT_EQ(prompts_.messages().last().icon, ui::MessageIcon::Error);
 }
 
+// Recognising the order's trade page in the modification window refreshes the
+// delivery data and leaves the stored lines as they are.
+TEST_F(ModificationWindowTest, RecognisingTheTradePageLeavesTheStoredLinesAlone) {
+    FakeMarketplaceShop shop;
+    shop.open(*this);
+    OrderSpec spec;
+    spec.account = FakeMarketplaceShop::kLogin;
+    spec.tOrder = "123456789012";
+    spec.name = "旧名字";
+    const QString id = insertOrder(db_, spec);
+    const QString first = insertLine(db_, id, line("杯垫", "10"));
+    const QString second = insertLine(db_, id, line("茶杯", "25"));
+
+    QPointer<ModificationWindow> window = open(id);
+    ASSERT_FALSE(window.isNull());
+    ASSERT_EQ(combo(window, "来源组合框")->currentText(), FakeMarketplaceShop::kLogin);
+    button(window, "修改订单识别按钮")->click();
+
+    EXPECT_EQ(shop.server.marketplaceLogins(), 1);
+    EXPECT_EQ(shop.server.tradePagesServed(), 1);
+    EXPECT_EQ(FakeMarketplaceShop::delivery(window),
+              "tb_lucy2010|123456789012|李小红|13800138000|010-12345678|"
+              "100020|北京市朝阳区建国路88号华贸中心3号楼");
+    auto* grid = control<QTableWidget>(window, "修改订单表格");
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->item(1, 1)->text(), "茶杯");
+    EXPECT_EQ(window->lineLists().pictureSources.size(), 2);
+
+    button(window, "确定修改按钮")->click();
+    EXPECT_EQ(prompts_.lastText(), "订单修改成功！");
+    settle();
+    EXPECT_EQ(orderField(id, "name"), "李小红");
+    EXPECT_EQ(count("order_product", "oid=?", {id}), "2");
+    EXPECT_EQ(lineValues(first), "杯垫,大号,10,1,0,10");
+    EXPECT_EQ(lineValues(second), "茶杯,大号,25,1,0,25");
+}
+
 }  // namespace
 }  // namespace quorvane::testing

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,14 +17,22 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "accounts/account_repository.h"
 #include "entry_window.h"
 #include "modification_window.h"
 #include "order_windows.h"
 #include "orders_area_fixture.h"
+#include "support/fake_web_server.h"
+#include "support/test_environment.h"
+#include "text/gbk_text.h"
 
 namespace quorvane::testing {
 
+struct FakeMarketplaceShop;
+
 class OrderWindowsTest : public OrdersAreaTest {
+    friend struct FakeMarketplaceShop;
+
   protected:
     void SetUp() override {
         OrdersAreaTest::SetUp();
@@ -146,7 +156,56 @@ class OrderWindowsTest : public OrdersAreaTest {
     }
     QString lastOrderId() { return scalar(db_, "select max(id) as v from `order`"); }
 
+    // The shop of the fake marketplace as a stored first-marketplace account,
+    // its password enciphered as the settings window stores it.
+    void addMarketplaceShop(const QString& login, const QString& password) {
+        accounts::AccountRepository accounts(context_->db(), context_->sysutil());
+        const accounts::EncipheredPassword cipher = accounts.encipherPassword(password);
+        ASSERT_EQ(cipher.problem, accounts::ValueProblem::None);
+        ASSERT_TRUE(accounts.add(login, cipher.cipherText, 0).has_value());
+    }
+
     std::unique_ptr<orders::OrderWindows> windows_;
+};
+
+// A fake marketplace on 127.0.0.1 whose shop is a stored account of the order
+// windows: it accepts the shop's login, serves the trade page of order
+// 123456789012 (three items) and the item pictures. The clipboard starts
+// empty.
+struct FakeMarketplaceShop {
+    static inline const QString kLogin = QStringLiteral("小熊服饰店");
+    static inline const QString kPassword = QStringLiteral("p@ss 密码&1");
+
+    void open(OrderWindowsTest& test) {
+        ASSERT_TRUE(server.isListening());
+        test.addMarketplaceShop(kLogin, kPassword);
+        server.serveMarketplace(text::toGbk(kLogin), text::toGbk(kPassword));
+        QFile page(dataFile("capture/tb_fetched_three_items.html"));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        server.addTradePage("123456789012",
+                            page.readAll().replace("http://img.example.com", "http://" + server.hostPort()));
+        for (int item = 1; item <= 3; ++item) {
+            const QByteArray picture = OrderWindowsTest::png(QColor::fromHsv(item * 100, 255, 255));
+            pictures << picture;
+            server.route(QStringLiteral("/bao/uploaded/i1/654321000%1_sum.jpg").arg(item).toLatin1(),
+                         [picture](const HttpRequest&) { return HttpResponse::page(picture, "image/png"); });
+        }
+        QGuiApplication::clipboard()->clear();
+    }
+
+    // The delivery boxes of an order window, as one text to compare.
+    static QString delivery(QWidget* window) {
+        QStringList values;
+        for (const char* suffix : {"昵称框", "编号框", "姓名框", "手机框", "电话框", "邮编框", "地址框"}) {
+            values << OrderWindowsTest::box(window, QString::fromUtf8(suffix))->text();
+        }
+        return values.join('|');
+    }
+
+    FakeWebServer server;
+    ScopedEnv login{"QUORVANE_HOST_LOGIN", server.hostPort()};
+    ScopedEnv trade{"QUORVANE_HOST_TRADE", server.hostPort()};
+    QList<QByteArray> pictures;
 };
 
 }  // namespace quorvane::testing

@@ -1,0 +1,56 @@
+#include "capture_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "support/test_environment.h"
+#include "text/gbk_text.h"
+
+namespace quorvane::testing {
+
+const QString kShopLogin = QStringLiteral("小熊服饰店");
+const QString kShopPassword = QStringLiteral("p@ss 密码&1");
+
+QByteArray tradePageBytes(const QString& relativePath) {
+    QFile file(dataFile(relativePath));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << relativePath.toStdString();
+    return file.readAll();
+}
+
+QString tradePage(const QString& relativePath) {
+    return text::fromGbk(tradePageBytes(relativePath));
+}
+
+CaptureTest::CaptureTest(const QString& programFolder) {
+    context_ = std::make_unique<AppContext>(programFolder.isEmpty() ? binDir() : programFolder,
+                                            configDir_.filePath(QStringLiteral("config.ini")), prompts_);
+    context_->setModuleErrorHandler([this](const QString& file, const QString& exportName) {
+        missing_.append(exportName.isEmpty() ? file : file + u':' + exportName);
+    });
+    recogniser_ = std::make_unique<capture::Recogniser>(*context_);
+}
+
+std::unique_ptr<TestForm> CaptureTest::makeForm(capture::WindowKind kind) {
+    auto form = std::make_unique<TestForm>(kind, prompts_);
+    library::SysutilLibrary& sysutil = context_->sysutil();
+    form->accounts = {
+        {QStringLiteral("87654321"), capture::kSecondMarketplace, sysutil.encryption(QStringLiteral("qq"))},
+        {QStringLiteral("大象旗舰店"), capture::kFirstMarketplace,
+         sysutil.encryption(QStringLiteral("elephant"))},
+        {kShopLogin, capture::kFirstMarketplace, sysutil.encryption(kShopPassword)},
+        {QStringLiteral("12345678"), capture::kSecondMarketplace, sysutil.encryption(QStringLiteral("qq2"))},
+    };
+    EXPECT_FALSE(form->accounts[2].encipheredPassword.isEmpty()) << "the cipher works";
+    return form;
+}
+
+ProgramFolder::ProgramFolder() {
+    const QDir bin(binDir());
+    for (const QFileInfo& entry : bin.entryInfoList(QDir::Files)) {
+        QFile::link(entry.absoluteFilePath(), dir_.filePath(entry.fileName()));
+    }
+    QFile::link(QStringLiteral(QUORVANE_FAKE_PPSYNC), dir_.filePath(QStringLiteral("ppsync.so")));
+}
+
+}  // namespace quorvane::testing
