@@ -28,34 +28,19 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_harness.h"
 #include "orders_area.h"
 #include "ui/app_context.h"
 #include "ui/widget_prompts.h"
 
 namespace {
 
-const QString kUser = QStringLiteral("quorvane_bench");
-const QString kPassword = QStringLiteral("quorvane_bench");
+using quorvane::bench::die;
+using quorvane::bench::run;
+
 const QString kListStatement = QStringLiteral("select * from `order` order by `pay_date` desc");
 
 QTextStream out(stdout);
-
-[[noreturn]] void die(const QString& message) {
-    QTextStream(stderr) << "order_list_bench: " << message << "\n";
-    std::exit(1);
-}
-
-QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env = {}) {
-    QProcess process;
-    if (!env.isEmpty()) {
-        process.setProcessEnvironment(env);
-    }
-    process.start(program, args);
-    if (!process.waitForFinished(30 * 60 * 1000) || process.exitCode() != 0) {
-        die(program + " failed: " + QString::fromUtf8(process.readAllStandardError()));
-    }
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 // A memory figure of a process from /proc, in MB: "VmHWM" (peak resident)
 // or "VmRSS" (resident now).
@@ -88,30 +73,16 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    int orders = 100000;
-    int runs = 5;
+    quorvane::bench::setBenchName(QStringLiteral("order_list_bench"));
     const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--orders")) {
-            orders = args[i + 1].toInt();
-        } else if (args[i] == QLatin1String("--runs")) {
-            runs = std::max(1, args[i + 1].toInt());
-        }
-    }
-    const QString sourceDir = QStringLiteral(QUORVANE_SOURCE_DIR);
-    const QString binDir = QStringLiteral(QUORVANE_BIN_DIR);
-    QString dataDir = qEnvironmentVariable("QUORVANE_BENCH_DB_DIR");
-    if (dataDir.isEmpty()) {
-        dataDir = QDir(binDir).filePath(QStringLiteral("../bench-db"));
-    }
+    const int orders = quorvane::bench::intOption(args, QStringLiteral("--orders"), 100000);
+    const int runs = quorvane::bench::intOption(args, QStringLiteral("--runs"), 5);
+    const QString binDir = quorvane::bench::binDir();
 
     // The server and the seeded shop.
-    const int port = run(QDir(sourceDir).filePath("scripts/db"), {"start", dataDir, "0", kUser, kPassword})
-                         .split('\n')
-                         .last()
-                         .toInt();
+    quorvane::db::ServerParams server = quorvane::bench::startServer();
+    const int port = server.port;
     const QString database = QStringLiteral("quorvane_bench_%1").arg(orders);
-    quorvane::db::ServerParams server{QStringLiteral("127.0.0.1"), kUser, kPassword, port, QString()};
     {
         quorvane::db::Database probe;
         if (!probe.open(server)) {
@@ -127,9 +98,9 @@ int main(int argc, char** argv) {
             out << "seeding " << orders << " orders into " << database << " ...\n";
             out.flush();
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("QUORVANE_DB_PASSWORD"), kPassword);
+            env.insert(QStringLiteral("QUORVANE_DB_PASSWORD"), server.password);
             out << run(QDir(binDir).filePath("quorvane-admin"),
-                       {"seed", "--host", server.host, "--port", QString::number(port), "--user", kUser,
+                       {"seed", "--host", server.host, "--port", QString::number(port), "--user", server.user,
                         "--database", database, "--orders", QString::number(orders), "--seed", "1"},
                        env)
                 << "\n";
@@ -175,7 +146,7 @@ int main(int argc, char** argv) {
 
     // The plain client, with the password in its environment.
     QProcessEnvironment clientEnv = QProcessEnvironment::systemEnvironment();
-    clientEnv.insert(QStringLiteral("MYSQL_PWD"), kPassword);
+    clientEnv.insert(QStringLiteral("MYSQL_PWD"), server.password);
     // With peak set, the client's peak memory is sampled while it runs (and
     // the time is then not representative).
     auto plainFetch = [&](double* peak = nullptr) {
@@ -185,8 +156,8 @@ int main(int argc, char** argv) {
         QElapsedTimer timer;
         timer.start();
         client.start(QStringLiteral("mariadb"),
-                     {"--no-defaults", "-h", server.host, "-P", QString::number(port), "-u", kUser, "--batch",
-                      "--skip-column-names", "-D", database, "-e", kListStatement});
+                     {"--no-defaults", "-h", server.host, "-P", QString::number(port), "-u", server.user,
+                      "--batch", "--skip-column-names", "-D", database, "-e", kListStatement});
         if (peak) {
             client.waitForStarted();
             const QString pid = QString::number(client.processId());

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "bench_harness.h"
 #include "db/database_setup.h"
 #include "db/product_repository.h"
 #include "entry_window.h"
@@ -30,24 +31,9 @@ namespace {
 
 using quorvane::products::ProductColumn;
 
-const QString kUser = QStringLiteral("quorvane_bench");
-const QString kPassword = QStringLiteral("quorvane_bench");
+using quorvane::bench::die;
 
 QTextStream out(stdout);
-
-[[noreturn]] void die(const QString& message) {
-    QTextStream(stderr) << "product_lookup_bench: " << message << "\n";
-    std::exit(1);
-}
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(10 * 60 * 1000) || process.exitCode() != 0) {
-        die(program + " failed: " + QString::fromUtf8(process.readAllStandardError()));
-    }
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 struct Figures {
     double median;
@@ -95,28 +81,13 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    int products = 10000;
-    int runs = 51;
+    quorvane::bench::setBenchName(QStringLiteral("product_lookup_bench"));
     const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--products")) {
-            products = std::max(1, args[i + 1].toInt());
-        } else if (args[i] == QLatin1String("--runs")) {
-            runs = std::max(1, args[i + 1].toInt());
-        }
-    }
-    const QString sourceDir = QStringLiteral(QUORVANE_SOURCE_DIR);
-    const QString binDir = QStringLiteral(QUORVANE_BIN_DIR);
-    QString dataDir = qEnvironmentVariable("QUORVANE_BENCH_DB_DIR");
-    if (dataDir.isEmpty()) {
-        dataDir = QDir(binDir).filePath(QStringLiteral("../bench-db"));
-    }
-    const int port = run(QDir(sourceDir).filePath("scripts/db"), {"start", dataDir, "0", kUser, kPassword})
-                         .split('\n')
-                         .last()
-                         .toInt();
+    const int products = quorvane::bench::intOption(args, QStringLiteral("--products"), 10000);
+    const int runs = quorvane::bench::intOption(args, QStringLiteral("--runs"), 51);
+    const QString binDir = quorvane::bench::binDir();
+    quorvane::db::ServerParams server = quorvane::bench::startServer();
     const QString database = QStringLiteral("quorvane_bench_products_%1").arg(products);
-    const quorvane::db::ServerParams server{QStringLiteral("127.0.0.1"), kUser, kPassword, port, QString()};
     {
         quorvane::db::Database probe;
         if (!probe.open(server)) {

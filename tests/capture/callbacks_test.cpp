@@ -111,15 +111,9 @@ TEST_F(ModuleCallbacks, WaitEndsAfterItsPausesOrOnceFilled) {
     EXPECT_LT(clock.elapsed(), 1000);
 }
 
-class BrowserCallback : public CaptureTest {
+class BrowserCallback : public FakeMarketplaceTest {
   protected:
-    BrowserCallback()
-        : login_("QUORVANE_HOST_LOGIN", server_.hostPort()),
-          trade_("QUORVANE_HOST_TRADE", server_.hostPort()) {
-        server_.serveMarketplace(text::toGbk(kShopLogin), text::toGbk(kShopPassword));
-        server_.addTradePage("123456789012",
-                             tradePageBytes(QStringLiteral("capture/tb_fetched_three_items.html")));
-        QGuiApplication::clipboard()->clear();
+    BrowserCallback() {
         recogniser_->setEntryWindowOpener([this] {
             auto form = makeForm(WindowKind::Entry);
             form->selected = 2;
@@ -128,9 +122,6 @@ class BrowserCallback : public CaptureTest {
         });
     }
 
-    FakeWebServer server_;
-    ScopedEnv login_;
-    ScopedEnv trade_;
     std::vector<std::unique_ptr<TestForm>> opened_;
 };
 

@@ -1,8 +1,10 @@
 #include "capture_fixture.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include "support/test_environment.h"
 #include "text/gbk_text.h"
@@ -43,6 +45,14 @@ std::unique_ptr<TestForm> CaptureTest::makeForm(capture::WindowKind kind) {
     };
     EXPECT_FALSE(form->accounts[2].encipheredPassword.isEmpty()) << "the cipher works";
     return form;
+}
+
+FakeMarketplaceTest::FakeMarketplaceTest()
+    : login_("QUORVANE_HOST_LOGIN", server_.hostPort()), trade_("QUORVANE_HOST_TRADE", server_.hostPort()) {
+    server_.serveMarketplace(text::toGbk(kShopLogin), text::toGbk(kShopPassword));
+    server_.addTradePage("123456789012",
+                         tradePageBytes(QStringLiteral("capture/tb_fetched_three_items.html")));
+    QGuiApplication::clipboard()->clear();
 }
 
 ProgramFolder::ProgramFolder() {

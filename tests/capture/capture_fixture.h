@@ -11,6 +11,7 @@
 
 #include "app_context.h"
 #include "capture/recogniser.h"
+#include "support/fake_web_server.h"
 #include "support/scripted_prompts.h"
 #include "support/test_environment.h"
 #include "test_form.h"
@@ -42,6 +43,18 @@ class CaptureTest : public ::testing::Test {
     std::unique_ptr<capture::Recogniser> recogniser_;
     // Module files and exports reported missing, as "file" or "file:export".
     QStringList missing_;
+};
+
+// A fake marketplace on 127.0.0.1 that accepts the shop kShopLogin with
+// kShopPassword and serves the trade page of order 123456789012 (three items);
+// the login and trade hosts point at it and the clipboard starts empty.
+class FakeMarketplaceTest : public CaptureTest {
+  protected:
+    FakeMarketplaceTest();
+
+    FakeWebServer server_;
+    ScopedEnv login_;
+    ScopedEnv trade_;
 };
 
 // A program folder of its own: the build's libraries linked in, plus the

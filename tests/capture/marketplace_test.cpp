@@ -40,17 +40,8 @@ TEST(MarketplaceLogin, BodyIsTheLoginFormWithTheTradeDetailTarget) {
                   QStringLiteral("&event_submit_do_login=anything&abtest=&pstrong=2&from=&yparam=&done="));
 }
 
-class FetchedPage : public CaptureTest {
+class FetchedPage : public FakeMarketplaceTest {
   protected:
-    FetchedPage()
-        : login_("QUORVANE_HOST_LOGIN", server_.hostPort()),
-          trade_("QUORVANE_HOST_TRADE", server_.hostPort()) {
-        server_.serveMarketplace(text::toGbk(kShopLogin), text::toGbk(kShopPassword));
-        server_.addTradePage("123456789012",
-                             tradePageBytes(QStringLiteral("capture/tb_fetched_three_items.html")));
-        QGuiApplication::clipboard()->clear();
-    }
-
     // The entry or modification form with the fake marketplace's shop selected,
     // the order number typed and one line typed by hand.
     std::unique_ptr<TestForm> typedForm(WindowKind kind, const QString& number) {
@@ -63,10 +54,6 @@ class FetchedPage : public CaptureTest {
         form->pictureSources = QStringList{QStringLiteral("/tmp/hand.jpg")};
         return form;
     }
-
-    FakeWebServer server_;
-    ScopedEnv login_;
-    ScopedEnv trade_;
 };
 
 TEST_F(FetchedPage, OrderNumberFetchesThePageAndFillsTheFormAndThreeLines) {

@@ -95,26 +95,14 @@ class OrderWindowStandIn : public QWidget {
     std::unique_ptr<WidgetForm> form_;
 };
 
-class WidgetRecognition : public CaptureTest {
+class WidgetRecognition : public FakeMarketplaceTest {
   protected:
-    WidgetRecognition()
-        : login_("QUORVANE_HOST_LOGIN", server_.hostPort()),
-          trade_("QUORVANE_HOST_TRADE", server_.hostPort()) {
-        server_.serveMarketplace(text::toGbk(kShopLogin), text::toGbk(kShopPassword));
-        server_.addTradePage("123456789012",
-                             tradePageBytes(QStringLiteral("capture/tb_fetched_three_items.html")));
-    }
-
     std::unique_ptr<OrderWindowStandIn> window(WindowKind kind) {
         auto accounts = makeForm(kind)->accounts;
         auto result = std::make_unique<OrderWindowStandIn>(kind, prompts_, *recogniser_, accounts);
         result->show();
         return result;
     }
-
-    FakeWebServer server_;
-    ScopedEnv login_;
-    ScopedEnv trade_;
 };
 
 TEST_F(WidgetRecognition, TypedNumberFetchesThePageIntoTheEntryWindow) {

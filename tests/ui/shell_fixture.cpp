@@ -43,6 +43,13 @@ void ShellFixture::writeServerConfig(const db::ServerParams& params) {
     ASSERT_TRUE(ini.write("server", "database", sysutil.encryption(params.database)));
 }
 
+void ShellFixture::storeSystemRow() {
+    db::Query q = db_.run(
+        "insert into `setup` (`projet`, `value`) values ('system', "
+        "'1|0|0|||类别|尺码|颜色|很好的买家哦，感谢您的光临！|请设置公司名称||请设置公司网址')");
+    ASSERT_TRUE(q.ok()) << q.error().toStdString();
+}
+
 void ShellFixture::rememberLogin(const QString& login, const QString& password, bool autoLogin) {
     makeShell();
     library::SysutilLibrary& sysutil = context_->sysutil();

@@ -33,6 +33,8 @@ class ShellFixture : public ::testing::Test {
 
     // config.ini naming the scratch database (written as the first-run window would).
     void writeServerConfig(const db::ServerParams& params);
+    // The 'system' settings row as a full initialisation stores it.
+    void storeSystemRow();
     void rememberLogin(const QString& login, const QString& password, bool autoLogin);
 
     // Adds an operator with an Argon2id digest and a config row; returns the id.

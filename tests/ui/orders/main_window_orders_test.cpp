@@ -32,9 +32,7 @@ class MainWindowOrdersTest : public ShellFixture {
         ShellFixture::SetUp();
         makeShell();
         writeServerConfig(scratch_->params());
-        db_.run(
-            "insert into `setup` (`projet`, `value`) values ('system', "
-            "'1|0|0|||类别|尺码|颜色|很好的买家哦，感谢您的光临！|请设置公司名称||请设置公司网址')");
+        storeSystemRow();
     }
 
     // Seeds the scratch database with quorvane-admin.

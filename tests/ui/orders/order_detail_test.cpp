@@ -8,19 +8,10 @@
 
 #include "builtin_pictures.h"
 #include "orders_area_fixture.h"
+#include "support/test_pictures.h"
 
 namespace quorvane::testing {
 namespace {
-
-QByteArray png(const QColor& colour) {
-    QImage image(40, 40, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QColor shownColour(const QLabel* box) {
     return box->pixmap().toImage().pixelColor(box->pixmap().width() / 2, box->pixmap().height() / 2);
@@ -113,7 +104,7 @@ TEST_F(OrderDetailTest, SelectingALineShowsItsPicture) {
     const QString order = insertOrder(db_, {});
     LineSpec free;
     free.name = "带图";
-    free.picture = png(Qt::green);
+    free.picture = pngPicture(Qt::green);
     insertLine(db_, order, free);
     free.name = "无图";
     free.picture.clear();
@@ -121,7 +112,7 @@ TEST_F(OrderDetailTest, SelectingALineShowsItsPicture) {
     const QString product = insertProduct(db_, "D1", "鞋", "鞋");
     LineSpec catalogue;
     catalogue.pid = product;
-    catalogue.psid = insertVariant(db_, product, "黑", png(Qt::blue));
+    catalogue.psid = insertVariant(db_, product, "黑", pngPicture(Qt::blue));
     insertLine(db_, order, catalogue);
     bar().conditionBox()->setCurrentIndex(10);
     doubleClickRow(0);

@@ -24,19 +24,10 @@
 #include "orders_area.h"
 #include "shell/main_window.h"
 #include "support/order_fixture.h"
+#include "support/test_pictures.h"
 
 namespace quorvane::testing {
 namespace {
-
-QByteArray png(const QColor& colour) {
-    QImage image(30, 30, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 class OrderEntryEndToEndTest : public ShellFixture {
   protected:
@@ -44,9 +35,7 @@ class OrderEntryEndToEndTest : public ShellFixture {
         ShellFixture::SetUp();
         makeShell();
         writeServerConfig(scratch_->params());
-        db_.run(
-            "insert into `setup` (`projet`, `value`) values ('system', "
-            "'1|0|0|||类别|尺码|颜色|很好的买家哦，感谢您的光临！|请设置公司名称||请设置公司网址')");
+        storeSystemRow();
         db_.run("insert into `account` values (NULL, 'shop_a', 'x', 0)");
     }
     shell::MainWindow& main() { return shell().mainWindow(); }
@@ -78,7 +67,7 @@ class OrderEntryEndToEndTest : public ShellFixture {
 TEST_F(OrderEntryEndToEndTest, AnOrderEnteredByHandIsFoundModifiedAndShown) {
     addOperator("boss", "pw", "老板", true);
     const QString product = insertProduct(db_, "Q100", "羊毛围巾", "围巾");
-    const QString grey = insertVariant(db_, product, "灰色", png(Qt::gray));
+    const QString grey = insertVariant(db_, product, "灰色", pngPicture(Qt::gray));
     db_.run("update product_s set price='59' where id=?", {grey});
     startAndLogIn("boss", "pw");
     ASSERT_TRUE(context().currentOperator().loggedIn());
@@ -108,7 +97,7 @@ TEST_F(OrderEntryEndToEndTest, AnOrderEnteredByHandIsFoundModifiedAndShown) {
     {
         QFile file(picture);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(png(Qt::yellow));
+        file.write(pngPicture(Qt::yellow));
     }
     prompts_.file(picture);
     control<QPushButton>(entry, "添加订单图片按钮")->click();

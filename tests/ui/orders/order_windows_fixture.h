@@ -24,6 +24,7 @@
 #include "orders_area_fixture.h"
 #include "support/fake_web_server.h"
 #include "support/test_environment.h"
+#include "support/test_pictures.h"
 #include "text/gbk_text.h"
 
 namespace quorvane::testing {
@@ -129,15 +130,7 @@ class OrderWindowsTest : public OrdersAreaTest {
         QApplication::processEvents();
     }
 
-    static QByteArray png(const QColor& colour, int size = 40) {
-        QImage image(size, size, QImage::Format_RGB32);
-        image.fill(colour);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }
+    static QByteArray png(const QColor& colour, int size = 40) { return pngPicture(colour, size); }
     static QColor shownColour(const QLabel* label) {
         const QImage image = label->pixmap().toImage();
         return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
