@@ -127,9 +127,13 @@ QColor orderTypeColour([[maybe_unused]] WindowKind kind, int index) {
     return QColor(255, 255, 255);
 }
 
-bool selectFirstAccountOfType(RecognitionForm& form, int type) {
+namespace {
+
+// Selects the first account that `matches`; false when none does.
+template <typename Predicate>
+bool selectFirstAccount(RecognitionForm& form, Predicate matches) {
     for (int i = 0; i < form.accountCount(); ++i) {
-        if (form.account(i).type == type) {
+        if (matches(form.account(i))) {
             form.selectAccount(i);
             return true;
         }
@@ -137,14 +141,15 @@ bool selectFirstAccountOfType(RecognitionForm& form, int type) {
     return false;
 }
 
+}  // namespace
+
+bool selectFirstAccountOfType(RecognitionForm& form, int type) {
+    return selectFirstAccount(form, [type](const ShopAccount& account) { return account.type == type; });
+}
+
 bool selectAccountByLogin(RecognitionForm& form, const QString& loginId) {
-    for (int i = 0; i < form.accountCount(); ++i) {
-        if (form.account(i).loginId == loginId) {
-            form.selectAccount(i);
-            return true;
-        }
-    }
-    return false;
+    return selectFirstAccount(form,
+                              [&loginId](const ShopAccount& account) { return account.loginId == loginId; });
 }
 
 bool selectOrderType(RecognitionForm& form, const QString& entry) {
