@@ -152,7 +152,7 @@ void OrderDownload::downloadOrders() {
     std::vector<Account> accounts;
     while (q.next()) {
         accounts.push_back({q.text(QStringLiteral("login_id")), q.text(QStringLiteral("login_pass")),
-                            static_cast<int>(q.integer(QStringLiteral("type")))});
+                            q.integer(QStringLiteral("type"))});
     }
     running_ = true;
     library::SysutilLibrary& sysutil = context_.sysutil();
