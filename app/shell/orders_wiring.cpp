@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "capture_wiring.h"
 #include "main_window.h"
 #include "order_windows.h"
 #include "settings/settings_text.h"
@@ -75,6 +76,8 @@ std::unique_ptr<orders::OrdersArea> createOrdersArea(AppContext& context, MainWi
         QObject::connect(modify, &QAction::triggered, orderWindows,
                          [orderWindows] { orderWindows->openModificationWindow(); });
     }
+    // The online download and the completion check, with hidden entry windows.
+    new CaptureCommands(context, window, *orderWindows, ordersArea);
     return area;
 }
 

@@ -325,7 +325,17 @@ namespace {
 
 constexpr const char* kLoginPath = "/member/login.jhtml";
 constexpr const char* kTradeDetailPath = "/trade/detail/trade_item_detail.htm";
+constexpr const char* kSoldItemsPath = "/trade/itemlist/list_sold_items.htm";
 constexpr const char* kSessionCookie = "_fake_market_session";
+
+// The decoded query of the first page of the paid sold items, up to the seller
+// number and after it.
+constexpr const char* kSoldItemsQueryHead =
+    "_fmt.q._0.au=PAID&_fmt.q._0.bizor=00%3A00&pageNum=1&action=itemlist%2FQueryAction&isArchive=false"
+    "&user_type=1&_fmt.q._0.sh=All&order=desc&_fmt.q._0.l=ALL&isOwnOfficialShop=false"
+    "&event_submit_do_query=1&_fmt.q._0.c=ALL&fromTag=true&_fmt.q._0.t=ALL&_fmt.q._0.biz=00%3A00"
+    "&sellerNumID=";
+constexpr const char* kSoldItemsQueryTail = "&isArchiveDefault=0&order_type=orderList";
 
 // Every byte but ASCII letters and digits as "%" and two upper-case digits.
 QByteArray escapedBytes(const QByteArray& bytes) {
@@ -345,14 +355,16 @@ HttpResponse plainPage(const QByteArray& text) {
     return HttpResponse::page("<html><body>" + text + "</body></html>");
 }
 
+QByteArray newSession() {
+    return QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+}
+
 }  // namespace
 
 void FakeWebServer::serveMarketplace(const QByteArray& login, const QByteArray& password) {
     {
         QMutexLocker lock(&mutex_);
-        marketplace_.login = login;
-        marketplace_.password = password;
-        marketplace_.session = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        marketplace_.shops = {{login, password, newSession(), {}}};
     }
     route("POST", kLoginPath, [this](const HttpRequest& r) { return marketplaceLogin(r); });
     route(kLoginPath, [this](const HttpRequest& r) {
@@ -360,11 +372,40 @@ void FakeWebServer::serveMarketplace(const QByteArray& login, const QByteArray& 
         return plainPage("login form");
     });
     route(kTradeDetailPath, [this](const HttpRequest& r) { return marketplaceTradePage(r); });
+    route(kSoldItemsPath, [this](const HttpRequest& r) { return marketplaceSoldItems(r); });
 }
 
-void FakeWebServer::addTradePage(const QByteArray& orderNumber, const QByteArray& page) {
+void FakeWebServer::addMarketplaceShop(const QByteArray& login, const QByteArray& password) {
     QMutexLocker lock(&mutex_);
-    marketplace_.pages.append({orderNumber, page});
+    marketplace_.shops.append({login, password, newSession(), {}});
+}
+
+void FakeWebServer::addTradePage(const QByteArray& orderNumber, const QByteArray& page,
+                                 const QByteArray& shop) {
+    QMutexLocker lock(&mutex_);
+    marketplace_.pages.removeIf([&orderNumber](const TradePage& p) { return p.number == orderNumber; });
+    marketplace_.pages.append({orderNumber, page, shop});
+}
+
+void FakeWebServer::setSoldItems(const QByteArray& shop, const QByteArray& page) {
+    QMutexLocker lock(&mutex_);
+    for (Shop& s : marketplace_.shops) {
+        if (s.login == shop) {
+            s.soldItems = page;
+        }
+    }
+}
+
+QByteArray FakeWebServer::soldItemsPage(const QList<QByteArray>& orderNumbers) {
+    // The search box's label comes first, as on the marketplace's own page.
+    QByteArray page = "<html><head><meta charset=\"gbk\"></head><body><form><label>" +
+                      QByteArray("\xb6\xa9\xb5\xa5\xb1\xe0\xba\xc5\xa3\xba") +  // 订单编号：
+                      "</label><input name=\"bizOrderId\"></form><table>";
+    for (const QByteArray& number : orderNumbers) {
+        page += "<tr><td><span class=\"order-number\">\xb6\xa9\xb5\xa5\xb1\xe0\xba\xc5\xa3\xba" + number +
+                "</span></td></tr>";
+    }
+    return page + "</table></body></html>";
 }
 
 QList<QByteArray> FakeWebServer::marketplaceProblems() const {
@@ -382,39 +423,56 @@ int FakeWebServer::tradePagesServed() const {
     return marketplace_.served;
 }
 
+QList<QByteArray> FakeWebServer::tradePageRequests() const {
+    QMutexLocker lock(&mutex_);
+    return marketplace_.tradeRequests;
+}
+
+QList<QByteArray> FakeWebServer::soldItemsServed() const {
+    QMutexLocker lock(&mutex_);
+    return marketplace_.listsServed;
+}
+
 void FakeWebServer::noteProblem(const QByteArray& problem) {
     QMutexLocker lock(&mutex_);
     marketplace_.problems.append(problem);
 }
 
 HttpResponse FakeWebServer::marketplaceLogin(const HttpRequest& request) {
-    QByteArray login;
-    QByteArray password;
-    QByteArray session;
+    QList<Shop> shops;
     {
         QMutexLocker lock(&mutex_);
-        login = marketplace_.login;
-        password = marketplace_.password;
-        session = marketplace_.session;
+        shops = marketplace_.shops;
     }
     const QByteArray detailTail = "%2Ftrade%2Fdetail%2Ftrade_item_detail.htm%3Fhis%3Dfalse%26biz_order_id%3D";
     const QList<QByteArray> fields = request.body.split('&');
+    // The shop named in the form, or the first one.
+    Shop shop = shops.value(0);
+    if (!fields.isEmpty() && fields[0].startsWith("TPL_username=")) {
+        const QByteArray name = fields[0].mid(qstrlen("TPL_username="));
+        for (const Shop& s : shops) {
+            if (s.login == name) {
+                shop = s;
+            }
+        }
+    }
+    // A trade-detail target carries its logistics flag after each redirect
+    // field; the sold-items target carries none.
+    const bool detail = request.body.contains(detailTail);
     // The form as the marketplace's own login page posts it, in its order;
     // the two redirect fields are checked after the loop.
     struct Expected {
         const char* name;
         QByteArray value;
     };
-    const QList<Expected> expected{
-        {"TPL_username", login},
-        {"TPL_password", escapedBytes(password)},
+    QList<Expected> expected{
+        {"TPL_username", shop.login},
+        {"TPL_password", escapedBytes(shop.password)},
         {"Submit", "%B5%C7+%C2%BC"},
         {"actionForStable", "enable_post_user_action"},
         {"action", "Authenticator"},
         {"TPL_redirect_url", {}},
-        {"logis_type", "1"},
         {"_oooo_", {}},
-        {"logis_type", "1"},
         {"event_submit_do_login", "anything"},
         {"abtest", ""},
         {"pstrong", "2"},
@@ -422,6 +480,10 @@ HttpResponse FakeWebServer::marketplaceLogin(const HttpRequest& request) {
         {"yparam", ""},
         {"done", ""},
     };
+    if (detail) {
+        expected.insert(6, {"logis_type", "1"});
+        expected.insert(8, {"logis_type", "1"});
+    }
     QList<QByteArray> problems;
     if (fields.size() != expected.size()) {
         problems.append("form has " + QByteArray::number(fields.size()) + " fields");
@@ -448,13 +510,32 @@ HttpResponse FakeWebServer::marketplaceLogin(const HttpRequest& request) {
                 (name == "TPL_password" ? QByteArray() : ": " + value + " for " + expected[i].value));
         }
     }
-    // The redirect target: the encoded trade-detail address on this server
-    // with the order number appended as it is.
-    const qsizetype tail = redirect.indexOf(detailTail);
-    const QByteArray number = tail < 0 ? QByteArray() : redirect.mid(tail + detailTail.size());
-    const QByteArray target = QByteArray::fromPercentEncoding(redirect.left(tail < 0 ? 0 : tail));
-    if (tail < 0 || number.isEmpty() || target != "http://" + hostPort()) {
-        problems.append("TPL_redirect_url is wrong: " + redirect);
+    QByteArray target;
+    if (detail) {
+        // The encoded trade-detail address on this server with the order
+        // number appended as it is.
+        const qsizetype tail = redirect.indexOf(detailTail);
+        const QByteArray number = tail < 0 ? QByteArray() : redirect.mid(tail + detailTail.size());
+        const QByteArray host = QByteArray::fromPercentEncoding(redirect.left(tail < 0 ? 0 : tail));
+        if (tail < 0 || number.isEmpty() || host != "http://" + hostPort()) {
+            problems.append("TPL_redirect_url is wrong: " + redirect);
+        }
+        target = QByteArray(kTradeDetailPath) + "?his=false&biz_order_id=" + number;
+    } else {
+        // The sold-items address, percent-encoded in full ("." and "_"
+        // included), on this server with an eight-digit seller number.
+        const QByteArray decoded = QByteArray::fromPercentEncoding(redirect);
+        const QByteArray head = "http://" + hostPort() + kSoldItemsPath + "?" + kSoldItemsQueryHead;
+        const QByteArray seller = decoded.mid(head.size(), 8);
+        bool digits = seller.size() == 8;
+        for (const char c : seller) {
+            digits = digits && c >= '0' && c <= '9';
+        }
+        if (redirect.contains('.') || redirect.contains('_') || !decoded.startsWith(head) || !digits ||
+            decoded.mid(head.size() + 8) != kSoldItemsQueryTail) {
+            problems.append("TPL_redirect_url is wrong: " + redirect);
+        }
+        target = decoded.mid(decoded.indexOf(kSoldItemsPath));
     }
     if (repeated != redirect) {
         problems.append("_oooo_ differs from TPL_redirect_url: " + repeated);
@@ -469,19 +550,28 @@ HttpResponse FakeWebServer::marketplaceLogin(const HttpRequest& request) {
         QMutexLocker lock(&mutex_);
         ++marketplace_.logins;
     }
-    return HttpResponse::redirect(url(QByteArray(kTradeDetailPath) + "?his=false&biz_order_id=" + number))
-        .withHeader("Set-Cookie", QByteArray(kSessionCookie) + '=' + session + "; Path=/");
+    return HttpResponse::redirect(url(target))
+        .withHeader("Set-Cookie", QByteArray(kSessionCookie) + '=' + shop.session + "; Path=/");
+}
+
+std::optional<FakeWebServer::Shop> FakeWebServer::sessionShop(const HttpRequest& request) const {
+    QMutexLocker lock(&mutex_);
+    for (const Shop& shop : marketplace_.shops) {
+        if (request.header("Cookie").contains(QByteArray(kSessionCookie) + '=' + shop.session)) {
+            return shop;
+        }
+    }
+    return std::nullopt;
 }
 
 HttpResponse FakeWebServer::marketplaceTradePage(const HttpRequest& request) {
-    QByteArray session;
-    QList<QPair<QByteArray, QByteArray>> pages;
+    const std::optional<Shop> shop = sessionShop(request);
+    QList<TradePage> pages;
     {
         QMutexLocker lock(&mutex_);
-        session = marketplace_.session;
         pages = marketplace_.pages;
     }
-    if (!request.header("Cookie").contains(QByteArray(kSessionCookie) + '=' + session)) {
+    if (!shop) {
         noteProblem("trade page asked without the session cookie");
         return plainPage("please log in");
     }
@@ -492,14 +582,35 @@ HttpResponse FakeWebServer::marketplaceTradePage(const HttpRequest& request) {
             number = pair.mid(qstrlen("biz_order_id="));
         }
     }
-    for (const auto& [orderNumber, page] : pages) {
-        if (orderNumber == number) {
+    {
+        QMutexLocker lock(&mutex_);
+        marketplace_.tradeRequests.append(shop->login + ':' + number);
+    }
+    for (const TradePage& page : pages) {
+        if (page.number == number) {
+            if (!page.shop.isEmpty() && page.shop != shop->login) {
+                noteProblem("trade " + number + " of " + page.shop + " asked by " + shop->login);
+                return plainPage("no such trade");
+            }
             QMutexLocker lock(&mutex_);
             ++marketplace_.served;
-            return HttpResponse::page(page);
+            return HttpResponse::page(page.page);
         }
     }
     return plainPage("no such trade");
+}
+
+HttpResponse FakeWebServer::marketplaceSoldItems(const HttpRequest& request) {
+    const std::optional<Shop> shop = sessionShop(request);
+    if (!shop) {
+        noteProblem("sold items asked without the session cookie");
+        return plainPage("please log in");
+    }
+    {
+        QMutexLocker lock(&mutex_);
+        marketplace_.listsServed.append(shop->login);
+    }
+    return HttpResponse::page(shop->soldItems.isEmpty() ? soldItemsPage({}) : shop->soldItems);
 }
 
 SilentPort::SilentPort() {

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quorvane::testing {
 
@@ -82,18 +83,32 @@ class FakeWebServer {
 
     // A fake first marketplace on this server, which is then both its login
     // and its trade host. POST /member/login.jhtml checks the posted login form
-    // field by field against the shop's login and password (GBK bytes, the
-    // password in the clear); a right form gets a session cookie and a redirect
-    // to the trade-detail page it names, a wrong one a page without any
-    // labels. GET /trade/detail/trade_item_detail.htm serves the page added for
-    // the order number to a logged-in session only.
+    // field by field against the shop named in it (GBK bytes, the password in
+    // the clear) and its redirect target, the trade-detail page of an order or
+    // the first page of the paid sold items; a right form gets the shop's
+    // session cookie and a redirect to that page, a wrong one a page without
+    // any labels. GET /trade/detail/trade_item_detail.htm serves the page added
+    // for the order number to a logged-in session (of the owning shop, when the
+    // page names one); GET /trade/itemlist/list_sold_items.htm the shop's list.
     void serveMarketplace(const QByteArray& login, const QByteArray& password);
-    void addTradePage(const QByteArray& orderNumber, const QByteArray& page);
+    // A further shop of the marketplace (after serveMarketplace).
+    void addMarketplaceShop(const QByteArray& login, const QByteArray& password);
+    // The trade page of an order (replacing an earlier one for that number).
+    void addTradePage(const QByteArray& orderNumber, const QByteArray& page, const QByteArray& shop = {});
+    // The sold-items page of a shop (default: a list without orders).
+    void setSoldItems(const QByteArray& shop, const QByteArray& page);
+    // A sold-items page (GBK) listing these order numbers after the search
+    // box's label "订单编号：".
+    static QByteArray soldItemsPage(const QList<QByteArray>& orderNumbers);
     // What the login forms received so far got wrong, one line each.
     QList<QByteArray> marketplaceProblems() const;
     // Logins accepted and trade pages served so far.
     int marketplaceLogins() const;
     int tradePagesServed() const;
+    // Every trade page asked for by a logged-in session, as "shop:number".
+    QList<QByteArray> tradePageRequests() const;
+    // The shop of every sold-items page served.
+    QList<QByteArray> soldItemsServed() const;
 
     struct Route {
         QByteArray method;
@@ -109,16 +124,30 @@ class FakeWebServer {
 
     HttpResponse marketplaceLogin(const HttpRequest& request);
     HttpResponse marketplaceTradePage(const HttpRequest& request);
+    HttpResponse marketplaceSoldItems(const HttpRequest& request);
     void noteProblem(const QByteArray& problem);
+
+    struct Shop {
+        QByteArray login;
+        QByteArray password;
+        QByteArray session;
+        QByteArray soldItems;
+    };
+    struct TradePage {
+        QByteArray number;
+        QByteArray page;
+        QByteArray shop;
+    };
+    std::optional<Shop> sessionShop(const HttpRequest& request) const;
 
     mutable QMutex mutex_;
     QList<Route> routes_;
     struct Marketplace {
-        QByteArray login;
-        QByteArray password;
-        QByteArray session;
-        QList<QPair<QByteArray, QByteArray>> pages;  // order number, page
+        QList<Shop> shops;
+        QList<TradePage> pages;
         QList<QByteArray> problems;
+        QList<QByteArray> tradeRequests;
+        QList<QByteArray> listsServed;
         int logins = 0;
         int served = 0;
     } marketplace_;

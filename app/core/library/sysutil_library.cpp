@@ -57,6 +57,22 @@ QString SysutilLibrary::urlCode(const QString& text) {
     return fn ? text::fromGbkResult(fn(text::toGbk(text).constData())) : QString();
 }
 
+int SysutilLibrary::regularCreate(const QString& pattern, bool ignoreCase, bool multiline, bool global) {
+    auto* fn = module_.function<int(const char*, int, int, int)>("Regular_create");
+    return fn ? fn(text::toGbk(pattern).constData(), ignoreCase ? 1 : 0, multiline ? 1 : 0, global ? 1 : 0)
+              : 0;
+}
+
+int SysutilLibrary::regularSearch(const QString& subject) {
+    auto* fn = module_.function<int(const char*)>("regular_search");
+    return fn ? fn(text::toGbk(subject).constData()) : 0;
+}
+
+QString SysutilLibrary::regularSubText(int match, int group) {
+    auto* fn = module_.function<const char*(int, int)>("regular_subText");
+    return fn ? text::fromGbkResult(fn(match, group)) : QString();
+}
+
 QByteArray SysutilLibrary::httpPostText(const QString& url, const QString& method, const QString& body) {
     auto* fn = module_.function<Request>("httpPostText");
     if (!fn) {

@@ -23,6 +23,15 @@ class SysutilLibrary {
     int getSystemType();
     QString urlCode(const QString& text);
 
+    // The library's one shared regular expression: Regular_create gives 0
+    // when the expression engine is missing; regular_search the number of
+    // matches; regular_subText group g (from 1) of match n (from 1). Any other
+    // caller of Regular_create (the spot library among them) replaces the
+    // expression and its matches.
+    int regularCreate(const QString& pattern, bool ignoreCase, bool multiline, bool global);
+    int regularSearch(const QString& subject);
+    QString regularSubText(int match, int group);
+
     // HTTP requests: method "POST" (any case) sends the body as a form, any
     // other method is a GET. The page comes back as its raw bytes (a GBK page as
     // GBK, a UTF-8 page as UTF-8), whatever the HTTP status; empty on failure.

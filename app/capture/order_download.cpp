@@ -1,0 +1,233 @@
+#include "capture/order_download.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdlib>
+
+#include "app_context.h"
+#include "capture/marketplace_login.h"
+#include "capture/recogniser.h"
+#include "library/sysutil_library.h"
+#include "net/service_hosts.h"
+#include "text/gbk_text.h"
+
+namespace quorvane::capture {
+namespace {
+
+// The list's own label before every order number, and before its search box.
+const QString kOrderNumberPattern = QStringLiteral("订单编号：(\\d*)");
+
+// Whether a form's window still exists; a form without a window always does.
+class WindowGuard {
+  public:
+    explicit WindowGuard(RecognitionForm& form) : widget_(form.widget()), hadWidget_(widget_ != nullptr) {}
+    bool alive() const { return !hadWidget_ || !widget_.isNull(); }
+
+  private:
+    QPointer<QWidget> widget_;
+    bool hadWidget_;
+};
+
+bool isEightDigits(const QString& text) {
+    if (text.size() != 8) {
+        return false;
+    }
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+QString sellerNumber() {
+    const QString configured = qEnvironmentVariable("QUORVANE_SELLER_NUMBER").trimmed();
+    return isEightDigits(configured) ? configured : QString::fromLatin1(kDefaultSellerNumber);
+}
+
+QString soldItemsRedirect(const QString& tradeHost, const QString& seller) {
+    // Everything but letters and digits escaped, "." and "_" included.
+    return percentEncoded(QStringLiteral("http://") + tradeHost) +
+           QStringLiteral("%2Ftrade%2Fitemlist%2Flist%5Fsold%5Fitems%2Ehtm%3F") +
+           QStringLiteral(
+               "%5Ffmt%2Eq%2E%5F0%2Eau%3DPAID%26%5Ffmt%2Eq%2E%5F0%2Ebizor%3D00%253A00%26pageNum%3D1"
+               "%26action%3Ditemlist%252FQueryAction%26isArchive%3Dfalse%26user%5Ftype%3D1"
+               "%26%5Ffmt%2Eq%2E%5F0%2Esh%3DAll%26order%3Ddesc%26%5Ffmt%2Eq%2E%5F0%2El%3DALL"
+               "%26isOwnOfficialShop%3Dfalse%26event%5Fsubmit%5Fdo%5Fquery%3D1%26%5Ffmt%2Eq%2E%5F0%2Ec%3DALL"
+               "%26fromTag%3Dtrue%26%5Ffmt%2Eq%2E%5F0%2Et%3DALL%26%5Ffmt%2Eq%2E%5F0%2Ebiz%3D00%253A00"
+               "%26sellerNumID%3D") +
+           seller + QStringLiteral("%26isArchiveDefault%3D0%26order%5Ftype%3DorderList");
+}
+
+QByteArray fetchSoldItems(library::SysutilLibrary& sysutil, const QString& loginId, const QString& password) {
+    const QString tradeHost = net::serviceHost(net::ServiceRole::Trade);
+    if (tradeHost.isEmpty()) {
+        return {};
+    }
+    return fetchAfterLogin(sysutil, loginId, password, soldItemsRedirect(tradeHost, sellerNumber()));
+}
+
+QString readingShopText(const QString& loginId) {
+    return QStringLiteral("正在读取 ") + loginId +
+           QStringLiteral(" 的店铺中买家已经付款的订单数据(含货到付款订单)... 请稍候...");
+}
+
+QString downloadingOrderText(const QString& loginId, int count, int position) {
+    return QStringLiteral("正在下载 ") + loginId + QStringLiteral(" 的店铺订单，共有") +
+           QString::number(count - 1) + QStringLiteral("条订单，正在下载第 ") + QString::number(position) +
+           QStringLiteral(" 条");
+}
+
+QString downloadFinishedText() {
+    return QStringLiteral("所有网店订单已经下载完成！");
+}
+
+QString downloadIncompleteText(const QStringList& failedShops) {
+    return QStringLiteral("网店订单下载结束，以下网店的已付款订单未能读取：") +
+           failedShops.join(QStringLiteral("、"));
+}
+
+QString secondMarketplaceWarning(const QString& loginId) {
+    return QStringLiteral("识别拍拍网店订单必须在本机登陆，您正在下载的网店帐号为：") + loginId +
+           QStringLiteral("请确认您已经在本机登陆了此QQ");
+}
+
+QString orderFailedMessage(const QString& orderNumber) {
+    return QStringLiteral("订单编号为：") + orderNumber + QStringLiteral("的订单添加失败，请稍后手动添加");
+}
+
+QString listUnreadableMessage(const QString& loginId) {
+    return QStringLiteral("未能读取网店 ") + loginId +
+           QStringLiteral(" 的已付款订单列表：登录被拒绝或网络超时，请检查此网店的帐号和密码后重新下载");
+}
+
+QString expressionFailedMessage() {
+    return QStringLiteral("创建表达式对象失败");
+}
+
+std::optional<QStringList> soldOrderNumbers(library::SysutilLibrary& sysutil, const QString& page) {
+    if (sysutil.regularCreate(kOrderNumberPattern, true, true, true) == 0) {
+        return std::nullopt;
+    }
+    // Recognising an order runs the spot library, which sets the same shared
+    // expression again: every match is read out before the first order.
+    const int count = sysutil.regularSearch(page);
+    QStringList numbers;
+    for (int i = 1; i <= count; ++i) {
+        numbers << sysutil.regularSubText(i, 1);
+    }
+    return numbers;
+}
+
+bool isNoOrderNumber(const QString& number) {
+    // The numbers are digits only (the expression's group); long marketplace
+    // numbers do not fit an integer, so zero is read digit by digit.
+    for (const QChar c : number.trimmed()) {
+        if (c != u'0') {
+            return false;
+        }
+    }
+    return true;
+}
+
+OrderDownload::OrderDownload(AppContext& context, EntryOpener openEntry, StatusSink status)
+    : context_(context), openEntry_(std::move(openEntry)), status_(std::move(status)) {}
+
+void OrderDownload::downloadOrders() {
+    if (running_) {
+        return;
+    }
+    db::Query q = context_.db().run(QStringLiteral("select * from `account` where `type`=0 or `type`=1"));
+    if (!q.ok()) {
+        return;
+    }
+    struct Account {
+        QString loginId;
+        QString encipheredPassword;
+        int type = 0;
+    };
+    std::vector<Account> accounts;
+    while (q.next()) {
+        accounts.push_back({q.text(QStringLiteral("login_id")), q.text(QStringLiteral("login_pass")),
+                            q.integer(QStringLiteral("type"))});
+    }
+    running_ = true;
+    library::SysutilLibrary& sysutil = context_.sysutil();
+    QStringList failedShops;
+    for (const Account& account : accounts) {
+        status_(readingShopText(account.loginId));
+        if (account.type == kFirstMarketplace) {
+            // The plain password lives only for this request.
+            QString password = sysutil.decrypt(account.encipheredPassword);
+            const QString page = text::fromGbk(fetchSoldItems(sysutil, account.loginId, password));
+            password.fill(QChar(u'\0'));
+            password.clear();
+            if (!processSoldList(account.loginId, page)) {
+                failedShops << account.loginId;
+            }
+        } else {
+            context_.prompts().warning(secondMarketplaceWarning(account.loginId));
+            context_.companions().loadOrderSpot(context_.currentOperator().name);
+        }
+    }
+    status_(failedShops.isEmpty() ? downloadFinishedText() : downloadIncompleteText(failedShops));
+    running_ = false;
+}
+
+bool OrderDownload::processSoldList(const QString& loginId, const QString& page) {
+    const std::optional<QStringList> numbers = soldOrderNumbers(context_.sysutil(), page);
+    if (!numbers) {
+        context_.prompts().plain(expressionFailedMessage());
+        return false;
+    }
+    const int count = static_cast<int>(numbers->size());
+    // Every list page carries the label of its search box: a page without
+    // any is a refused login or a failed request, not an empty list.
+    if (count == 0) {
+        context_.prompts().warning(listUnreadableMessage(loginId));
+        return false;
+    }
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1) {
+            status_(downloadingOrderText(loginId, count, i));
+        }
+        downloadOrder(loginId, numbers->at(i - 1));
+    }
+    return true;
+}
+
+void OrderDownload::downloadOrder(const QString& loginId, const QString& number) {
+    if (isNoOrderNumber(number)) {
+        return;
+    }
+    db::Query stored =
+        context_.db().run(QStringLiteral("select * from `order` where `t_order` = ?"), {number});
+    if (!stored.ok() || stored.next()) {
+        return;
+    }
+    std::unique_ptr<DownloadEntry> entry = openEntry_ ? openEntry_() : nullptr;
+    if (!entry) {
+        context_.prompts().warning(orderFailedMessage(number));
+        return;
+    }
+    RecognitionForm& form = entry->form();
+    const WindowGuard guard(form);
+    selectAccountByLogin(form, loginId);
+    form.setText(FormField::OrderNumber, number.trimmed());
+    entry->pressRecognise();
+    const bool filled = guard.alive() && Recogniser::waitForFilledForm(form, pauses_, pauseMs_);
+    if (!filled) {
+        context_.prompts().warning(orderFailedMessage(number));
+        if (guard.alive()) {
+            entry->close();
+        }
+        return;
+    }
+    // The save reports its own outcome, as after the operator's press.
+    entry->insertOrder();
+}
+
+}  // namespace quorvane::capture

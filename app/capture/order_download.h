@@ -1,0 +1,126 @@
+// The online order download ("在线下载订单"): for every first-marketplace
+// shop account, one login request whose redirect target is the first page of
+// the shop's sold-items list filtered to paid orders; every order number of
+// that page that the database does not hold yet goes through a hidden order
+// entry window, which fetches and recognises the trade page and stores it with
+// its own save routine. Second-marketplace shops are handed to ppsync.
+//
+// Everything runs on the interface thread; the HTTP client and the waits let
+// the program's events run, so the main window stays responsive. The status
+// texts go to the message part of the main window's status bar.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "capture/recognition_form.h"
+
+namespace quorvane {
+class AppContext;
+}
+
+namespace quorvane::library {
+class SysutilLibrary;
+}
+
+namespace quorvane::capture {
+
+// ---- The sold-items list request and the texts of the download ----------
+
+// The seller number inside the sold-items address: QUORVANE_SELLER_NUMBER
+// when it holds exactly eight digits, otherwise kDefaultSellerNumber.
+inline constexpr const char* kDefaultSellerNumber = "10000000";
+QString sellerNumber();
+
+// The fully percent-encoded address of the first page of the paid sold
+// items on the trade host ("host" or "host:port"), the redirect target of the
+// list login.
+QString soldItemsRedirect(const QString& tradeHost, const QString& seller);
+
+// Logs the shop in with the sold-items list as redirect target and returns
+// the list page as received; empty without a login or trade host, or when the
+// request fails.
+QByteArray fetchSoldItems(library::SysutilLibrary& sysutil, const QString& loginId, const QString& password);
+
+// The status texts.
+QString readingShopText(const QString& loginId);
+// Position i (from 2) of count matches; the first match is the list's search
+// label, so the total shown is count - 1.
+QString downloadingOrderText(const QString& loginId, int count, int position);
+QString downloadFinishedText();
+// The end of a run in which the lists of some shops could not be read.
+QString downloadIncompleteText(const QStringList& failedShops);
+
+// The messages.
+QString secondMarketplaceWarning(const QString& loginId);
+QString orderFailedMessage(const QString& orderNumber);
+QString listUnreadableMessage(const QString& loginId);
+QString expressionFailedMessage();
+
+// The order numbers of a sold-items page through sysutil's shared regular
+// expression ("订单编号：(\d*)"), all of them read before anything else can
+// use the expression: the first entry is the list's search label (empty).
+// nullopt when the expression cannot be created.
+std::optional<QStringList> soldOrderNumbers(library::SysutilLibrary& sysutil, const QString& page);
+
+// Whether a number read from the list stands for no order: empty, or zero
+// when read as a whole number.
+bool isNoOrderNumber(const QString& number);
+
+// ---- The download ---------------------------------------------------------
+
+// One hidden order entry window, as the download drives it.
+class DownloadEntry {
+  public:
+    virtual ~DownloadEntry() = default;
+    // The window's form; valid while the window exists (form().widget()).
+    virtual RecognitionForm& form() = 0;
+    // The window's recognise button.
+    virtual void pressRecognise() = 0;
+    // The window's save ("确定添加(&O)") with its messages; the window is
+    // closed afterwards in every case.
+    virtual void insertOrder() = 0;
+    // Closes the window without storing.
+    virtual void close() = 0;
+};
+
+class OrderDownload {
+  public:
+    using EntryOpener = std::function<std::unique_ptr<DownloadEntry>()>;
+    using StatusSink = std::function<void(const QString& text)>;
+
+    OrderDownload(AppContext& context, EntryOpener openEntry, StatusSink status);
+
+    // The handler of "在线下载订单". A second start while a run is going on
+    // is ignored.
+    void downloadOrders();
+    bool running() const { return running_; }
+
+    // One first-marketplace shop's list page: every new order of it stored
+    // (or named in a message). False when the page is not a list (a refused
+    // login or a failed request) or the expression cannot be created; the
+    // operator has been told.
+    bool processSoldList(const QString& loginId, const QString& page);
+
+    // The wait for a filled form: pauses of pauseMs milliseconds.
+    void setWait(int pauses, int pauseMs) {
+        pauses_ = pauses;
+        pauseMs_ = pauseMs;
+    }
+
+  private:
+    void downloadOrder(const QString& loginId, const QString& number);
+
+    AppContext& context_;
+    EntryOpener openEntry_;
+    StatusSink status_;
+    int pauses_ = 21;
+    int pauseMs_ = 500;
+    bool running_ = false;
+};
+
+}  // namespace quorvane::capture

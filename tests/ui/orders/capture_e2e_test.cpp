@@ -1,0 +1,86 @@
+// The order menu's capture entries in the real main window: "在线下载订单"
+// stores the paid orders of the shop's sold-items list, "检测确认订单" moves the
+// shipped ones whose trade completed on, "新订单提示" keeps its check mark.
+#include <QAction>
+#include <QProgressBar>
+
+#include "../shell_fixture.h"
+#include "marketplace_pages.h"
+#include "shell/main_window.h"
+#include "support/fake_web_server.h"
+#include "support/order_fixture.h"
+#include "support/test_environment.h"
+
+namespace quorvane::testing {
+namespace {
+
+const QString kShop = QStringLiteral("小熊服饰店");
+const QString kPassword = QStringLiteral("p@ss 密码&1");
+
+class CaptureEndToEndTest : public ShellFixture {
+  protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        ASSERT_TRUE(server_.isListening());
+        makeShell();
+        writeServerConfig(scratch_->params());
+        storeSystemRow();
+        ASSERT_TRUE(db_.run("insert into `account` values (NULL, ?, ?, 0)",
+                            {kShop, context().sysutil().encryption(kPassword)})
+                        .ok());
+        server_.serveMarketplace(text::toGbk(kShop), text::toGbk(kPassword));
+    }
+    shell::MainWindow& main() { return shell().mainWindow(); }
+
+    FakeWebServer server_;
+    ScopedEnv login_{"QUORVANE_HOST_LOGIN", server_.hostPort()};
+    ScopedEnv trade_{"QUORVANE_HOST_TRADE", server_.hostPort()};
+};
+
+TEST_F(CaptureEndToEndTest, DownloadedOrdersAreStoredAndTheirCompletedTradesConfirmed) {
+    addOperator("boss", "pw", "老板", true);
+    for (const char* number : {"800000000001", "800000000002"}) {
+        server_.addTradePage(number, marketplaceTradePage(server_.hostPort(), number, kShop));
+    }
+    server_.setSoldItems(text::toGbk(kShop), FakeWebServer::soldItemsPage({"800000000001", "800000000002"}));
+    startAndLogIn("boss", "pw");
+    ASSERT_TRUE(context().currentOperator().loggedIn());
+    prompts_.clear();
+
+    main().action("订单信息管理(&O)", "在线下载订单")->trigger();
+    settle();
+    EXPECT_TRUE(server_.marketplaceProblems().isEmpty())
+        << server_.marketplaceProblems().join('\n').toStdString();
+    EXPECT_EQ(prompts_.texts(), (QStringList{"订单添加成功！", "订单添加成功！"}));
+    EXPECT_EQ(main().statusText(shell::MainWindow::kStatusParts), "所有网店订单已经下载完成！");
+    EXPECT_EQ(scalar(db_, "select count(*) as v from `order` where account=? and service='老板' and status=1",
+                     {kShop}),
+              "2");
+    EXPECT_EQ(scalar(db_, "select count(*) as v from order_product"), "6");
+    EXPECT_TRUE(main().findChildren<QWidget*>("添加新订单").isEmpty()) << "the hidden windows are gone";
+
+    // One of them has been shipped and its buyer has confirmed receipt.
+    ASSERT_TRUE(db_.run("update `order` set status=3 where t_order in ('800000000001','800000000002')").ok());
+    server_.addTradePage("800000000001", completedTradePage(server_.hostPort(), "800000000001", kShop));
+    prompts_.clear();
+    bool disabledDuringRun = false;
+    QObject::connect(main().progressBar(), &QProgressBar::valueChanged, &timers_, [this, &disabledDuringRun] {
+        disabledDuringRun = !main().isEnabled() && main().progressBar()->isVisibleTo(&main());
+    });
+    main().action("订单信息管理(&O)", "检测确认订单")->trigger();
+    EXPECT_TRUE(disabledDuringRun);
+    EXPECT_TRUE(main().isEnabled());
+    EXPECT_FALSE(main().progressBar()->isVisibleTo(&main()));
+    EXPECT_EQ(prompts_.texts(), QStringList{"共找到 2 条订单，已更新 1 条"});
+    EXPECT_EQ(scalar(db_, "select status as v from `order` where t_order='800000000001'"), "5");
+    EXPECT_EQ(scalar(db_, "select status as v from `order` where t_order='800000000002'"), "3");
+
+    // The new-order notice only carries the mark set at start-up.
+    QAction* notice = main().action("订单信息管理(&O)", "新订单提示");
+    const bool mark = notice->isChecked();
+    notice->trigger();
+    EXPECT_EQ(notice->isChecked(), mark);
+}
+
+}  // namespace
+}  // namespace quorvane::testing

@@ -1,0 +1,107 @@
+// The trade-completion check against the fake marketplace: which orders are
+// looked up, which are moved on, and what the progress hooks and the summary
+// show.
+#include "capture/completion_check.h"
+#include "marketplace_pages.h"
+#include "order_windows_fixture.h"
+#include "support/order_fixture.h"
+#include "support/qt_printers.h"
+
+namespace quorvane::testing {
+namespace {
+
+class CompletionCheckTest : public OrderWindowsTest {
+  protected:
+    void SetUp() override {
+        OrderWindowsTest::SetUp();
+        ASSERT_TRUE(db_.run("delete from `account`").ok());
+        shop_.open(*this);
+        check_ = std::make_unique<capture::CompletionCheck>(
+            *context_, capture::CompletionProgress{
+                           [this](int count) { progress_ << QStringLiteral("start %1").arg(count); },
+                           [this](int position) { progress_ << QString::number(position); },
+                           [this] { progress_ << QStringLiteral("finish"); }});
+    }
+    QString order(const QString& number, int status, const QString& plat = "0",
+                  const QString& account = FakeMarketplaceShop::kLogin) {
+        OrderSpec spec;
+        spec.tOrder = number;
+        spec.status = status;
+        spec.plat = plat;
+        spec.account = account;
+        return insertOrder(db_, spec);
+    }
+    void completed(const QByteArray& number) {
+        server_.addTradePage(number,
+                             completedTradePage(server_.hostPort(), number, FakeMarketplaceShop::kLogin));
+    }
+
+    FakeMarketplaceShop shop_;
+    FakeWebServer& server_ = shop_.server;
+    std::unique_ptr<capture::CompletionCheck> check_;
+    QStringList progress_;
+};
+
+TEST_F(CompletionCheckTest, CompletedTradesOfShippedOrdersMoveOnWithTheirConfirmationDate) {
+    const QString shipped = order("700000000001", 3);
+    const QString collected = order("700000000002", 4);
+    const QString open = order("700000000003", 3);
+    const QString joined = order("700000000004|700000000005", 3);
+    const QString secondMarketplace = order("700000000006", 3, "1");
+    const QString confirmed = order("700000000007", 5);
+    const QString paid = order("700000000008", 1);
+    const QString noShop = order("700000000009", 3, "0", "已删除的店");
+    for (const char* number : {"700000000001", "700000000002", "700000000004", "700000000006", "700000000007",
+                               "700000000008", "700000000009"}) {
+        completed(number);
+    }
+    server_.addTradePage("700000000003", marketplaceTradePage(server_.hostPort(), "700000000003",
+                                                              FakeMarketplaceShop::kLogin));
+
+    const capture::CompletionResult result = check_->checkCompletedTrades();
+
+    EXPECT_EQ(result.found, 4);
+    EXPECT_EQ(result.updated, 2);
+    EXPECT_EQ(prompts_.texts(), QStringList{"共找到 4 条订单，已更新 2 条"});
+    EXPECT_EQ(progress_, (QStringList{"start 4", "1", "2", "3", "4", "finish"}));
+    const QByteArray shop = text::toGbk(FakeMarketplaceShop::kLogin);
+    QList<QByteArray> asked = server_.tradePageRequests();
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (QList<QByteArray>{shop + ":700000000001", shop + ":700000000002",
+                                        shop + ":700000000003", shop + ":700000000004|700000000005"}));
+    EXPECT_TRUE(server_.marketplaceProblems().isEmpty())
+        << server_.marketplaceProblems().join('\n').toStdString();
+
+    EXPECT_EQ(orderField(shipped, "status"), "5");
+    EXPECT_EQ(orderField(collected, "status"), "6");
+    for (const QString& id : {shipped, collected}) {
+        EXPECT_EQ(scalar(db_,
+                         "select abs(timestampdiff(second, confirm_date, now())) < 120 as v from `order` "
+                         "where id=?",
+                         {id}),
+                  "1");
+    }
+    for (const auto& [id, status] :
+         {std::pair{open, "3"}, std::pair{joined, "3"}, std::pair{secondMarketplace, "3"},
+          std::pair{confirmed, "5"}, std::pair{paid, "1"}, std::pair{noShop, "3"}}) {
+        EXPECT_EQ(orderField(id, "status"), status) << id.toStdString();
+        EXPECT_EQ(scalar(db_, "select confirm_date is null as v from `order` where id=?", {id}), "1");
+    }
+
+    // A second run finds none of them again.
+    prompts_.clear();
+    check_->checkCompletedTrades();
+    EXPECT_EQ(prompts_.texts(), QStringList{"共找到 2 条订单，已更新 0 条"});
+}
+
+TEST_F(CompletionCheckTest, WithoutShippedOrdersOnlyTheSummaryShows) {
+    order("710000000001", 1);
+    order("710000000002", 3, "1");
+    check_->checkCompletedTrades();
+    EXPECT_EQ(prompts_.texts(), QStringList{"共找到 0 条订单，已更新 0 条"});
+    EXPECT_TRUE(progress_.isEmpty()) << progress_.join(',').toStdString();
+    EXPECT_TRUE(server_.tradePageRequests().isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvane::testing
