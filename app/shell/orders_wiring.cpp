@@ -6,6 +6,7 @@
 #include "main_window.h"
 #include "order_windows.h"
 #include "settings/settings_text.h"
+#include "shipping_wiring.h"
 #include "ui/app_context.h"
 #include "ui/operator_combo.h"
 
@@ -75,6 +76,9 @@ std::unique_ptr<orders::OrdersArea> createOrdersArea(AppContext& context, MainWi
         QObject::connect(modify, &QAction::triggered, orderWindows,
                          [orderWindows] { orderWindows->openModificationWindow(); });
     }
+
+    // The carrier and shipment windows and the ship commands.
+    wireShipping(context, window, *ordersArea);
     return area;
 }
 
