@@ -1,6 +1,14 @@
 #include "db/carrier_repository.h"
 
 namespace quorvane::db {
+namespace {
+
+// Typed text as bound: never NULL, so an empty box stores the empty text.
+QString typed(const QString& text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+}  // namespace
 
 CarrierRow CarrierRepository::read(const Query& query) {
     CarrierRow row;
@@ -63,8 +71,8 @@ bool CarrierRepository::insert(const CarrierRow& c) {
     // The values follow the table's column order; the status goes in as text.
     return db_
         .run(QStringLiteral("INSERT INTO `express` VALUES (NULL ,?, ?, ?, ?, ?,?, ?,? )"),
-             {c.name, c.http, c.tel, c.endNo, c.code, c.codid, c.note,
-              c.enabled ? QStringLiteral("1") : QStringLiteral("0")})
+             {typed(c.name), typed(c.http), typed(c.tel), typed(c.endNo), typed(c.code), typed(c.codid),
+              typed(c.note), c.enabled ? QStringLiteral("1") : QStringLiteral("0")})
         .ok();
 }
 
@@ -72,7 +80,8 @@ bool CarrierRepository::update(const CarrierRow& c) {
     return db_
         .run(QStringLiteral("UPDATE `express` set `name` =?,`tel` = ?,`end_no` = ?,`fee` = ?,`codid` = "
                             "?,`note` = ?,`http` = ?,`status` = ? where `id`=?"),
-             {c.name, c.tel, c.endNo, c.code, c.codid, c.note, c.http, c.enabled ? 1 : 0, c.id.toLongLong()})
+             {typed(c.name), typed(c.tel), typed(c.endNo), typed(c.code), typed(c.codid), typed(c.note),
+              typed(c.http), c.enabled ? 1 : 0, c.id.toLongLong()})
         .ok();
 }
 

@@ -1,6 +1,14 @@
 #include "db/shipment_repository.h"
 
 namespace quorvane::db {
+namespace {
+
+// Typed text as bound: never NULL, so an empty box stores the empty text.
+QString typed(const QString& text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+}  // namespace
 
 std::optional<QList<ShipmentRow>> ShipmentRepository::forOrder(const QString& orderId) {
     // InnoDB keeps no storage order for equal dates: the id keeps them in the
@@ -31,7 +39,8 @@ bool ShipmentRepository::insert(const QString& orderId, const QString& date, con
     return db_
         .run(QStringLiteral("INSERT INTO `order_express` (`id` ,`oid` ,`wdate` ,`wname` ,`wno` ,`wprice` "
                             ",`whttp` ,`wnote`) VALUES (NULL , ?, ?, ?, ?, ?, ?, ?)"),
-             {orderId.toLongLong(), date, v.carrier, v.number, v.freight, v.url, v.note})
+             {orderId.toLongLong(), date, typed(v.carrier), typed(v.number), typed(v.freight), typed(v.url),
+              typed(v.note)})
         .ok();
 }
 
@@ -39,7 +48,8 @@ bool ShipmentRepository::update(const QString& shipmentId, const QString& date, 
     Query query =
         db_.run(QStringLiteral("UPDATE `order_express` SET `wdate` = ?,`wname`=?,`wno` = ?,`wprice` "
                                "= ?,`whttp` = ?,`wnote` = ? WHERE `id` =?"),
-                {date, v.carrier, v.number, v.freight, v.url, v.note, shipmentId.toLongLong()});
+                {date, typed(v.carrier), typed(v.number), typed(v.freight), typed(v.url), typed(v.note),
+                 shipmentId.toLongLong()});
     return query.ok();
 }
 

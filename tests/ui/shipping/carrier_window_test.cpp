@@ -104,7 +104,7 @@ TEST_F(CarrierWindowTest, AddsAPickedDefaultCarrierAndRefusesADuplicateName) {
     auto* name = child<QLineEdit>(*edit, "物流公司框");
     auto* list = child<QListWidget>(*edit, "列表框1");
     EXPECT_EQ(list->pos(), QPoint(70, 27));
-    QTest::keyClicks(name, "韵达");
+    typeText(name, "韵达");
     ASSERT_TRUE(list->isVisible());
     ASSERT_EQ(list->count(), 1);
     QTest::keyClick(name, Qt::Key_Down);
@@ -203,7 +203,7 @@ TEST_F(CarrierWindowTest, SuggestsDefaultCarriersWhileANameIsTyped) {
     auto* address2 = child<QLineEdit>(*edit, "网址框2");
     auto* number = child<QCheckBox>(*edit, "单号选择框");
 
-    QTest::keyClicks(name, "快递");
+    typeText(name, "快递");
     QStringList items;
     for (int i = 0; i < list->count(); ++i) {
         items << list->item(i)->text();
@@ -221,14 +221,14 @@ TEST_F(CarrierWindowTest, SuggestsDefaultCarriersWhileANameIsTyped) {
     EXPECT_EQ(name->cursorPosition(), name->text().size());
 
     name->clear();
-    QTest::keyClicks(name, "cces");
+    typeText(name, "cces");
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->count(), 0);
 
     // A home page without a mark leaves the second half and the box as they were.
     address2->setText("&keep");
     name->clear();
-    QTest::keyClicks(name, "一邦");
+    typeText(name, "一邦");
     list->setCurrentRow(0);
     edit->pickHighlighted();
     EXPECT_TRUE(address1->text().startsWith("http://"));
@@ -237,7 +237,7 @@ TEST_F(CarrierWindowTest, SuggestsDefaultCarriersWhileANameIsTyped) {
     EXPECT_EQ(code->text(), "EBON");
 
     // A name no default contains hides the list and clears code and addresses.
-    QTest::keyClicks(name, "新");
+    typeText(name, "新");
     EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(code->text(), "");
     EXPECT_EQ(address1->text(), "");

@@ -107,12 +107,12 @@ TEST_F(ShipmentWindowTest, AddsARecordWithThePickedCarriersTrackingAddress) {
     auto* number = child<QLineEdit>(*window, "物流单号框");
     auto* address = child<QLineEdit>(*window, "查询网址框");
     // A prefix match over every carrier, hidden ones included; 7 make the list 98 high.
-    QTest::keyClicks(carrier, "韵达");
+    typeText(carrier, "韵达");
     ASSERT_TRUE(names->isVisible());
     EXPECT_EQ(names->count(), 7);
     EXPECT_EQ(names->height(), 98);
     carrier->clear();
-    QTest::keyClicks(carrier, "韵");
+    typeText(carrier, "韵");
     EXPECT_EQ(names->count(), 7);
     QTest::keyClick(carrier, Qt::Key_Down);
     EXPECT_EQ(names->currentRow(), 0);
@@ -121,11 +121,11 @@ TEST_F(ShipmentWindowTest, AddsARecordWithThePickedCarriersTrackingAddress) {
     EXPECT_FALSE(names->isVisible());
     EXPECT_EQ(address->text(), "http://yunda.example/go.php?wen=单号");
 
-    QTest::keyClicks(number, "1200");
+    typeText(number, "1200");
     EXPECT_EQ(address->text(), "http://yunda.example/go.php?wen=1200");
     number->clear();
     EXPECT_EQ(address->text(), "http://yunda.example/go.php?wen=");
-    QTest::keyClicks(number, "YD 88");
+    typeText(number, "YD 88");
     EXPECT_EQ(address->text(), "http://yunda.example/go.php?wen=YD%2088");
     child<QLineEdit>(*window, "物流运费框")->setText("8");
     child<QLineEdit>(*window, "备注框")->setText("'; drop table `order`; --");
@@ -147,7 +147,7 @@ TEST_F(ShipmentWindowTest, AddsARecordWithThePickedCarriersTrackingAddress) {
     // A home page without a mark: the number leaves the address alone.
     window->addAction()->trigger();
     carrier->clear();
-    QTest::keyClicks(carrier, "韵达首");
+    typeText(carrier, "韵达首");
     names->setCurrentRow(0);
     window->pickCarrier();
     EXPECT_EQ(address->text(), "http://yunda.example/");

@@ -17,6 +17,7 @@
 #include "shell/main_window.h"
 #include "shipment_window.h"
 #include "support/order_fixture.h"
+#include "type_text.h"
 
 namespace quorvane::testing {
 namespace {
@@ -42,6 +43,7 @@ TEST_F(ShippingEndToEndTest, AShipmentRecordedForTheSelectedOrderIsStoredAndShow
     OrderSpec spec;
     spec.payDate = QDate::currentDate().toString("yyyy-MM-dd") + " 10:00:00";
     spec.service = "老板";
+    spec.status = 3;  // shipped: the shipment records are offered
     const QString orderId = insertOrder(db_, spec);
     insertShipment(db_, orderId, "SF100");
     ASSERT_TRUE(
@@ -78,12 +80,12 @@ TEST_F(ShippingEndToEndTest, AShipmentRecordedForTheSelectedOrderIsStoredAndShow
     window->grid()->selectRow(0);
     window->addAction()->trigger();
     auto* carrier = window->findChild<QLineEdit*>("物流公司框");
-    QTest::keyClicks(carrier, "韵达");
+    typeText(carrier, "韵达");
     auto* names = window->findChild<QListWidget*>("列表框1");
     ASSERT_EQ(names->count(), 1);
     names->setCurrentRow(0);
     QTest::keyClick(names, Qt::Key_Return);
-    QTest::keyClicks(window->findChild<QLineEdit*>("物流单号框"), "1200");
+    typeText(window->findChild<QLineEdit*>("物流单号框"), "1200");
     window->findChild<QLineEdit*>("物流运费框")->setText("8");
     window->findChild<QPushButton*>("按钮1")->click();
     EXPECT_EQ(prompts_.lastText(), "物流信息添加成功！");

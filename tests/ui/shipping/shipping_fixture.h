@@ -17,6 +17,7 @@
 #include "support/scratch_database.h"
 #include "support/scripted_prompts.h"
 #include "support/test_environment.h"
+#include "type_text.h"
 #include "ui/app_context.h"
 
 namespace quorvane::testing {
@@ -64,7 +65,7 @@ class ShippingTest : public ::testing::Test {
     }
     QString insertShipmentRow(const QString& orderId, const QString& date, const QString& carrier,
                               const QString& number, const QString& freight, const QString& url,
-                              const QString& note = {}) {
+                              const QString& note = QStringLiteral("")) {
         db::Query q = db_.run(
             "insert into `order_express` (`oid`,`wdate`,`wname`,`wno`,`wprice`,`whttp`,`wnote`) "
             "values (?,?,?,?,?,?,?)",
