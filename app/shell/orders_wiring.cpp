@@ -7,6 +7,7 @@
 #include "main_window.h"
 #include "order_windows.h"
 #include "settings/settings_text.h"
+#include "shipping_wiring.h"
 #include "ui/app_context.h"
 #include "ui/operator_combo.h"
 
@@ -78,6 +79,9 @@ std::unique_ptr<orders::OrdersArea> createOrdersArea(AppContext& context, MainWi
     }
     // The online download and the completion check, with hidden entry windows.
     new CaptureCommands(context, window, *orderWindows, ordersArea);
+
+    // The carrier and shipment windows and the ship commands.
+    wireShipping(context, window, *ordersArea);
     return area;
 }
 

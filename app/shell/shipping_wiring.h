@@ -1,0 +1,21 @@
+// The logistics menu entries of the main window: "常用物流管理" opens the
+// carrier window; "查看物流信息" / "查看物流(&S)" the shipment-records window of
+// the selected order; "输入物流信息(&W)" / "操作发货(&W)" and "重新操作发货" /
+// "重新发货(&Q)" ship the selected order through the online module.
+#pragma once
+
+namespace quorvane {
+class AppContext;
+}
+
+namespace quorvane::orders {
+class OrdersArea;
+}
+
+namespace quorvane::shell {
+
+class MainWindow;
+
+void wireShipping(AppContext& context, MainWindow& window, orders::OrdersArea& ordersArea);
+
+}  // namespace quorvane::shell

@@ -1,0 +1,297 @@
+#include "carrier_edit_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include "db/carrier_repository.h"
+#include "shipping/tracking.h"
+#include "text/gbk_text.h"
+#include "ui/app_context.h"
+
+namespace quorvane::shipping {
+namespace {
+
+constexpr QPoint kListPosition(70, 27);
+
+QLineEdit* lineEdit(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromUtf8(name));
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+void label(QWidget* parent, const QString& text, int x, int y) {
+    auto* item = new QLabel(text, parent);
+    item->setGeometry(x, y + 3, 65, 16);
+}
+
+}  // namespace
+
+CarrierEditWindow::CarrierEditWindow(AppContext& context, bool addMode, const QString& id, QWidget* owner)
+    : QWidget(owner, Qt::Window), context_(context), addMode_(addMode), growth_(new QTimer(this)) {
+    setObjectName(QStringLiteral("物流信息"));
+    setFixedSize(kWidth, kHeight);
+
+    label(this, QStringLiteral("物流名称："), 5, 5);
+    name_ = lineEdit(this, "物流公司框", {70, 5, 120, 22});
+    label(this, QStringLiteral("物流电话："), 200, 5);
+    phone_ = lineEdit(this, "物流电话框", {265, 5, 125, 22});
+    label(this, QStringLiteral("物流ID："), 5, 35);
+    code_ = lineEdit(this, "物流ID框", {70, 35, 120, 22});
+    label(this, QStringLiteral("CODID："), 200, 35);
+    codid_ = lineEdit(this, "CODID框", {265, 35, 125, 22});
+    label(this, QStringLiteral("起始单号："), 5, 65);
+    endNo_ = lineEdit(this, "物流单号框", {70, 65, 120, 22});
+    statusBox_ = new QCheckBox(this);
+    statusBox_->setObjectName(QStringLiteral("启用隐藏框"));
+    statusBox_->setGeometry(265, 65, 125, 22);
+    label(this, QStringLiteral("查询网址："), 5, 95);
+    address1_ = lineEdit(this, "网址框1", {70, 95, 150, 22});
+    numberBox_ = new QCheckBox(QStringLiteral("单号"), this);
+    numberBox_->setObjectName(QStringLiteral("单号选择框"));
+    numberBox_->setGeometry(225, 95, 50, 22);
+    address2_ = lineEdit(this, "网址框2", {280, 95, 110, 22});
+    label(this, QStringLiteral("物流备注："), 5, 125);
+    note_ = lineEdit(this, "物流备注框", {70, 125, 320, 50});
+    save_ = new QPushButton(this);
+    save_->setObjectName(QStringLiteral("按钮1"));
+    save_->setGeometry(200, 185, 90, 26);
+    cancel_ = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cancel_->setObjectName(QStringLiteral("按钮2"));
+    cancel_->setGeometry(300, 185, 90, 26);
+
+    suggestions_ = new QListWidget(this);
+    suggestions_->setObjectName(QStringLiteral("列表框1"));
+    suggestions_->setGeometry(QRect(kListPosition, QSize(120, 0)));
+    suggestions_->hide();
+    growth_->setInterval(kStepMilliseconds);
+    connect(growth_, &QTimer::timeout, this, &CarrierEditWindow::growList);
+
+    // The box flips on a click and names the state it shows.
+    statusBox_->setCheckable(true);
+    connect(statusBox_, &QCheckBox::toggled, this, &CarrierEditWindow::setStatusBox);
+    connect(address2_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!text.isEmpty()) {
+            numberBox_->setChecked(true);
+        }
+    });
+    connect(name_, &QLineEdit::textEdited, this, &CarrierEditWindow::suggest);
+    connect(suggestions_, &QListWidget::currentRowChanged, this, [this](int row) { highlighted_ = row + 1; });
+    connect(suggestions_, &QListWidget::itemDoubleClicked, this, [this] { pickHighlighted(); });
+    name_->installEventFilter(this);
+    suggestions_->installEventFilter(this);
+    connect(save_, &QPushButton::clicked, this, &CarrierEditWindow::save);
+    connect(cancel_, &QPushButton::clicked, this, &QWidget::close);
+
+    if (addMode_) {
+        save_->setText(QStringLiteral("添加(&A)"));
+        setWindowTitle(QStringLiteral("添加物流信息..."));
+        statusBox_->setChecked(true);
+        setStatusBox(true);
+    } else {
+        load(id);
+        save_->setText(QStringLiteral("修改(&E)"));
+        suggestions_->hide();
+        setWindowTitle(QStringLiteral("修改物流信息..."));
+    }
+}
+
+void CarrierEditWindow::load(const QString& id) {
+    id_ = id;
+    db::CarrierRepository repository(context_.db());
+    const std::optional<db::CarrierRow> carrier = repository.find(id);
+    setStatusBox(false);
+    if (!carrier) {
+        return;
+    }
+    name_->setText(carrier->name);
+    phone_->setText(carrier->tel);
+    endNo_->setText(carrier->endNo);
+    code_->setText(carrier->code);
+    codid_->setText(carrier->codid);
+    note_->setText(carrier->note);
+    statusBox_->setChecked(carrier->enabled);
+    setStatusBox(carrier->enabled);
+    showTemplate(carrier->http, true);
+}
+
+// The template split at its number mark: the first piece in 网址框1, the
+// second (if any) in 网址框2, and 单号选择框 ticked. A template without the
+// mark goes whole into 网址框1; clearWhenPlain also unticks the box then.
+void CarrierEditWindow::showTemplate(const QString& trackingTemplate, bool clearWhenPlain) {
+    const QStringList pieces = splitTemplate(trackingTemplate);
+    if (pieces.size() < 2) {
+        address1_->setText(trackingTemplate);
+        if (clearWhenPlain) {
+            numberBox_->setChecked(false);
+        }
+        return;
+    }
+    address1_->setText(pieces[0]);
+    address2_->setText(pieces[1]);
+    numberBox_->setChecked(true);
+}
+
+void CarrierEditWindow::setStatusBox(bool enabled) {
+    statusBox_->setText(enabled ? QStringLiteral("启用物流") : QStringLiteral("隐藏物流"));
+}
+
+void CarrierEditWindow::suggest(const QString& typed) {
+    const CarrierSuggestions found = suggestCarriers(typed);
+    if (!found.shown) {
+        suggestions_->hide();
+        growth_->stop();
+        code_->clear();
+        address1_->clear();
+        address2_->clear();
+        numberBox_->setChecked(false);
+        return;
+    }
+    suggestions_->clear();
+    suggested_.clear();
+    highlighted_ = 0;
+    suggestions_->resize(suggestions_->width(), 0);
+    suggestions_->show();
+    suggestions_->raise();
+    for (const DefaultCarrier& carrier : found.rows) {
+        suggested_ << carrier;
+        suggestions_->addItem(carrier.name);
+    }
+    targetHeight_ = kItemHeight * static_cast<int>(suggested_.size());
+    growList();
+    if (suggestions_->height() != targetHeight_) {
+        growth_->start();
+    }
+}
+
+void CarrierEditWindow::growList() {
+    const int height = suggestions_->height();
+    if (height == targetHeight_) {
+        growth_->stop();
+        return;
+    }
+    const int step = height < targetHeight_ ? kItemHeight : -kItemHeight;
+    suggestions_->resize(suggestions_->width(), height + step);
+}
+
+void CarrierEditWindow::pickHighlighted() {
+    const int index = highlighted_ - 1;
+    if (index < 0 || index >= suggested_.size()) {
+        return;
+    }
+    const DefaultCarrier& carrier = suggested_[index];
+    code_->setText(carrier.code);
+    codid_->setText(carrier.codid);
+    showTemplate(carrier.trackingTemplate, false);
+    name_->setText(carrier.name);
+    suggestions_->hide();
+    growth_->stop();
+    name_->setFocus();
+    name_->end(false);
+}
+
+bool CarrierEditWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (watched == name_ && key == Qt::Key_Down && suggestions_->isVisible() && suggestions_->count() > 0) {
+        suggestions_->setFocus();
+        suggestions_->setCurrentRow(0);
+        return true;
+    }
+    if (watched == suggestions_) {
+        if (key == Qt::Key_Up && suggestions_->currentRow() == 0) {
+            name_->setFocus();
+            name_->end(false);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            pickHighlighted();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Refuses what the `express` columns cannot keep, instead of a failed save.
+bool CarrierEditWindow::checkValues() {
+    struct Field {
+        QLineEdit* box;
+        QString text;
+        qsizetype limit;
+    };
+    const QString http = joinTemplate(address1_->text(), numberBox_->isChecked(), address2_->text());
+    const Field fields[] = {{name_, name_->text(), 255},   {address1_, http, 255},
+                            {phone_, phone_->text(), 255}, {endNo_, endNo_->text(), 50},
+                            {code_, code_->text(), 65535}, {codid_, codid_->text(), 50},
+                            {note_, note_->text(), 65535}};
+    if (name_->text().trimmed().isEmpty()) {
+        context_.prompts().warning(QStringLiteral("请输入物流名称！"));
+        name_->setFocus();
+        return false;
+    }
+    for (const Field& field : fields) {
+        const bool storable = text::isGbkRepresentable(field.text) &&
+                              (field.limit > 255 ? text::gbkLength(field.text) <= field.limit
+                                                 : field.text.size() <= field.limit);
+        if (!storable) {
+            context_.prompts().warning(QStringLiteral("输入的内容过长或含有无法保存的字符，请修改！"));
+            field.box->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void CarrierEditWindow::save() {
+    if (!checkValues()) {
+        return;
+    }
+    db::CarrierRow carrier;
+    carrier.id = id_;
+    carrier.name = name_->text();
+    carrier.http = joinTemplate(address1_->text(), numberBox_->isChecked(), address2_->text());
+    carrier.tel = phone_->text();
+    carrier.endNo = endNo_->text();
+    carrier.code = code_->text();
+    carrier.codid = codid_->text();
+    carrier.note = note_->text();
+    carrier.enabled = statusBox_->isChecked();
+
+    db::CarrierRepository repository(context_.db());
+    ui::Prompts& prompts = context_.prompts();
+    if (addMode_) {
+        if (repository.nameExists(carrier.name).value_or(false)) {
+            prompts.warning(QStringLiteral("该物流公司已经存在系统中了，请修改！"));
+            name_->setFocus();
+            name_->end(false);
+            return;
+        }
+        if (repository.insert(carrier)) {
+            prompts.information(QStringLiteral("添加物流信息成功"));
+        } else {
+            prompts.error(QStringLiteral("添加物流信息失败"));
+        }
+    } else {
+        if (repository.update(carrier)) {
+            prompts.information(QStringLiteral("物流信息更新成功"));
+        } else {
+            prompts.error(QStringLiteral("物流信息更新失败"));
+        }
+    }
+    close();
+}
+
+void CarrierEditWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    emit closed();
+}
+
+}  // namespace quorvane::shipping

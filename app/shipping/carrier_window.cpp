@@ -1,0 +1,209 @@
+#include "carrier_window.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "carrier_edit_window.h"
+#include "db/carrier_repository.h"
+#include "ui/app_context.h"
+
+namespace quorvane::shipping {
+namespace {
+
+enum Column { Number, Name, Phone, Address, Note, Enabled, ColumnCount };
+constexpr int kWidths[ColumnCount] = {30, 80, 80, 250, 0, 30};
+// What the note column leaves for the frame and the scroll bar.
+constexpr int kStretchMargin = 22;
+
+QTableWidgetItem* cell(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+}  // namespace
+
+CarrierWindow::CarrierWindow(AppContext& context, QWidget* owner)
+    : QWidget(owner, Qt::Window),
+      context_(context),
+      grid_(new QTableWidget(this)),
+      menu_(new QMenu(this)),
+      fittingEdit_(new QPlainTextEdit(this)),
+      fitter_(fittingEdit_, [&context] { return context.sysutil().getSystemType(); }) {
+    setObjectName(QStringLiteral("物流管理"));
+    setWindowTitle(QStringLiteral("物流管理..."));
+    resize(kWidth, kHeight);
+    fittingEdit_->setObjectName(QStringLiteral("编辑框1"));
+    fittingEdit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    fittingEdit_->hide();
+
+    grid_->setObjectName(QStringLiteral("物流信息表格"));
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setWordWrap(true);
+    grid_->verticalHeader()->hide();
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid_);
+
+    menu_->setObjectName(QStringLiteral("右键菜单"));
+    add_ = menu_->addAction(QStringLiteral("添加新物流"));
+    toggle_ = menu_->addAction(QStringLiteral("启用/隐藏"));
+    modify_ = menu_->addAction(QStringLiteral("修改物流信息"));
+    delete_ = menu_->addAction(QStringLiteral("删除物流信息"));
+    for (QAction* action : menu_->actions()) {
+        action->setObjectName(action->text());
+    }
+    connect(add_, &QAction::triggered, this, &CarrierWindow::openAdd);
+    connect(toggle_, &QAction::triggered, this, &CarrierWindow::toggleSelected);
+    connect(modify_, &QAction::triggered, this, &CarrierWindow::openModify);
+    connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        prepareMenu();
+        menu_->popup(grid_->viewport()->mapToGlobal(point));
+    });
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { openModify(); });
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
+        if (section != Note) {
+            stretchNoteColumn();
+        }
+        fitRows();
+    });
+    reload();
+}
+
+void CarrierWindow::reload() {
+    addMode_ = false;
+    grid_->clear();
+    grid_->setRowCount(0);
+    grid_->setColumnCount(ColumnCount);
+    grid_->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("物流公司"),
+                                      QStringLiteral("联系电话"), QStringLiteral("查询网址"),
+                                      QStringLiteral("备注"), QStringLiteral("启用")});
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (column != Note) {
+            grid_->setColumnWidth(column, kWidths[column]);
+        }
+    }
+    stretchNoteColumn();
+    rowIds_.clear();
+
+    db::CarrierRepository repository(context_.db());
+    const std::optional<QList<db::CarrierRow>> carriers = repository.all();
+    if (!carriers) {
+        return;
+    }
+    for (const db::CarrierRow& carrier : *carriers) {
+        const int row = grid_->rowCount();
+        grid_->insertRow(row);
+        rowIds_ << carrier.id;
+        grid_->setItem(row, Number, cell(QString::number(row + 1)));
+        grid_->setItem(row, Name, cell(carrier.name));
+        grid_->setItem(row, Phone, cell(carrier.tel));
+        grid_->setItem(row, Address, cell(carrier.http));
+        grid_->setItem(row, Note, cell(carrier.note));
+        QTableWidgetItem* enabled = cell(QString());
+        enabled->setCheckState(carrier.enabled ? Qt::Checked : Qt::Unchecked);
+        grid_->setItem(row, Enabled, enabled);
+    }
+    fitRows();
+}
+
+void CarrierWindow::stretchNoteColumn() {
+    if (stretching_) {
+        return;
+    }
+    stretching_ = true;
+    int others = 0;
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (column != Note) {
+            others += grid_->columnWidth(column);
+        }
+    }
+    grid_->setColumnWidth(Note, qMax(0, grid_->width() - others - kStretchMargin));
+    stretching_ = false;
+}
+
+void CarrierWindow::fitRows() {
+    for (int row = 0; row < grid_->rowCount(); ++row) {
+        int height = orders::kDefaultRowHeight;
+        for (int column : {Name, Phone, Address, Note}) {
+            if (const QTableWidgetItem* item = grid_->item(row, column)) {
+                height = qMax(height, fitter_.height(grid_->columnWidth(column), item->text()));
+            }
+        }
+        grid_->setRowHeight(row, height);
+    }
+}
+
+void CarrierWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    stretchNoteColumn();
+    fitRows();
+}
+
+int CarrierWindow::selectedRow() const {
+    const QList<QTableWidgetSelectionRange> ranges = grid_->selectedRanges();
+    if (ranges.isEmpty() || ranges.first().topRow() >= rowIds_.size()) {
+        return -1;
+    }
+    return ranges.first().topRow();
+}
+
+void CarrierWindow::prepareMenu() {
+    const bool selected = selectedRow() >= 0;
+    toggle_->setVisible(selected);
+    modify_->setVisible(selected);
+    delete_->setVisible(selected);
+}
+
+void CarrierWindow::openAdd() {
+    addMode_ = true;
+    openEditWindow(true);
+}
+
+void CarrierWindow::openModify() {
+    if (selectedRow() < 0) {
+        return;
+    }
+    openEditWindow(false);
+}
+
+void CarrierWindow::openEditWindow(bool addMode) {
+    if (editWindow_) {
+        editWindow_->close();
+    }
+    const QString id = addMode ? QString() : rowIds_.value(selectedRow());
+    auto* window = new CarrierEditWindow(context_, addMode, id, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &CarrierEditWindow::closed, this, &CarrierWindow::reload);
+    editWindow_ = window;
+    window->show();
+}
+
+void CarrierWindow::toggleSelected() {
+    const int row = selectedRow();
+    if (row < 0) {
+        return;
+    }
+    db::CarrierRepository repository(context_.db());
+    const std::optional<bool> wasEnabled = repository.toggle(rowIds_[row]);
+    if (!wasEnabled) {
+        return;
+    }
+    if (*wasEnabled) {
+        context_.prompts().warning(QStringLiteral("该物流已被禁用"));
+    } else {
+        context_.prompts().information(QStringLiteral("该物流已启用"));
+    }
+    if (QTableWidgetItem* item = grid_->item(row, Enabled)) {
+        item->setCheckState(*wasEnabled ? Qt::Unchecked : Qt::Checked);
+    }
+}
+
+}  // namespace quorvane::shipping

@@ -1,0 +1,505 @@
+#include "shipment_window.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTime>
+
+#include "db/carrier_repository.h"
+#include "db/shipment_repository.h"
+#include "shipping/tracking.h"
+#include "text/gbk_text.h"
+#include "ui/app_context.h"
+
+namespace quorvane::shipping {
+namespace {
+
+enum Column { Date, Carrier, Number, Freight, Address, ColumnCount };
+constexpr int kWidths[ColumnCount] = {75, 75, 115, 45, 0};
+constexpr int kStretchMargin = 22;
+constexpr int kGridHeight = 150;
+// The look-up list grows by this much for each carrier beyond the third.
+constexpr int kExtraItemHeight = 12;
+
+QTableWidgetItem* cell(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+QLineEdit* lineEdit(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromUtf8(name));
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+void label(QWidget* parent, const QString& text, const QRect& geometry) {
+    auto* item = new QLabel(text, parent);
+    item->setGeometry(geometry);
+}
+
+}  // namespace
+
+ShipmentWindow::ShipmentWindow(AppContext& context, std::function<QString()> selectedOrderId, QWidget* owner)
+    : QWidget(owner, Qt::Window),
+      context_(context),
+      selectedOrderId_(std::move(selectedOrderId)),
+      grid_(new QTableWidget(this)),
+      noteView_(new QPlainTextEdit(this)),
+      editArea_(new QGroupBox(this)),
+      menu_(new QMenu(this)),
+      fittingEdit_(new QPlainTextEdit(this)),
+      fitter_(fittingEdit_, [&context] { return context.sysutil().getSystemType(); }) {
+    setObjectName(QStringLiteral("物流信息查询"));
+    setWindowTitle(QStringLiteral("物流信息查询"));
+    fittingEdit_->setObjectName(QStringLiteral("编辑框1"));
+    fittingEdit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    fittingEdit_->hide();
+
+    grid_->setObjectName(QStringLiteral("物流查询表格"));
+    grid_->setGeometry(0, 0, kWidth, kGridHeight);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setWordWrap(true);
+    grid_->verticalHeader()->hide();
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid_->installEventFilter(this);
+    noteView_->setObjectName(QStringLiteral("备注编辑框"));
+    noteView_->setReadOnly(true);
+    noteView_->setGeometry(0, kGridHeight + 4, kWidth, kViewHeight - kGridHeight - 8);
+
+    editArea_->setObjectName(QStringLiteral("分组框1"));
+    editArea_->setGeometry(0, kGridHeight + 2, kWidth, kEditHeight - kGridHeight - 4);
+    label(editArea_, QStringLiteral("发货日期："), {8, 16, 70, 22});
+    date_ = new QDateEdit(editArea_);
+    date_->setObjectName(QStringLiteral("日期框1"));
+    date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    date_->setCalendarPopup(true);
+    date_->setGeometry(80, 16, 130, 22);
+    date_->setDate(QDate::currentDate());
+    label(editArea_, QStringLiteral("物流公司："), {250, 16, 70, 22});
+    carrier_ = lineEdit(editArea_, "物流公司框", {320, 16, 170, 22});
+    label(editArea_, QStringLiteral("物流单号："), {8, 44, 70, 22});
+    number_ = lineEdit(editArea_, "物流单号框", {80, 44, 130, 22});
+    label(editArea_, QStringLiteral("物流运费："), {250, 44, 70, 22});
+    freight_ = lineEdit(editArea_, "物流运费框", {320, 44, 150, 22});
+    label(editArea_, QStringLiteral("元"), {474, 44, 20, 22});
+    label(editArea_, QStringLiteral("物流查询网址："), {8, 72, 90, 22});
+    address_ = lineEdit(editArea_, "查询网址框", {100, 72, 390, 22});
+    label(editArea_, QStringLiteral("备注："), {8, 100, 70, 22});
+    note_ = lineEdit(editArea_, "备注框", {80, 100, 410, 22});
+    confirm_ = new QPushButton(editArea_);
+    confirm_->setObjectName(QStringLiteral("按钮1"));
+    confirm_->setGeometry(280, 132, 100, 26);
+    cancel_ = new QPushButton(editArea_);
+    cancel_->setObjectName(QStringLiteral("按钮2"));
+    cancel_->setGeometry(390, 132, 100, 26);
+    names_ = new QListWidget(editArea_);
+    names_->setObjectName(QStringLiteral("列表框1"));
+    names_->setGeometry(320, 38, 170, kListHeight);
+    names_->hide();
+    names_->installEventFilter(this);
+    carrier_->installEventFilter(this);
+    templates_ = new QListWidget(this);
+    templates_->setObjectName(QStringLiteral("列表框2"));
+    templates_->hide();
+
+    menu_->setObjectName(QStringLiteral("物流信息右键"));
+    track_ = menu_->addAction(QStringLiteral("跟踪货物状态"));
+    copy_ = menu_->addAction(QStringLiteral("复制物流信息"));
+    modify_ = menu_->addAction(QStringLiteral("修改物流信息"));
+    add_ = menu_->addAction(QStringLiteral("增加物流记录"));
+    delete_ = menu_->addAction(QStringLiteral("删除物流记录"));
+    for (QAction* action : menu_->actions()) {
+        action->setObjectName(action->text());
+    }
+    connect(track_, &QAction::triggered, this, &ShipmentWindow::trackSelected);
+    connect(copy_, &QAction::triggered, this, &ShipmentWindow::copySelected);
+    connect(modify_, &QAction::triggered, this, &ShipmentWindow::modifySelected);
+    connect(add_, &QAction::triggered, this, &ShipmentWindow::addRecord);
+    connect(delete_, &QAction::triggered, this, &ShipmentWindow::deleteSelected);
+    connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        if (selectedRow() >= 0) {
+            menu_->popup(grid_->viewport()->mapToGlobal(point));
+        }
+    });
+    connect(grid_, &QTableWidget::currentCellChanged, this,
+            [this](int row, int column) { currentCellMoved(row, column); });
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
+        if (section != Address) {
+            stretchAddressColumn();
+        }
+        fitRows();
+    });
+    connect(carrier_, &QLineEdit::textChanged, this, &ShipmentWindow::lookUpCarrier);
+    connect(number_, &QLineEdit::textChanged, this, &ShipmentWindow::numberChanged);
+    connect(confirm_, &QPushButton::clicked, this, &ShipmentWindow::save);
+    connect(cancel_, &QPushButton::clicked, this, &ShipmentWindow::cancel);
+    reset();
+}
+
+bool ShipmentWindow::editing() const {
+    return editArea_->isVisibleTo(this);
+}
+
+void ShipmentWindow::showEditLayout(bool edit) {
+    setFixedSize(kWidth, edit ? kEditHeight : kViewHeight);
+    editArea_->setVisible(edit);
+    noteView_->setVisible(!edit);
+    if (edit) {
+        editArea_->raise();
+    }
+}
+
+void ShipmentWindow::reset() {
+    showEditLayout(false);
+    mode_ = Mode::Add;
+    grid_->clear();
+    grid_->setRowCount(0);
+    grid_->setColumnCount(ColumnCount);
+    grid_->setHorizontalHeaderLabels({QStringLiteral("发货日期"), QStringLiteral("物流公司"),
+                                      QStringLiteral("物流单号"), QStringLiteral("运费"),
+                                      QStringLiteral("货物信息跟踪网址")});
+    for (int column = 0; column < Address; ++column) {
+        grid_->setColumnWidth(column, kWidths[column]);
+    }
+    stretchAddressColumn();
+    ids_.clear();
+    notes_.clear();
+    noteView_->clear();
+
+    const QString orderId = selectedOrderId_();
+    if (orderId.isEmpty()) {
+        return;
+    }
+    db::ShipmentRepository repository(context_.db());
+    const std::optional<QList<db::ShipmentRow>> shipments = repository.forOrder(orderId);
+    if (!shipments) {
+        return;
+    }
+    QFont underlined = grid_->font();
+    underlined.setUnderline(true);
+    for (const db::ShipmentRow& shipment : *shipments) {
+        const int row = grid_->rowCount();
+        grid_->insertRow(row);
+        ids_ << shipment.id;
+        notes_ << shipment.note;
+        grid_->setItem(row, Date, cell(shipment.date.date().toString(QStringLiteral("yyyy-MM-dd"))));
+        grid_->setItem(row, Carrier, cell(shipment.carrier));
+        grid_->setItem(row, Number, cell(shipment.number));
+        grid_->setItem(row, Freight, cell(freightCell(shipment.freight)));
+        QTableWidgetItem* address = cell(shipment.url);
+        address->setForeground(QColor(0, 0, 255));
+        address->setFont(underlined);
+        grid_->setItem(row, Address, address);
+    }
+    fitRows();
+}
+
+void ShipmentWindow::stretchAddressColumn() {
+    if (stretching_) {
+        return;
+    }
+    stretching_ = true;
+    int others = 0;
+    for (int column = 0; column < Address; ++column) {
+        others += grid_->columnWidth(column);
+    }
+    grid_->setColumnWidth(Address, qMax(0, grid_->width() - others - kStretchMargin));
+    stretching_ = false;
+}
+
+void ShipmentWindow::fitRows() {
+    for (int row = 0; row < grid_->rowCount(); ++row) {
+        int height = orders::kDefaultRowHeight;
+        for (int column = 0; column < ColumnCount; ++column) {
+            if (const QTableWidgetItem* item = grid_->item(row, column)) {
+                height = qMax(height, fitter_.height(grid_->columnWidth(column), item->text()));
+            }
+        }
+        grid_->setRowHeight(row, height);
+    }
+}
+
+void ShipmentWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    stretchAddressColumn();
+    fitRows();
+}
+
+int ShipmentWindow::selectedRow() const {
+    const QList<QTableWidgetSelectionRange> ranges = grid_->selectedRanges();
+    if (ranges.isEmpty() || ranges.first().topRow() >= ids_.size()) {
+        return -1;
+    }
+    return ranges.first().topRow();
+}
+
+void ShipmentWindow::currentCellMoved(int row, int column) {
+    if (row < 0 || row >= ids_.size()) {
+        return;
+    }
+    if (column != Address) {
+        noteView_->setPlainText(notes_[row]);
+        return;
+    }
+    open(grid_->item(row, Address)->text());
+    // The current cell is cleared (the row stays selected), so that the next
+    // click on the address opens it again.
+    QMetaObject::invokeMethod(
+        this,
+        [this] { grid_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate); },
+        Qt::QueuedConnection);
+}
+
+void ShipmentWindow::open(const QString& address) {
+    // Only web addresses go to the desktop's opener: the text comes from the
+    // shared database, and a local file or program named there is not run.
+    if (isWebAddress(address)) {
+        context_.sysutil().openWebsite(address.trimmed());
+    }
+}
+
+void ShipmentWindow::trackSelected() {
+    const int row = selectedRow();
+    if (row >= 0) {
+        open(grid_->item(row, Address)->text());
+    }
+}
+
+void ShipmentWindow::copySelected() {
+    const int row = selectedRow();
+    if (row < 0) {
+        return;
+    }
+    const QString number = grid_->item(row, Number)->text();
+    const bool withCarrier =
+        context_.prompts().show({ui::MessageIcon::Information,
+                                 QStringLiteral("复制物流公司与物流单号请点击‘是’，只复制物流单号请点击‘否’"),
+                                 {},
+                                 ui::Buttons::YesNo,
+                                 false}) == ui::Answer::Yes;
+    const QString text = withCarrier ? shipmentCopyText(grid_->item(row, Carrier)->text(), number,
+                                                        grid_->item(row, Freight)->text())
+                                     : number;
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->setText(text);
+    }
+}
+
+void ShipmentWindow::modifySelected() {
+    const int row = selectedRow();
+    if (row < 0) {
+        return;
+    }
+    loading_ = true;
+    mode_ = Mode::Modify;
+    showEditLayout(true);
+    confirm_->setText(QStringLiteral("确定修改(&O)"));
+    cancel_->setText(QStringLiteral("取消修改(&C)"));
+    date_->setDate(QDate::fromString(grid_->item(row, Date)->text(), QStringLiteral("yyyy-MM-dd")));
+    carrier_->setText(grid_->item(row, Carrier)->text());
+    number_->setText(grid_->item(row, Number)->text());
+    freight_->setText(freightFromCell(grid_->item(row, Freight)->text()));
+    address_->setText(grid_->item(row, Address)->text());
+    // The note of the row being modified (not whatever the note box shows).
+    note_->setText(notes_[row]);
+    modifiedId_ = ids_[row];
+    templates_->clear();
+    templates_->addItem(rebuildTemplate(address_->text(), number_->text()));
+    pickIndex_ = 0;
+    names_->hide();
+    loading_ = false;
+}
+
+void ShipmentWindow::addRecord() {
+    mode_ = Mode::Add;
+    showEditLayout(true);
+    confirm_->setText(QStringLiteral("确定添加(&O)"));
+    cancel_->setText(QStringLiteral("取消添加(&C)"));
+}
+
+void ShipmentWindow::cancel() {
+    showEditLayout(false);
+}
+
+void ShipmentWindow::deleteSelected() {
+    const int row = selectedRow();
+    if (row < 0) {
+        return;
+    }
+    if (!context_.prompts().askOkCancel(QStringLiteral("确定要删除本条物流记录？"),
+                                        ui::MessageIcon::Warning)) {
+        return;
+    }
+    db::ShipmentRepository repository(context_.db());
+    if (repository.remove(ids_[row])) {
+        context_.prompts().information(QStringLiteral("物流记录成功删除！"));
+        reset();
+    }
+}
+
+void ShipmentWindow::lookUpCarrier(const QString& text) {
+    if (loading_) {
+        return;
+    }
+    if (text.isEmpty()) {
+        names_->hide();
+        return;
+    }
+    db::CarrierRepository repository(context_.db());
+    const std::optional<QList<db::CarrierRow>> carriers = repository.withNamePrefix(text);
+    names_->clear();
+    templates_->clear();
+    names_->resize(names_->width(), kListHeight);
+    if (!carriers || carriers->isEmpty()) {
+        names_->hide();
+        return;
+    }
+    names_->show();
+    names_->raise();
+    int count = 0;
+    for (const db::CarrierRow& carrier : *carriers) {
+        ++count;
+        names_->addItem(carrier.name);
+        templates_->addItem(carrier.http);
+        if (count > 3) {
+            names_->resize(names_->width(), (count - 3) * kExtraItemHeight + kListHeight);
+        }
+    }
+}
+
+void ShipmentWindow::pickCarrier() {
+    const int index = names_->currentRow();
+    if (index < 0) {
+        return;
+    }
+    pickIndex_ = index;
+    // Filling the name must not run the look-up again: the list of templates
+    // stays the one the pick index points into.
+    loading_ = true;
+    carrier_->setText(names_->item(index)->text());
+    loading_ = false;
+    const QString trackingTemplate = templates_->item(index) ? templates_->item(index)->text() : QString();
+    if (trackingTemplate.contains(placeholder()) && !number_->text().isEmpty()) {
+        address_->setText(fillTemplate(trackingTemplate, number_->text()));
+    } else {
+        address_->setText(trackingTemplate);
+    }
+    names_->hide();
+    carrier_->setFocus();
+    carrier_->end(false);
+}
+
+void ShipmentWindow::numberChanged(const QString& number) {
+    if (loading_ || pickIndex_ < 0 || pickIndex_ >= templates_->count()) {
+        return;
+    }
+    const QString trackingTemplate = templates_->item(pickIndex_)->text();
+    if (trackingTemplate.contains(placeholder())) {
+        address_->setText(fillTemplate(trackingTemplate, number));
+    }
+}
+
+bool ShipmentWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (watched == carrier_ && key == Qt::Key_Down && names_->isVisible() && names_->count() > 0) {
+        names_->setFocus();
+        names_->setCurrentRow(0);
+        return true;
+    }
+    if (watched == names_) {
+        if (key == Qt::Key_Up && names_->currentRow() == 0) {
+            carrier_->setFocus();
+            carrier_->end(false);
+            return true;
+        }
+        if (enter) {
+            pickCarrier();
+            return true;
+        }
+    }
+    if (watched == grid_ && enter) {
+        const int row = grid_->currentRow() >= 0 ? grid_->currentRow() : selectedRow();
+        if (row >= 0 && row < ids_.size()) {
+            open(grid_->item(row, Address)->text());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Refuses what the `order_express` columns cannot keep, with the form kept.
+bool ShipmentWindow::checkValues() {
+    struct Field {
+        QLineEdit* box;
+        qsizetype limit;
+    };
+    const Field fields[] = {{carrier_, 255}, {number_, 50}, {freight_, 10}, {address_, 255}, {note_, 65535}};
+    for (const Field& field : fields) {
+        const QString text = field.box->text();
+        const bool storable =
+            text::isGbkRepresentable(text) &&
+            (field.limit > 255 ? text::gbkLength(text) <= field.limit : text.size() <= field.limit);
+        if (!storable) {
+            context_.prompts().warning(QStringLiteral("输入的内容过长或含有无法保存的字符，请修改！"));
+            field.box->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void ShipmentWindow::save() {
+    if (!checkValues()) {
+        return;
+    }
+    const QString date = date_->date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+                         QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    db::ShipmentRow values;
+    values.carrier = carrier_->text();
+    values.number = number_->text();
+    values.freight = freight_->text();
+    values.url = address_->text();
+    values.note = note_->text();
+    db::ShipmentRepository repository(context_.db());
+    ui::Prompts& prompts = context_.prompts();
+    if (mode_ == Mode::Modify) {
+        if (!repository.update(modifiedId_, date, values)) {
+            prompts.error(QStringLiteral("物流信息修改失败！"));
+            return;
+        }
+        prompts.information(QStringLiteral("物流信息修改成功！"));
+    } else {
+        const QString orderId = selectedOrderId_();
+        if (orderId.isEmpty()) {
+            prompts.warning(QStringLiteral("未选择订单！！"));
+            return;
+        }
+        if (!repository.insert(orderId, date, values)) {
+            prompts.error(QStringLiteral("物流信息添加失败！"));
+            return;
+        }
+        prompts.information(QStringLiteral("物流信息添加成功！"));
+    }
+    reset();
+}
+
+}  // namespace quorvane::shipping

@@ -1,0 +1,71 @@
+#include "shipping_commands.h"
+
+#include "accounts/account_repository.h"
+#include "ui/app_context.h"
+
+namespace quorvane::shipping {
+namespace {
+
+constexpr int kFirstMarketplace = 0;
+constexpr int kSecondMarketplace = 1;
+constexpr int kOfflineMode = -1;
+constexpr int kCashOnDeliveryMode = 2;
+
+// The code of a listed number, -1 for anything else.
+int code(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : -1;
+}
+
+}  // namespace
+
+void ShippingCommands::ship(const OrderToShip& order) {
+    if (order.id.isEmpty()) {
+        return;
+    }
+    const int plat = code(order.plat);
+    accounts::AccountRepository accounts(context_.db(), context_.sysutil());
+    const std::optional<accounts::ShopLogin> login = accounts.lookup(order.account, plat);
+    if (!login) {
+        return;
+    }
+    library::CompanionModules& online = context_.companions();
+    const settings::SystemSettings& system = context_.systemSettings();
+    if (plat == kFirstMarketplace && !order.tOrder.isEmpty()) {
+        const int status = code(order.status);
+        if (status == 1) {
+            online.loadExpressVar(system.shippingMode(), system.defaultCarrier(), login->login,
+                                  login->password, order.id, order.tOrder);
+        } else if (status == 2) {
+            online.loadExpressVar(kCashOnDeliveryMode, system.defaultCarrier(), login->login, login->password,
+                                  order.id, order.tOrder);
+        }
+        online.loadExpress(0);
+        return;
+    }
+    if (plat == kSecondMarketplace && !order.tOrder.isEmpty() &&
+        !context_.prompts().askYesNo(
+            QStringLiteral("拍拍网在线发货功能尚未完善，是否使用离线发货输入物流信息？"))) {
+        return;
+    }
+    online.loadExpressVar(kOfflineMode, system.defaultCarrier(), QString(), QString(), order.id, QString());
+    online.loadExpress(0);
+}
+
+void ShippingCommands::shipAgain(const OrderToShip& order) {
+    if (order.id.isEmpty() || code(order.plat) != kFirstMarketplace || code(order.status) != 3) {
+        return;
+    }
+    accounts::AccountRepository accounts(context_.db(), context_.sysutil());
+    const std::optional<accounts::ShopLogin> login = accounts.lookup(order.account, kFirstMarketplace);
+    if (!login) {
+        return;
+    }
+    const settings::SystemSettings& system = context_.systemSettings();
+    context_.companions().loadExpressVar(system.shippingMode(), system.defaultCarrier(), login->login,
+                                         login->password, order.id, order.tOrder);
+    context_.companions().loadExpress(1);
+}
+
+}  // namespace quorvane::shipping

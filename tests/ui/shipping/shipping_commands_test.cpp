@@ -1,0 +1,100 @@
+// The ship commands hand the order and the shop login to online.so (a
+// recording stand-in in the program folder) with the arguments their case calls for.
+#include <QLibrary>
+
+#include "accounts/account_repository.h"
+#include "shipping_commands.h"
+#include "shipping_fixture.h"
+#include "text/gbk_text.h"
+
+namespace quorvane::testing {
+namespace {
+
+using shipping::OrderToShip;
+using shipping::ShippingCommands;
+
+class ShippingCommandsTest : public ShippingTest {
+  protected:
+    void SetUp() override {
+        ShippingTest::SetUp();
+        ASSERT_TRUE(QFile::link(RECORDER_MODULE_PATH, QDir(folder_.path()).filePath("online.so")));
+        recorder_.setFileName(RECORDER_MODULE_PATH);
+        ASSERT_TRUE(recorder_.load());
+        take_ = reinterpret_cast<const char* (*)()>(recorder_.resolve("recorder_take"));
+        ASSERT_NE(take_, nullptr);
+        take_();
+        // Shipping mode 1 and default carrier 5.
+        context_->systemSettings().applyStored("0|1|5||||||||||");
+        accounts::AccountRepository accounts(context_->db(), context_->sysutil());
+        const accounts::EncipheredPassword password = accounts.encipherPassword("秘密pw");
+        ASSERT_EQ(password.problem, accounts::ValueProblem::None);
+        ASSERT_TRUE(accounts.add("shop_a", password.cipherText, 0));
+        ASSERT_TRUE(accounts.add("pp_shop", password.cipherText, 1));
+        conn_ = QString::number(context_->companions().connection());
+    }
+    QString calls() { return text::fromGbkResult(take_()); }
+    QString expressVar(const QString& values) { return "loadexpressvar|" + conn_ + "|" + values + "\n"; }
+
+    QLibrary recorder_;
+    const char* (*take_)() = nullptr;
+    QString conn_;
+};
+
+TEST_F(ShippingCommandsTest, ShipsEachKindOfOrderAsItsCaseRequires) {
+    ShippingCommands commands(*context_);
+    const struct {
+        OrderToShip order;
+        QString expected;
+    } cases[] = {
+        {{"11", "0", "1", "T1", "shop_a"}, expressVar("1|5|shop_a|秘密pw|11|T1") + "loadexpress|0\n"},
+        {{"12", "0", "2", "T2", "shop_a"}, expressVar("2|5|shop_a|秘密pw|12|T2") + "loadexpress|0\n"},
+        // Neither paid nor cash on delivery: the module's window without new values.
+        {{"13", "0", "3", "T3", "shop_a"}, "loadexpress|0\n"},
+        // Without a marketplace order number, and for other marketplaces: offline.
+        {{"14", "0", "1", "", "shop_a"}, expressVar("-1|5|||14|") + "loadexpress|0\n"},
+        {{"15", "2", "1", "B5", "baidu"}, expressVar("-1|5|||15|") + "loadexpress|0\n"},
+        // A shop account that is not stored: its login and password are empty.
+        {{"16", "0", "1", "T6", "unknown"}, expressVar("1|5|||16|T6") + "loadexpress|0\n"},
+    };
+    for (const auto& c : cases) {
+        commands.ship(c.order);
+        EXPECT_EQ(calls(), c.expected) << c.order.id.toStdString();
+    }
+    EXPECT_TRUE(prompts_.messages().isEmpty());
+
+    // The second marketplace asks first: No ends the action, Yes ships offline.
+    const OrderToShip paipai{"21", "1", "1", "P1", "pp_shop"};
+    prompts_.answer(ui::Answer::No);
+    commands.ship(paipai);
+    EXPECT_EQ(prompts_.lastText(), "拍拍网在线发货功能尚未完善，是否使用离线发货输入物流信息？");
+    EXPECT_EQ(prompts_.messages().last().icon, ui::MessageIcon::Question);
+    EXPECT_EQ(calls(), "");
+    prompts_.answer(ui::Answer::Yes);
+    commands.ship(paipai);
+    EXPECT_EQ(calls(), expressVar("-1|5|||21|") + "loadexpress|0\n");
+
+    // No selected order: nothing.
+    commands.ship({});
+    EXPECT_EQ(calls(), "");
+}
+
+TEST_F(ShippingCommandsTest, ShipsAgainOnlyShippedFirstMarketplaceOrders) {
+    ShippingCommands commands(*context_);
+    commands.shipAgain({"31", "0", "3", "T31", "shop_a"});
+    EXPECT_EQ(calls(), expressVar("1|5|shop_a|秘密pw|31|T31") + "loadexpress|1\n");
+    for (const OrderToShip& order : {OrderToShip{"32", "0", "4", "T32", "shop_a"},
+                                     OrderToShip{"33", "1", "3", "T33", "pp_shop"}, OrderToShip{}}) {
+        commands.shipAgain(order);
+        EXPECT_EQ(calls(), "") << order.id.toStdString();
+    }
+
+    // A failed account look-up ends both commands silently.
+    ASSERT_TRUE(db_.run("drop table `account`").ok());
+    commands.shipAgain({"31", "0", "3", "T31", "shop_a"});
+    commands.ship({"11", "0", "1", "T1", "shop_a"});
+    EXPECT_EQ(calls(), "");
+    EXPECT_TRUE(prompts_.messages().isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvane::testing
