@@ -9,6 +9,7 @@
 
 #include "carrier_edit_window.h"
 #include "db/carrier_repository.h"
+#include "record_grid.h"
 #include "ui/app_context.h"
 
 namespace quorvane::shipping {
@@ -17,7 +18,6 @@ namespace {
 enum Column { Number, Name, Phone, Address, Note, Enabled, ColumnCount };
 constexpr int kWidths[ColumnCount] = {30, 80, 80, 250, 0, 30};
 // What the note column leaves for the frame and the scroll bar.
-constexpr int kStretchMargin = 22;
 
 QTableWidgetItem* cell(const QString& text) {
     auto* item = new QTableWidgetItem(text);
@@ -119,26 +119,12 @@ void CarrierWindow::stretchNoteColumn() {
         return;
     }
     stretching_ = true;
-    int others = 0;
-    for (int column = 0; column < ColumnCount; ++column) {
-        if (column != Note) {
-            others += grid_->columnWidth(column);
-        }
-    }
-    grid_->setColumnWidth(Note, qMax(0, grid_->width() - others - kStretchMargin));
+    stretchColumn(grid_, Note);
     stretching_ = false;
 }
 
 void CarrierWindow::fitRows() {
-    for (int row = 0; row < grid_->rowCount(); ++row) {
-        int height = orders::kDefaultRowHeight;
-        for (int column : {Name, Phone, Address, Note}) {
-            if (const QTableWidgetItem* item = grid_->item(row, column)) {
-                height = qMax(height, fitter_.height(grid_->columnWidth(column), item->text()));
-            }
-        }
-        grid_->setRowHeight(row, height);
-    }
+    fitRowHeights(grid_, fitter_, {Name, Phone, Address, Note});
 }
 
 void CarrierWindow::resizeEvent(QResizeEvent* event) {
@@ -148,11 +134,7 @@ void CarrierWindow::resizeEvent(QResizeEvent* event) {
 }
 
 int CarrierWindow::selectedRow() const {
-    const QList<QTableWidgetSelectionRange> ranges = grid_->selectedRanges();
-    if (ranges.isEmpty() || ranges.first().topRow() >= rowIds_.size()) {
-        return -1;
-    }
-    return ranges.first().topRow();
+    return selectedRecordRow(grid_, rowIds_.size());
 }
 
 void CarrierWindow::prepareMenu() {

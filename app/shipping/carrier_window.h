@@ -22,7 +22,6 @@ class AppContext;
 
 namespace quorvane::shipping {
 
-
 class CarrierWindow : public QWidget {
     Q_OBJECT
 

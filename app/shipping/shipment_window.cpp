@@ -18,6 +18,7 @@
 
 #include "db/carrier_repository.h"
 #include "db/shipment_repository.h"
+#include "record_grid.h"
 #include "shipping/tracking.h"
 #include "text/gbk_text.h"
 #include "ui/app_context.h"
@@ -27,7 +28,6 @@ namespace {
 
 enum Column { Date, Carrier, Number, Freight, Address, ColumnCount };
 constexpr int kWidths[ColumnCount] = {75, 75, 115, 45, 0};
-constexpr int kStretchMargin = 22;
 constexpr int kGridHeight = 150;
 // The look-up list grows by this much for each carrier beyond the third.
 constexpr int kExtraItemHeight = 12;
@@ -214,24 +214,12 @@ void ShipmentWindow::stretchAddressColumn() {
         return;
     }
     stretching_ = true;
-    int others = 0;
-    for (int column = 0; column < Address; ++column) {
-        others += grid_->columnWidth(column);
-    }
-    grid_->setColumnWidth(Address, qMax(0, grid_->width() - others - kStretchMargin));
+    stretchColumn(grid_, Address);
     stretching_ = false;
 }
 
 void ShipmentWindow::fitRows() {
-    for (int row = 0; row < grid_->rowCount(); ++row) {
-        int height = orders::kDefaultRowHeight;
-        for (int column = 0; column < ColumnCount; ++column) {
-            if (const QTableWidgetItem* item = grid_->item(row, column)) {
-                height = qMax(height, fitter_.height(grid_->columnWidth(column), item->text()));
-            }
-        }
-        grid_->setRowHeight(row, height);
-    }
+    fitRowHeights(grid_, fitter_, {Date, Carrier, Number, Freight, Address});
 }
 
 void ShipmentWindow::resizeEvent(QResizeEvent* event) {
@@ -241,11 +229,7 @@ void ShipmentWindow::resizeEvent(QResizeEvent* event) {
 }
 
 int ShipmentWindow::selectedRow() const {
-    const QList<QTableWidgetSelectionRange> ranges = grid_->selectedRanges();
-    if (ranges.isEmpty() || ranges.first().topRow() >= ids_.size()) {
-        return -1;
-    }
-    return ranges.first().topRow();
+    return selectedRecordRow(grid_, ids_.size());
 }
 
 void ShipmentWindow::currentCellMoved(int row, int column) {
