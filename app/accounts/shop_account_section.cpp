@@ -11,6 +11,7 @@
 
 #include "account_types.h"
 #include "app_context.h"
+#include "table_items.h"
 
 namespace quorvane::accounts {
 namespace {
@@ -18,12 +19,6 @@ namespace {
 const QString kMaskedPassword = QStringLiteral("**********");
 const QString kAddCaption = QStringLiteral("添加(&A)");
 const QString kChangeCaption = QStringLiteral("修改(&E)");
-
-QTableWidgetItem* readOnlyItem(const QString& text) {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    return item;
-}
 
 }  // namespace
 
@@ -96,15 +91,15 @@ bool ShopAccountSection::load() {
 }
 
 void ShopAccountSection::setGridRow(int row, const ShopAccount& account) {
-    grid_->setItem(row, 0, readOnlyItem(QString::number(row + 1)));
-    grid_->setItem(row, 1, readOnlyItem(account.login));
-    grid_->setItem(row, 2, readOnlyItem(kMaskedPassword));
-    grid_->setItem(row, 3, readOnlyItem(typeShortText(account.type)));
+    grid_->setItem(row, 0, ui::readOnlyItem(QString::number(row + 1)));
+    grid_->setItem(row, 1, ui::readOnlyItem(account.login));
+    grid_->setItem(row, 2, ui::readOnlyItem(kMaskedPassword));
+    grid_->setItem(row, 3, ui::readOnlyItem(typeShortText(account.type)));
 }
 
 void ShopAccountSection::renumber() {
     for (int row = 0; row < grid_->rowCount(); ++row) {
-        grid_->setItem(row, 0, readOnlyItem(QString::number(row + 1)));
+        grid_->setItem(row, 0, ui::readOnlyItem(QString::number(row + 1)));
     }
 }
 

@@ -11,19 +11,13 @@
 #include "db/carrier_repository.h"
 #include "record_grid.h"
 #include "ui/app_context.h"
+#include "ui/table_items.h"
 
 namespace quorvane::shipping {
 namespace {
 
 enum Column { Number, Name, Phone, Address, Note, Enabled, ColumnCount };
 constexpr int kWidths[ColumnCount] = {30, 80, 80, 250, 0, 30};
-// What the note column leaves for the frame and the scroll bar.
-
-QTableWidgetItem* cell(const QString& text) {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return item;
-}
 
 }  // namespace
 
@@ -102,12 +96,12 @@ void CarrierWindow::reload() {
         const int row = grid_->rowCount();
         grid_->insertRow(row);
         rowIds_ << carrier.id;
-        grid_->setItem(row, Number, cell(QString::number(row + 1)));
-        grid_->setItem(row, Name, cell(carrier.name));
-        grid_->setItem(row, Phone, cell(carrier.tel));
-        grid_->setItem(row, Address, cell(carrier.http));
-        grid_->setItem(row, Note, cell(carrier.note));
-        QTableWidgetItem* enabled = cell(QString());
+        grid_->setItem(row, Number, ui::readOnlyItem(QString::number(row + 1)));
+        grid_->setItem(row, Name, ui::readOnlyItem(carrier.name));
+        grid_->setItem(row, Phone, ui::readOnlyItem(carrier.tel));
+        grid_->setItem(row, Address, ui::readOnlyItem(carrier.http));
+        grid_->setItem(row, Note, ui::readOnlyItem(carrier.note));
+        QTableWidgetItem* enabled = ui::readOnlyItem(QString());
         enabled->setCheckState(carrier.enabled ? Qt::Checked : Qt::Unchecked);
         grid_->setItem(row, Enabled, enabled);
     }

@@ -22,6 +22,7 @@
 #include "shipping/tracking.h"
 #include "text/gbk_text.h"
 #include "ui/app_context.h"
+#include "ui/table_items.h"
 
 namespace quorvane::shipping {
 namespace {
@@ -31,12 +32,6 @@ constexpr int kWidths[ColumnCount] = {75, 75, 115, 45, 0};
 constexpr int kGridHeight = 150;
 // The look-up list grows by this much for each carrier beyond the third.
 constexpr int kExtraItemHeight = 12;
-
-QTableWidgetItem* cell(const QString& text) {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return item;
-}
 
 QLineEdit* lineEdit(QWidget* parent, const char* name, const QRect& geometry) {
     auto* edit = new QLineEdit(parent);
@@ -197,11 +192,12 @@ void ShipmentWindow::reset() {
         grid_->insertRow(row);
         ids_ << shipment.id;
         notes_ << shipment.note;
-        grid_->setItem(row, Date, cell(shipment.date.date().toString(QStringLiteral("yyyy-MM-dd"))));
-        grid_->setItem(row, Carrier, cell(shipment.carrier));
-        grid_->setItem(row, Number, cell(shipment.number));
-        grid_->setItem(row, Freight, cell(freightCell(shipment.freight)));
-        QTableWidgetItem* address = cell(shipment.url);
+        grid_->setItem(row, Date,
+                       ui::readOnlyItem(shipment.date.date().toString(QStringLiteral("yyyy-MM-dd"))));
+        grid_->setItem(row, Carrier, ui::readOnlyItem(shipment.carrier));
+        grid_->setItem(row, Number, ui::readOnlyItem(shipment.number));
+        grid_->setItem(row, Freight, ui::readOnlyItem(freightCell(shipment.freight)));
+        QTableWidgetItem* address = ui::readOnlyItem(shipment.url);
         address->setForeground(QColor(0, 0, 255));
         address->setFont(underlined);
         grid_->setItem(row, Address, address);
