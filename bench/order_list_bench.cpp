@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "bench_harness.h"
-#include "orders_area.h"
+#include "orders/orders_area.h"
 #include "ui/app_context.h"
 #include "ui/widget_prompts.h"
 

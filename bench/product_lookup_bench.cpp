@@ -23,7 +23,7 @@
 #include "bench_harness.h"
 #include "db/database_setup.h"
 #include "db/product_repository.h"
-#include "entry_window.h"
+#include "order_windows/entry_window.h"
 #include "ui/app_context.h"
 #include "ui/widget_prompts.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "sysutil/sysutil.h"
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 
 namespace {
 

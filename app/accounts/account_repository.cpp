@@ -1,6 +1,6 @@
-#include "account_repository.h"
+#include "accounts/account_repository.h"
 
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::accounts {
 namespace {

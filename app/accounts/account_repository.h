@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "db/database.h"
-#include "library/sysutil_library.h"
+#include "core/library/sysutil_library.h"
 
 namespace quorvane::accounts {
 

@@ -1,4 +1,4 @@
-#include "account_types.h"
+#include "accounts/account_types.h"
 
 namespace quorvane::accounts {
 

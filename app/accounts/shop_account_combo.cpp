@@ -1,4 +1,4 @@
-#include "shop_account_combo.h"
+#include "accounts/shop_account_combo.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "account_repository.h"
+#include "accounts/account_repository.h"
 
 class QComboBox;
 

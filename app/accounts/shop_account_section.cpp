@@ -1,4 +1,4 @@
-#include "shop_account_section.h"
+#include "accounts/shop_account_section.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "account_types.h"
-#include "app_context.h"
-#include "table_items.h"
+#include "accounts/account_types.h"
+#include "ui/app_context.h"
+#include "ui/table_items.h"
 
 namespace quorvane::accounts {
 namespace {

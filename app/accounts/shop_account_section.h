@@ -7,7 +7,7 @@
 #include <QGroupBox>
 #include <QList>
 
-#include "account_repository.h"
+#include "accounts/account_repository.h"
 
 class QComboBox;
 class QLineEdit;

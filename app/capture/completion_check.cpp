@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "app_context.h"
+#include "ui/app_context.h"
 #include "capture/marketplace_login.h"
-#include "library/sysutil_library.h"
-#include "text/gbk_text.h"
-#include "time/date_value.h"
+#include "core/library/sysutil_library.h"
+#include "core/text/gbk_text.h"
+#include "core/time/date_value.h"
 
 namespace quorvane::capture {
 namespace {

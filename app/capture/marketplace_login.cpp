@@ -1,7 +1,7 @@
 #include "capture/marketplace_login.h"
 
-#include "library/sysutil_library.h"
-#include "net/service_hosts.h"
+#include "core/library/sysutil_library.h"
+#include "core/net/service_hosts.h"
 
 namespace quorvane::capture {
 

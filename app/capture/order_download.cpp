@@ -5,12 +5,12 @@
 
 #include <cstdlib>
 
-#include "app_context.h"
+#include "ui/app_context.h"
 #include "capture/marketplace_login.h"
 #include "capture/recogniser.h"
-#include "library/sysutil_library.h"
-#include "net/service_hosts.h"
-#include "text/gbk_text.h"
+#include "core/library/sysutil_library.h"
+#include "core/net/service_hosts.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::capture {
 namespace {

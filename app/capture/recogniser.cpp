@@ -9,11 +9,11 @@
 
 #include <array>
 
-#include "app_context.h"
+#include "ui/app_context.h"
 #include "capture/marketplace_login.h"
 #include "capture/page_text.h"
-#include "prompts.h"
-#include "text/gbk_text.h"
+#include "ui/prompts.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::capture {
 namespace {

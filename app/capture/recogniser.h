@@ -18,8 +18,8 @@
 #include <set>
 
 #include "capture/recognition_form.h"
-#include "library/companion_modules.h"
-#include "library/spot_library.h"
+#include "core/library/companion_modules.h"
+#include "core/library/spot_library.h"
 
 #ifndef QUORVANE_CALL
 #if defined(_WIN32) && !defined(_WIN64)

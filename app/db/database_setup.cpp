@@ -1,7 +1,7 @@
-#include "database_setup.h"
+#include "db/database_setup.h"
 
-#include "password_digest.h"
-#include "schema.h"
+#include "db/password_digest.h"
+#include "db/schema.h"
 
 namespace quorvane::db {
 namespace {

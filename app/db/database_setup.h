@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "database.h"
+#include "db/database.h"
 
 namespace quorvane::db {
 

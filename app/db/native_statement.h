@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "database.h"
+#include "db/database.h"
 
 namespace quorvane::db {
 

@@ -1,6 +1,6 @@
 #include "db/order_entry_repository.h"
 
-#include "orders/order_lines.h"
+#include "core/orders/order_lines.h"
 
 namespace quorvane::db {
 namespace {

@@ -16,8 +16,8 @@
 #include <optional>
 #include <vector>
 
-#include "database.h"
-#include "orders/order_entry.h"
+#include "db/database.h"
+#include "core/orders/order_entry.h"
 
 namespace quorvane::db {
 

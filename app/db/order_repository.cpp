@@ -1,7 +1,7 @@
 #include "db/order_repository.h"
 
-#include "orders/order_lines.h"
-#include "orders/order_operations.h"
+#include "core/orders/order_lines.h"
+#include "core/orders/order_operations.h"
 
 namespace quorvane::db {
 namespace {

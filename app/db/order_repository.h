@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
-#include "database.h"
-#include "native_statement.h"
-#include "orders/order_search.h"
+#include "db/database.h"
+#include "db/native_statement.h"
+#include "core/orders/order_search.h"
 
 namespace quorvane::db {
 

@@ -1,11 +1,11 @@
-#include "password_digest.h"
+#include "db/password_digest.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
 #include <sodium.h>
 
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::db {
 namespace {

@@ -1,6 +1,6 @@
 #include "db/product_repository.h"
 
-#include "native_statement.h"
+#include "db/native_statement.h"
 
 namespace quorvane::db {
 namespace {

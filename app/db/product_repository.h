@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "database.h"
-#include "products/product_lookup_rules.h"
+#include "db/database.h"
+#include "core/products/product_lookup_rules.h"
 
 namespace quorvane::db {
 

@@ -1,4 +1,4 @@
-#include "line_grid_model.h"
+#include "orders/line_grid_model.h"
 
 namespace quorvane::orders {
 

@@ -1,13 +1,13 @@
-#include "order_detail_presenter.h"
+#include "orders/order_detail_presenter.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
-#include "builtin_pictures.h"
-#include "grid_columns.h"
-#include "orders/order_numbers.h"
-#include "picture_box.h"
+#include "ui/builtin_pictures.h"
+#include "ui/grid_columns.h"
+#include "core/orders/order_numbers.h"
+#include "ui/picture_box.h"
 
 namespace quorvane::orders {
 

@@ -12,9 +12,9 @@
 
 #include <functional>
 
-#include "app_context.h"
+#include "ui/app_context.h"
 #include "db/order_repository.h"
-#include "line_grid_model.h"
+#include "orders/line_grid_model.h"
 
 namespace quorvane::orders {
 

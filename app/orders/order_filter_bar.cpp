@@ -1,9 +1,9 @@
-#include "order_filter_bar.h"
+#include "orders/order_filter_bar.h"
 
 #include <QAbstractItemView>
 
-#include "orders/order_search.h"
-#include "orders/order_status.h"
+#include "core/orders/order_search.h"
+#include "core/orders/order_status.h"
 
 namespace quorvane::orders {
 namespace {

@@ -1,4 +1,4 @@
-#include "order_list_model.h"
+#include "orders/order_list_model.h"
 
 #include <QColor>
 

@@ -9,7 +9,7 @@
 #include <array>
 #include <vector>
 
-#include "orders/order_list_rows.h"
+#include "core/orders/order_list_rows.h"
 
 namespace quorvane::orders {
 

@@ -1,4 +1,4 @@
-#include "order_list_presenter.h"
+#include "orders/order_list_presenter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -9,9 +9,9 @@
 #include <QSet>
 #include <QStyledItemDelegate>
 
-#include "grid_columns.h"
-#include "order_detail_presenter.h"
-#include "orders/order_status.h"
+#include "ui/grid_columns.h"
+#include "orders/order_detail_presenter.h"
+#include "core/orders/order_status.h"
 
 namespace quorvane::orders {
 namespace {

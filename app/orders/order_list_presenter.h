@@ -13,12 +13,12 @@
 #include <functional>
 #include <memory>
 
-#include "app_context.h"
+#include "ui/app_context.h"
 #include "db/order_repository.h"
-#include "order_filter_bar.h"
-#include "order_list_model.h"
-#include "orders/order_search.h"
-#include "row_height.h"
+#include "orders/order_filter_bar.h"
+#include "orders/order_list_model.h"
+#include "core/orders/order_search.h"
+#include "ui/row_height.h"
 
 namespace quorvane::orders {
 

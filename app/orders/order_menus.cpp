@@ -1,8 +1,8 @@
-#include "order_menus.h"
+#include "orders/order_menus.h"
 
 #include <QMenuBar>
 
-#include "orders/order_status.h"
+#include "core/orders/order_status.h"
 
 namespace quorvane::orders {
 namespace {

@@ -1,11 +1,11 @@
-#include "order_status_controller.h"
+#include "orders/order_status_controller.h"
 
 #include <QDateTime>
 
-#include "order_list_presenter.h"
-#include "orders/order_operations.h"
-#include "orders/order_status.h"
-#include "settings/settings_text.h"
+#include "orders/order_list_presenter.h"
+#include "core/orders/order_operations.h"
+#include "core/orders/order_status.h"
+#include "core/settings/settings_text.h"
 
 namespace quorvane::orders {
 namespace {

@@ -9,9 +9,9 @@
 
 #include <functional>
 
-#include "app_context.h"
+#include "ui/app_context.h"
 #include "db/order_repository.h"
-#include "order_menus.h"
+#include "orders/order_menus.h"
 
 namespace quorvane::orders {
 

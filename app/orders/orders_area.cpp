@@ -1,4 +1,4 @@
-#include "orders_area.h"
+#include "orders/orders_area.h"
 
 namespace quorvane::orders {
 

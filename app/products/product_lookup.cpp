@@ -1,10 +1,10 @@
-#include "product_lookup.h"
+#include "products/product_lookup.h"
 
 #include <QKeyEvent>
 #include <QRandomGenerator>
 
-#include "builtin_pictures.h"
-#include "picture_box.h"
+#include "ui/builtin_pictures.h"
+#include "ui/picture_box.h"
 
 namespace quorvane::products {
 

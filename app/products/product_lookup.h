@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "db/product_repository.h"
-#include "products/product_lookup_rules.h"
+#include "core/products/product_lookup_rules.h"
 #include "ui/prompts.h"
 
 namespace quorvane::products {

@@ -1,7 +1,7 @@
-#include "operator_repository.h"
+#include "settings/operator_repository.h"
 
-#include "session/login_text.h"
-#include "settings/settings_text.h"
+#include "core/session/login_text.h"
+#include "core/settings/settings_text.h"
 
 namespace quorvane::settings {
 

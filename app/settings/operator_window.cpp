@@ -1,4 +1,4 @@
-#include "operator_window.h"
+#include "settings/operator_window.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -7,8 +7,8 @@
 #include <QSignalBlocker>
 
 #include "db/password_digest.h"
-#include "session/login_text.h"
-#include "text/gbk_text.h"
+#include "core/session/login_text.h"
+#include "core/text/gbk_text.h"
 #include "ui/app_context.h"
 
 namespace quorvane::settings {

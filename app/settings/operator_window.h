@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QList>
 
-#include "operator_repository.h"
+#include "settings/operator_repository.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "settings_repository.h"
+#include "settings/settings_repository.h"
 
 namespace quorvane::settings {
 

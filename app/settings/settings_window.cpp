@@ -1,4 +1,4 @@
-#include "settings_window.h"
+#include "settings/settings_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +13,7 @@
 #include <QSignalBlocker>
 
 #include "accounts/shop_account_section.h"
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 #include "ui/app_context.h"
 
 namespace quorvane::settings {

@@ -8,8 +8,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "settings/settings_text.h"
-#include "settings_repository.h"
+#include "core/settings/settings_text.h"
+#include "settings/settings_repository.h"
 
 class QCheckBox;
 class QComboBox;

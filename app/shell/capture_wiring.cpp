@@ -1,12 +1,12 @@
-#include "capture_wiring.h"
+#include "shell/capture_wiring.h"
 
 #include <QAction>
 #include <QPointer>
 #include <QProgressBar>
 
-#include "entry_window.h"
-#include "main_window.h"
-#include "order_windows.h"
+#include "order_windows/entry_window.h"
+#include "shell/main_window.h"
+#include "order_windows/order_windows.h"
 
 namespace quorvane::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "dll_error_hook.h"
+#include "shell/dll_error_hook.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "exit_confirmation.h"
+#include "shell/exit_confirmation.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

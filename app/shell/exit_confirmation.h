@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "settings/settings_text.h"
+#include "core/settings/settings_text.h"
 
 class QCheckBox;
 class QRadioButton;

@@ -1,4 +1,4 @@
-#include "first_run_window.h"
+#include "shell/first_run_window.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "db/database_setup.h"
-#include "server_settings.h"
-#include "session/login_text.h"
-#include "text/gbk_text.h"
+#include "shell/server_settings.h"
+#include "core/session/login_text.h"
+#include "core/text/gbk_text.h"
 #include "ui/app_context.h"
 
 namespace quorvane::shell {

@@ -1,4 +1,4 @@
-#include "login_window.h"
+#include "shell/login_window.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -13,11 +13,11 @@
 #include <QVBoxLayout>
 
 #include "db/password_digest.h"
-#include "main_window.h"
-#include "session/login_text.h"
-#include "settings/settings_text.h"
-#include "shell.h"
-#include "text/gbk_text.h"
+#include "shell/main_window.h"
+#include "core/session/login_text.h"
+#include "core/settings/settings_text.h"
+#include "shell/shell.h"
+#include "core/text/gbk_text.h"
 #include "ui/app_context.h"
 
 namespace quorvane::shell {

@@ -2,8 +2,8 @@
 #include <QApplication>
 #include <QDir>
 
-#include "main_window.h"
-#include "shell.h"
+#include "shell/main_window.h"
+#include "shell/shell.h"
 #include "ui/app_context.h"
 #include "ui/widget_prompts.h"
 

@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "shell/main_window.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -18,12 +18,12 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "exit_confirmation.h"
-#include "login_window.h"
+#include "shell/exit_confirmation.h"
+#include "shell/login_window.h"
 #include "settings/operator_window.h"
 #include "settings/settings_window.h"
-#include "shell.h"
-#include "text/gbk_text.h"
+#include "shell/shell.h"
+#include "core/text/gbk_text.h"
 #include "ui/app_context.h"
 
 namespace quorvane::shell {

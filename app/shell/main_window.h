@@ -32,7 +32,7 @@
 #include <functional>
 #include <optional>
 
-#include "settings/settings_text.h"
+#include "core/settings/settings_text.h"
 
 class QAction;
 class QLabel;

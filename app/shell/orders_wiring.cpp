@@ -1,13 +1,13 @@
-#include "orders_wiring.h"
+#include "shell/orders_wiring.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "capture_wiring.h"
-#include "main_window.h"
-#include "order_windows.h"
-#include "settings/settings_text.h"
-#include "shipping_wiring.h"
+#include "shell/capture_wiring.h"
+#include "shell/main_window.h"
+#include "order_windows/order_windows.h"
+#include "core/settings/settings_text.h"
+#include "shell/shipping_wiring.h"
 #include "ui/app_context.h"
 #include "ui/operator_combo.h"
 

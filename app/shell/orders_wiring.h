@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "orders_area.h"
+#include "orders/orders_area.h"
 
 namespace quorvane {
 class AppContext;

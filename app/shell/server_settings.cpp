@@ -1,6 +1,6 @@
-#include "server_settings.h"
+#include "shell/server_settings.h"
 
-#include "settings/settings_text.h"
+#include "core/settings/settings_text.h"
 
 namespace quorvane::shell {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <QString>
 
-#include "config/ini_file.h"
+#include "core/config/ini_file.h"
 #include "db/database.h"
-#include "library/sysutil_library.h"
+#include "core/library/sysutil_library.h"
 
 namespace quorvane::shell {
 

@@ -1,18 +1,18 @@
-#include "shell.h"
+#include "shell/shell.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
 #include <cstdio>
 
-#include "dll_error_hook.h"
-#include "first_run_window.h"
-#include "login_window.h"
-#include "main_window.h"
-#include "orders_wiring.h"
-#include "server_settings.h"
-#include "settings/appearance.h"
-#include "settings/settings_text.h"
+#include "shell/dll_error_hook.h"
+#include "shell/first_run_window.h"
+#include "shell/login_window.h"
+#include "shell/main_window.h"
+#include "shell/orders_wiring.h"
+#include "shell/server_settings.h"
+#include "core/settings/appearance.h"
+#include "core/settings/settings_text.h"
 #include "ui/app_context.h"
 
 namespace quorvane::shell {

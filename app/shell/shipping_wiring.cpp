@@ -1,16 +1,16 @@
-#include "shipping_wiring.h"
+#include "shell/shipping_wiring.h"
 
 #include <QAction>
 #include <QPointer>
 
 #include <optional>
 
-#include "carrier_window.h"
-#include "main_window.h"
-#include "order_list_model.h"
-#include "orders_area.h"
-#include "shipment_window.h"
-#include "shipping_commands.h"
+#include "shipping/carrier_window.h"
+#include "shell/main_window.h"
+#include "orders/order_list_model.h"
+#include "orders/orders_area.h"
+#include "shipping/shipment_window.h"
+#include "shipping/shipping_commands.h"
 #include "ui/app_context.h"
 
 namespace quorvane::shell {

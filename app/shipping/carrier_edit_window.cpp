@@ -1,4 +1,4 @@
-#include "carrier_edit_window.h"
+#include "shipping/carrier_edit_window.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -10,8 +10,8 @@
 #include <QTimer>
 
 #include "db/carrier_repository.h"
-#include "shipping/tracking.h"
-#include "text/gbk_text.h"
+#include "core/shipping/tracking.h"
+#include "core/text/gbk_text.h"
 #include "ui/app_context.h"
 
 namespace quorvane::shipping {

@@ -7,7 +7,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "shipping/carrier_defaults.h"
+#include "core/shipping/carrier_defaults.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "carrier_window.h"
+#include "shipping/carrier_window.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -7,9 +7,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "carrier_edit_window.h"
+#include "shipping/carrier_edit_window.h"
 #include "db/carrier_repository.h"
-#include "record_grid.h"
+#include "shipping/record_grid.h"
 #include "ui/app_context.h"
 #include "ui/table_items.h"
 

@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "carrier_edit_window.h"
-#include "row_height.h"
+#include "shipping/carrier_edit_window.h"
+#include "ui/row_height.h"
 
 class QAction;
 class QMenu;

@@ -1,4 +1,4 @@
-#include "record_grid.h"
+#include "shipping/record_grid.h"
 
 namespace quorvane::shipping {
 namespace {

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QTableWidget>
 
-#include "row_height.h"
+#include "ui/row_height.h"
 
 namespace quorvane::shipping {
 

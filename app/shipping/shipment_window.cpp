@@ -1,4 +1,4 @@
-#include "shipment_window.h"
+#include "shipping/shipment_window.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -18,9 +18,9 @@
 
 #include "db/carrier_repository.h"
 #include "db/shipment_repository.h"
-#include "record_grid.h"
-#include "shipping/tracking.h"
-#include "text/gbk_text.h"
+#include "shipping/record_grid.h"
+#include "core/shipping/tracking.h"
+#include "core/text/gbk_text.h"
 #include "ui/app_context.h"
 #include "ui/table_items.h"
 

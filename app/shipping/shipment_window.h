@@ -13,7 +13,7 @@
 
 #include <functional>
 
-#include "row_height.h"
+#include "ui/row_height.h"
 
 class QAction;
 class QDateEdit;

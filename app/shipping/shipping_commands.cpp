@@ -1,4 +1,4 @@
-#include "shipping_commands.h"
+#include "shipping/shipping_commands.h"
 
 #include "accounts/account_repository.h"
 #include "ui/app_context.h"

@@ -1,4 +1,4 @@
-#include "app_context.h"
+#include "ui/app_context.h"
 
 namespace quorvane {
 

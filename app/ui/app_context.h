@@ -13,14 +13,14 @@
 #include <map>
 #include <memory>
 
-#include "config/ini_file.h"
+#include "core/config/ini_file.h"
 #include "db/database.h"
-#include "library/companion_modules.h"
-#include "library/module_library.h"
-#include "library/sysutil_library.h"
-#include "prompts.h"
-#include "session/current_operator.h"
-#include "settings/settings_text.h"
+#include "core/library/companion_modules.h"
+#include "core/library/module_library.h"
+#include "core/library/sysutil_library.h"
+#include "ui/prompts.h"
+#include "core/session/current_operator.h"
+#include "core/settings/settings_text.h"
 
 namespace quorvane {
 

@@ -1,8 +1,8 @@
-#include "operator_combo.h"
+#include "ui/operator_combo.h"
 
 #include <QComboBox>
 
-#include "app_context.h"
+#include "ui/app_context.h"
 
 namespace quorvane::ui {
 

@@ -1,4 +1,4 @@
-#include "widget_prompts.h"
+#include "ui/widget_prompts.h"
 
 #include <QAbstractButton>
 #include <QApplication>

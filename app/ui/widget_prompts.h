@@ -2,7 +2,7 @@
 // the active window.
 #pragma once
 
-#include "prompts.h"
+#include "ui/prompts.h"
 
 namespace quorvane::ui {
 

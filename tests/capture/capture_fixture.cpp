@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 
 #include "support/test_environment.h"
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::testing {
 

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "app_context.h"
+#include "ui/app_context.h"
 #include "capture/recogniser.h"
 #include "support/fake_web_server.h"
 #include "support/scripted_prompts.h"

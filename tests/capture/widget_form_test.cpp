@@ -16,7 +16,7 @@
 #include "capture_fixture.h"
 #include "support/fake_web_server.h"
 #include "support/qt_printers.h"
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/appearance.h"
+#include "core/settings/appearance.h"
 #include "support/qt_printers.h"
 
 namespace quorvane::settings {

@@ -9,9 +9,9 @@
 #include <map>
 #include <memory>
 
-#include "library/companion_modules.h"
+#include "core/library/companion_modules.h"
 #include "support/qt_printers.h"
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::library {
 namespace {

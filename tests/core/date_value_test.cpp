@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "time/date_value.h"
+#include "core/time/date_value.h"
 
 namespace quorvane::time {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::text {
 namespace {

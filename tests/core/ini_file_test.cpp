@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "config/ini_file.h"
-#include "text/gbk_text.h"
+#include "core/config/ini_file.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::config {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "session/login_text.h"
+#include "core/session/login_text.h"
 #include "support/qt_printers.h"
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::session {
 namespace {

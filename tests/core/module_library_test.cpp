@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "library/module_library.h"
-#include "library/sysutil_library.h"
+#include "core/library/module_library.h"
+#include "core/library/sysutil_library.h"
 
 namespace quorvane::library {
 namespace {

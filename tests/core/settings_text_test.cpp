@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "settings/settings_text.h"
+#include "core/settings/settings_text.h"
 #include "support/qt_printers.h"
 
 namespace quorvane::settings {

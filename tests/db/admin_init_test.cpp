@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "config/ini_file.h"
+#include "core/config/ini_file.h"
 #include "db/database.h"
 #include "db/password_digest.h"
-#include "library/sysutil_library.h"
+#include "core/library/sysutil_library.h"
 #include "support/scratch_database.h"
 #include "support/test_environment.h"
 

@@ -5,13 +5,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "config/ini_file.h"
+#include "core/config/ini_file.h"
 #include "db/password_digest.h"
 #include "shell/first_run_window.h"
 #include "shell/login_window.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::testing {
 namespace {

@@ -5,9 +5,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "config/ini_file.h"
+#include "core/config/ini_file.h"
 #include "db/password_digest.h"
-#include "session/login_text.h"
+#include "core/session/login_text.h"
 #include "shell/login_window.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "db/password_digest.h"
-#include "session/login_text.h"
+#include "core/session/login_text.h"
 #include "settings/operator_window.h"
 #include "settings_fixture.h"
 

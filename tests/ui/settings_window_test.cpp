@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "config/ini_file.h"
+#include "core/config/ini_file.h"
 #include "settings/settings_window.h"
 #include "settings_fixture.h"
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::settings {
 namespace {

@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "db/password_digest.h"
-#include "session/login_text.h"
+#include "core/session/login_text.h"
 #include "shell/login_window.h"
 #include "support/test_environment.h"
 

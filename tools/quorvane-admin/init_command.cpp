@@ -5,9 +5,9 @@
 #include <QTextStream>
 
 #include "commands.h"
-#include "config/ini_file.h"
+#include "core/config/ini_file.h"
 #include "db/database_setup.h"
-#include "library/sysutil_library.h"
+#include "core/library/sysutil_library.h"
 
 namespace quorvane::admin {
 namespace {

@@ -20,9 +20,9 @@
 #include "db/database.h"
 #include "db/database_setup.h"
 #include "db/password_digest.h"
-#include "library/sysutil_library.h"
-#include "orders/order_numbers.h"
-#include "time/date_value.h"
+#include "core/library/sysutil_library.h"
+#include "core/orders/order_numbers.h"
+#include "core/time/date_value.h"
 
 namespace quorvane::admin {
 namespace {

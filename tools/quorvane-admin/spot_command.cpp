@@ -5,10 +5,10 @@
 #include <QTextStream>
 
 #include "commands.h"
-#include "library/module_library.h"
+#include "core/library/module_library.h"
 #include "spot/spot.h"
-#include "text/gbk_text.h"
-#include "time/date_value.h"
+#include "core/text/gbk_text.h"
+#include "core/time/date_value.h"
 
 namespace quorvane::admin {
 namespace {

@@ -1,11 +1,11 @@
-#include "config/ini_file.h"
+#include "core/config/ini_file.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
 
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::config {
 namespace {

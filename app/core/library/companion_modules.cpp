@@ -1,6 +1,6 @@
-#include "library/companion_modules.h"
+#include "core/library/companion_modules.h"
 
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::library {
 namespace {

@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "library/module_library.h"
+#include "core/library/module_library.h"
 
 namespace quorvane::library::exports {
 

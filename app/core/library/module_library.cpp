@@ -1,4 +1,4 @@
-#include "library/module_library.h"
+#include "core/library/module_library.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
-#include "library/spot_library.h"
+#include "core/library/spot_library.h"
 
-#include "text/gbk_text.h"
-#include "time/date_value.h"
+#include "core/text/gbk_text.h"
+#include "core/time/date_value.h"
 
 namespace quorvane::library {
 namespace {

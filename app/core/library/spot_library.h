@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "library/module_library.h"
+#include "core/library/module_library.h"
 
 namespace quorvane::library {
 

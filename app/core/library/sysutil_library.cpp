@@ -1,11 +1,11 @@
-#include "library/sysutil_library.h"
+#include "core/library/sysutil_library.h"
 
 #include <QCoreApplication>
 
 #include <cstdint>
 #include <cstring>
 
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::library {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "library/module_library.h"
+#include "core/library/module_library.h"
 
 namespace quorvane::library {
 

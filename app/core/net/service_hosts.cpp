@@ -1,4 +1,4 @@
-#include "net/service_hosts.h"
+#include "core/net/service_hosts.h"
 
 namespace quorvane::net {
 

@@ -1,9 +1,9 @@
-#include "orders/order_entry.h"
+#include "core/orders/order_entry.h"
 
-#include "orders/order_lines.h"
-#include "orders/order_numbers.h"
-#include "orders/order_status.h"
-#include "text/gbk_text.h"
+#include "core/orders/order_lines.h"
+#include "core/orders/order_numbers.h"
+#include "core/orders/order_status.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::orders {
 namespace {

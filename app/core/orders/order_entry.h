@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "orders/order_search.h"
+#include "core/orders/order_search.h"
 
 namespace quorvane::orders {
 

@@ -1,4 +1,4 @@
-#include "orders/order_lines.h"
+#include "core/orders/order_lines.h"
 
 namespace quorvane::orders {
 

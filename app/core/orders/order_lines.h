@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "orders/order_search.h"
+#include "core/orders/order_search.h"
 
 namespace quorvane::orders {
 

@@ -1,4 +1,4 @@
-#include "orders/order_list_rows.h"
+#include "core/orders/order_list_rows.h"
 
 namespace quorvane::orders {
 

@@ -1,4 +1,4 @@
-#include "orders/order_numbers.h"
+#include "core/orders/order_numbers.h"
 
 #include <cmath>
 

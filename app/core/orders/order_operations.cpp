@@ -1,8 +1,8 @@
-#include "orders/order_operations.h"
+#include "core/orders/order_operations.h"
 
-#include "orders/order_lines.h"
-#include "orders/order_status.h"
-#include "time/date_value.h"
+#include "core/orders/order_lines.h"
+#include "core/orders/order_status.h"
+#include "core/time/date_value.h"
 
 namespace quorvane::orders {
 

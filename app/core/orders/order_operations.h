@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "orders/order_search.h"
+#include "core/orders/order_search.h"
 
 namespace quorvane::orders {
 

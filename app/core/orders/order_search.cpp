@@ -1,6 +1,6 @@
-#include "orders/order_search.h"
+#include "core/orders/order_search.h"
 
-#include "time/date_value.h"
+#include "core/time/date_value.h"
 
 namespace quorvane::orders {
 namespace {

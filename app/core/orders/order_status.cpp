@@ -1,4 +1,4 @@
-#include "orders/order_status.h"
+#include "core/orders/order_status.h"
 
 #include <array>
 

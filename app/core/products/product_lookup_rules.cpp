@@ -1,6 +1,6 @@
-#include "products/product_lookup_rules.h"
+#include "core/products/product_lookup_rules.h"
 
-#include "orders/order_lines.h"
+#include "core/orders/order_lines.h"
 
 namespace quorvane::products {
 

@@ -1,8 +1,8 @@
-#include "session/login_text.h"
+#include "core/session/login_text.h"
 
 #include <array>
 
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::session {
 namespace {

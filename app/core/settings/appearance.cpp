@@ -1,6 +1,6 @@
-#include "settings/appearance.h"
+#include "core/settings/appearance.h"
 
-#include "settings/settings_text.h"
+#include "core/settings/settings_text.h"
 
 namespace quorvane::settings {
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "config/ini_file.h"
+#include "core/config/ini_file.h"
 
 namespace quorvane::settings {
 

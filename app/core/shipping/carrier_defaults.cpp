@@ -1,4 +1,4 @@
-#include "shipping/carrier_defaults.h"
+#include "core/shipping/carrier_defaults.h"
 
 #include <QStringList>
 

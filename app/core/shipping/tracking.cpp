@@ -1,9 +1,9 @@
-#include "shipping/tracking.h"
+#include "core/shipping/tracking.h"
 
 #include <QUrl>
 
-#include "orders/order_numbers.h"
-#include "text/gbk_text.h"
+#include "core/orders/order_numbers.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::shipping {
 namespace {

@@ -1,4 +1,4 @@
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

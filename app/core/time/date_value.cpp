@@ -1,4 +1,4 @@
-#include "time/date_value.h"
+#include "core/time/date_value.h"
 
 #include <QTimeZone>
 

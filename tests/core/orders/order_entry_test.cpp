@@ -1,7 +1,7 @@
 // The window-free rules of the order entry and modification windows.
 #include <gtest/gtest.h>
 
-#include "orders/order_entry.h"
+#include "core/orders/order_entry.h"
 #include "support/qt_printers.h"
 
 namespace quorvane::orders {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "orders/order_numbers.h"
+#include "core/orders/order_numbers.h"
 #include "support/qt_printers.h"
 
 namespace quorvane::orders {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "orders/order_lines.h"
-#include "orders/order_operations.h"
-#include "orders/order_search.h"
+#include "core/orders/order_lines.h"
+#include "core/orders/order_operations.h"
+#include "core/orders/order_search.h"
 #include "support/qt_printers.h"
 
 namespace quorvane::orders {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "orders/order_status.h"
+#include "core/orders/order_status.h"
 #include "support/qt_printers.h"
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::orders {
 namespace {

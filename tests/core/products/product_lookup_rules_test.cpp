@@ -1,7 +1,7 @@
 // The window-free rules of the catalogue lookup.
 #include <gtest/gtest.h>
 
-#include "products/product_lookup_rules.h"
+#include "core/products/product_lookup_rules.h"
 #include "support/qt_printers.h"
 
 namespace quorvane::products {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shipping/carrier_defaults.h"
-#include "shipping/tracking.h"
+#include "core/shipping/carrier_defaults.h"
+#include "core/shipping/tracking.h"
 #include "support/qt_printers.h"
 
 namespace quorvane::shipping {

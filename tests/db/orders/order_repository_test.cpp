@@ -7,7 +7,7 @@
 #include "db/database_setup.h"
 #include "db/order_repository.h"
 #include "db/schema.h"
-#include "orders/order_search.h"
+#include "core/orders/order_search.h"
 #include "support/order_fixture.h"
 #include "support/scratch_database.h"
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_environment.h"
-#include "time/date_value.h"
+#include "core/time/date_value.h"
 
 namespace quorvane::testing {
 QString unescaped(const QString& value) {

@@ -9,7 +9,7 @@
 
 #include "spot_case.h"
 #include "support/test_environment.h"
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::testing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "gbk_fixture.h"
 #include "sysutil/sysutil.h"
-#include "time/date_value.h"
+#include "core/time/date_value.h"
 
 namespace quorvane::testing {
 namespace {

@@ -1,6 +1,6 @@
 #include "gbk_fixture.h"
 
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::testing {
 

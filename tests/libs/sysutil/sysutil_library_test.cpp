@@ -7,9 +7,9 @@
 
 #include "gbk_fixture.h"
 #include "http_fixture.h"
-#include "library/module_library.h"
-#include "library/sysutil_library.h"
-#include "net/service_hosts.h"
+#include "core/library/module_library.h"
+#include "core/library/sysutil_library.h"
+#include "core/net/service_hosts.h"
 #include "support/fake_web_server.h"
 
 namespace quorvane::testing {

@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 
 #include "order_windows_fixture.h"
-#include "orders/order_status.h"
+#include "core/orders/order_status.h"
 
 namespace quorvane::testing {
 namespace {

@@ -16,7 +16,7 @@
 #include <set>
 
 #include "../shell_fixture.h"
-#include "orders_area.h"
+#include "orders/orders_area.h"
 #include "shell/main_window.h"
 #include "support/order_fixture.h"
 #include "support/test_environment.h"

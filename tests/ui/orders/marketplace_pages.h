@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_environment.h"
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::testing {
 

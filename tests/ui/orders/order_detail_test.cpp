@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QTest>
 
-#include "builtin_pictures.h"
+#include "ui/builtin_pictures.h"
 #include "orders_area_fixture.h"
 #include "support/test_pictures.h"
 

@@ -19,9 +19,9 @@
 #include <QTest>
 
 #include "../shell_fixture.h"
-#include "entry_window.h"
-#include "modification_window.h"
-#include "orders_area.h"
+#include "order_windows/entry_window.h"
+#include "order_windows/modification_window.h"
+#include "orders/orders_area.h"
 #include "shell/main_window.h"
 #include "support/order_fixture.h"
 #include "support/test_pictures.h"

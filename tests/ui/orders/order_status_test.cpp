@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QTest>
 
-#include "orders/order_status.h"
+#include "core/orders/order_status.h"
 #include "orders_area_fixture.h"
 
 namespace quorvane::testing {

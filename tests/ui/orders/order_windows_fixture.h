@@ -18,14 +18,14 @@
 #include <QTest>
 
 #include "accounts/account_repository.h"
-#include "entry_window.h"
-#include "modification_window.h"
-#include "order_windows.h"
+#include "order_windows/entry_window.h"
+#include "order_windows/modification_window.h"
+#include "order_windows/order_windows.h"
 #include "orders_area_fixture.h"
 #include "support/fake_web_server.h"
 #include "support/test_environment.h"
 #include "support/test_pictures.h"
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::testing {
 

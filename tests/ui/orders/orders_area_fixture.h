@@ -15,7 +15,7 @@
 
 #include <memory>
 
-#include "orders_area.h"
+#include "orders/orders_area.h"
 #include "support/order_fixture.h"
 #include "support/scratch_database.h"
 #include "support/scripted_prompts.h"

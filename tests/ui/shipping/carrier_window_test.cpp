@@ -9,8 +9,8 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "carrier_edit_window.h"
-#include "carrier_window.h"
+#include "shipping/carrier_edit_window.h"
+#include "shipping/carrier_window.h"
 #include "shipping_fixture.h"
 
 namespace quorvane::testing {

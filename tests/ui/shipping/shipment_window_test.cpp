@@ -13,7 +13,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "shipment_window.h"
+#include "shipping/shipment_window.h"
 #include "shipping_fixture.h"
 
 namespace quorvane::testing {

@@ -3,9 +3,9 @@
 #include <QLibrary>
 
 #include "accounts/account_repository.h"
-#include "shipping_commands.h"
+#include "shipping/shipping_commands.h"
 #include "shipping_fixture.h"
-#include "text/gbk_text.h"
+#include "core/text/gbk_text.h"
 
 namespace quorvane::testing {
 namespace {

@@ -1,7 +1,7 @@
-#include "modification_window.h"
+#include "order_windows/modification_window.h"
 
-#include "orders/order_numbers.h"
-#include "orders/order_status.h"
+#include "core/orders/order_numbers.h"
+#include "core/orders/order_status.h"
 
 namespace quorvane::orders {
 

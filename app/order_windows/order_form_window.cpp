@@ -1,4 +1,4 @@
-#include "order_form_window.h"
+#include "order_windows/order_form_window.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,13 +9,13 @@
 #include <QVBoxLayout>
 
 #include "accounts/shop_account_combo.h"
-#include "builtin_pictures.h"
+#include "ui/builtin_pictures.h"
 #include "capture/recogniser.h"
 #include "capture/widget_form.h"
-#include "grid_columns.h"
-#include "orders/order_numbers.h"
-#include "picture_box.h"
-#include "time/date_value.h"
+#include "ui/grid_columns.h"
+#include "core/orders/order_numbers.h"
+#include "ui/picture_box.h"
+#include "core/time/date_value.h"
 #include "ui/operator_combo.h"
 
 namespace quorvane::orders {

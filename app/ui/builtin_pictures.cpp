@@ -1,4 +1,4 @@
-#include "builtin_pictures.h"
+#include "ui/builtin_pictures.h"
 
 #include <QFont>
 #include <QPainter>

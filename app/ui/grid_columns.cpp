@@ -1,4 +1,4 @@
-#include "grid_columns.h"
+#include "ui/grid_columns.h"
 
 #include <QEvent>
 #include <QHeaderView>

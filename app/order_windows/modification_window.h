@@ -6,7 +6,7 @@
 #include <QHash>
 
 #include "db/order_entry_repository.h"
-#include "order_form_window.h"
+#include "order_windows/order_form_window.h"
 
 namespace quorvane::orders {
 

@@ -1,4 +1,4 @@
-#include "row_height.h"
+#include "ui/row_height.h"
 
 #include <QPlainTextEdit>
 #include <QTextEdit>

@@ -11,11 +11,11 @@
 
 #include <memory>
 
-#include "app_context.h"
+#include "ui/app_context.h"
 #include "capture/recogniser.h"
-#include "entry_window.h"
-#include "modification_window.h"
-#include "orders_area.h"
+#include "order_windows/entry_window.h"
+#include "order_windows/modification_window.h"
+#include "orders/orders_area.h"
 
 namespace quorvane::orders {
 

@@ -1,4 +1,4 @@
-#include "order_windows.h"
+#include "order_windows/order_windows.h"
 
 #include "capture/recognition_form.h"
 

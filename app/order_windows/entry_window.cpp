@@ -1,6 +1,6 @@
-#include "entry_window.h"
+#include "order_windows/entry_window.h"
 
-#include "orders/order_status.h"
+#include "core/orders/order_status.h"
 
 namespace quorvane::orders {
 

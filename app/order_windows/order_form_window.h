@@ -34,9 +34,9 @@
 #include <optional>
 #include <vector>
 
-#include "app_context.h"
-#include "orders/order_entry.h"
-#include "product_lookup.h"
+#include "ui/app_context.h"
+#include "core/orders/order_entry.h"
+#include "products/product_lookup.h"
 
 namespace quorvane::capture {
 class RecognitionForm;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "db/order_entry_repository.h"
-#include "order_form_window.h"
+#include "order_windows/order_form_window.h"
 
 namespace quorvane::orders {
 
