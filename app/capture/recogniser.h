@@ -21,14 +21,6 @@
 #include "core/library/companion_modules.h"
 #include "core/library/spot_library.h"
 
-#ifndef QUORVANE_CALL
-#if defined(_WIN32) && !defined(_WIN64)
-#define QUORVANE_CALL __stdcall
-#else
-#define QUORVANE_CALL
-#endif
-#endif
-
 namespace quorvane {
 class AppContext;
 }

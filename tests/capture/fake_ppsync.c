@@ -4,15 +4,16 @@
 #include <stdint.h>
 #include <string.h>
 
-typedef void (*PageCallback)(int form, const char* page);
+#include "quorvane_modules.h"
 
-static PageCallback stored;
+static QuorvanePageCallback stored;
 static char number[256];
 static int calls;
 
-__attribute__((visibility("default"))) void LoadOnlineSpot(const char* orderNumber, intptr_t callback) {
+__attribute__((visibility("default"))) void QUORVANE_CALL LoadOnlineSpot(const char* orderNumber,
+                                                                         intptr_t callback) {
     strncpy(number, orderNumber ? orderNumber : "", sizeof number - 1);
-    stored = (PageCallback)callback;
+    stored = (QuorvanePageCallback)callback;
     ++calls;
 }
 

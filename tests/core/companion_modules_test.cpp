@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "core/library/companion_modules.h"
-#include "support/qt_printers.h"
 #include "core/text/gbk_text.h"
+#include "support/qt_printers.h"
 
 namespace quorvane::library {
 namespace {
@@ -133,6 +133,30 @@ TEST_F(CompanionModulesTest, AMissingModuleIsReportedAndTheCallDoesNothing) {
     EXPECT_EQ(modules.skinSetAero(1), 0);
     EXPECT_EQ(errors_, (QStringList{"about.so/", "browser.so/", "Skin.so/"}));
     EXPECT_EQ(taken(), "");
+}
+
+TEST_F(CompanionModulesTest, AModuleWrittenInCIsReachedThroughTheHeadersContract) {
+    QTemporaryDir cFolder;
+    for (const char* name : {"about.so", "browser.so"}) {
+        ASSERT_TRUE(QFile::link(QStringLiteral(C_MODULE_PATH), cFolder.filePath(name))) << name;
+    }
+    QLibrary cModule(QStringLiteral(C_MODULE_PATH));
+    ASSERT_TRUE(cModule.load()) << cModule.errorString().toStdString();
+    auto* keptConnection = reinterpret_cast<QuorvaneConnection (*)()>(cModule.resolve("c_module_connection"));
+    auto* aboutCalls = reinterpret_cast<int (*)()>(cModule.resolve("c_module_about_calls"));
+    ASSERT_NE(keptConnection, nullptr);
+    ASSERT_NE(aboutCalls, nullptr);
+
+    CompanionModules modules = modulesIn(cFolder.path());
+    const int before = aboutCalls();
+    modules.loadAbout();
+    EXPECT_EQ(aboutCalls(), before + 1);
+    EXPECT_EQ(keptConnection(), kConnection);
+
+    lastBrowserOrder.clear();
+    EXPECT_EQ(modules.loadBrowser("shop", "secret", 1, "T77", &browserCallback), 4 * 100 + 6 * 10 + 1);
+    EXPECT_EQ(lastBrowserOrder, "T77");
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(", ").toStdString();
 }
 
 }  // namespace

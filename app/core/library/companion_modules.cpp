@@ -17,7 +17,7 @@ void CompanionModules::loadShipPrint(const QString& orderId, const QString& comp
                                      const QString& shop, const QString& afterSalesPhone,
                                      const QString& website, const QString& service,
                                      const QString& deliveryNotePrinter) {
-    if (auto* fn = find<exports::LoadShipPrint>("print.so", "LoadShipPrint")) {
+    if (auto* fn = QUORVANE_RESOLVE(module("print.so"), LoadShipPrint)) {
         fn(connection_, gbk(orderId).constData(), gbk(company).constData(), gbk(name).constData(),
            gbk(tel).constData(), gbk(mobile).constData(), gbk(address).constData(), gbk(shop).constData(),
            gbk(afterSalesPhone).constData(), gbk(website).constData(), gbk(service).constData(),
@@ -29,7 +29,7 @@ void CompanionModules::loadOrderPrint(const QString& orderId, const QString& siz
                                       const QString& colourLabel, const QString& company,
                                       const QString& payDate, const QString& service,
                                       const QString& deliveryNotePrinter) {
-    if (auto* fn = find<exports::LoadOrderPrint>("print.so", "LoadOrderPrint")) {
+    if (auto* fn = QUORVANE_RESOLVE(module("print.so"), LoadOrderPrint)) {
         fn(connection_, gbk(orderId).constData(), gbk(sizeLabel).constData(), gbk(colourLabel).constData(),
            gbk(company).constData(), gbk(payDate).constData(), gbk(service).constData(),
            gbk(deliveryNotePrinter).constData());
@@ -38,27 +38,27 @@ void CompanionModules::loadOrderPrint(const QString& orderId, const QString& siz
 
 void CompanionModules::loadPrint(const QString& orderId, const QString& defaultCarrier,
                                  const QString& waybillPrinter) {
-    if (auto* fn = find<exports::Loadprint>("print.so", "Loadprint")) {
+    if (auto* fn = QUORVANE_RESOLVE(module("print.so"), Loadprint)) {
         fn(connection_, gbk(orderId).constData(), gbk(defaultCarrier).constData(),
            gbk(waybillPrinter).constData());
     }
 }
 
 void CompanionModules::loadOrderStatus(const QString& orderId) {
-    if (auto* fn = find<exports::LoadOrderStatus>("print.so", "LoadOrderStatus")) {
+    if (auto* fn = QUORVANE_RESOLVE(module("print.so"), LoadOrderStatus)) {
         fn(connection_, gbk(orderId).constData());
     }
 }
 
 void CompanionModules::loadAddress() {
-    if (auto* fn = find<exports::Loadaddress>("print.so", "Loadaddress")) {
+    if (auto* fn = QUORVANE_RESOLVE(module("print.so"), Loadaddress)) {
         fn(connection_);
     }
 }
 
 void CompanionModules::loadAddProduct(const QString& classLabel, const QString& sizeLabel,
                                       const QString& colourLabel) {
-    if (auto* fn = find<exports::LoadAddProduct>("product.so", "LoadAddProduct")) {
+    if (auto* fn = QUORVANE_RESOLVE(module("product.so"), LoadAddProduct)) {
         fn(connection_, 0, "0", gbk(classLabel).constData(), gbk(sizeLabel).constData(),
            gbk(colourLabel).constData());
     }
@@ -66,26 +66,26 @@ void CompanionModules::loadAddProduct(const QString& classLabel, const QString& 
 
 void CompanionModules::loadViewProduct(const QString& classLabel, const QString& sizeLabel,
                                        const QString& colourLabel) {
-    if (auto* fn = find<exports::LoadViewProduct>("product.so", "LoadViewProduct")) {
+    if (auto* fn = QUORVANE_RESOLVE(module("product.so"), LoadViewProduct)) {
         fn(connection_, gbk(classLabel).constData(), gbk(sizeLabel).constData(),
            gbk(colourLabel).constData());
     }
 }
 
 void CompanionModules::loadImport(const QString& sizeLabel, const QString& colourLabel) {
-    if (auto* fn = find<exports::LoadImport>("product.so", "LoadImport")) {
+    if (auto* fn = QUORVANE_RESOLVE(module("product.so"), LoadImport)) {
         fn(connection_, gbk(sizeLabel).constData(), gbk(colourLabel).constData());
     }
 }
 
 void CompanionModules::loadClass(const QString& classLabel) {
-    if (auto* fn = find<exports::LoadClass>("product.so", "LoadClass")) {
+    if (auto* fn = QUORVANE_RESOLVE(module("product.so"), LoadClass)) {
         fn(connection_, gbk(classLabel).constData());
     }
 }
 
 void CompanionModules::loadProductTotal(const QString& classLabel) {
-    if (auto* fn = find<exports::LoadProductTotal>("product.so", "LoadProductTotal")) {
+    if (auto* fn = QUORVANE_RESOLVE(module("product.so"), LoadProductTotal)) {
         fn(connection_, gbk(classLabel).constData());
     }
 }
@@ -93,14 +93,14 @@ void CompanionModules::loadProductTotal(const QString& classLabel) {
 void CompanionModules::loadExpressVar(int shippingMode, const QString& defaultCarrier,
                                       const QString& shopLogin, const QString& shopPassword,
                                       const QString& orderId, const QString& tradeNumber) {
-    if (auto* fn = find<exports::loadexpressvar>("online.so", "loadexpressvar")) {
+    if (auto* fn = QUORVANE_RESOLVE(module("online.so"), loadexpressvar)) {
         fn(connection_, shippingMode, gbk(defaultCarrier).constData(), gbk(shopLogin).constData(),
            gbk(shopPassword).constData(), gbk(orderId).constData(), gbk(tradeNumber).constData());
     }
 }
 
 void CompanionModules::loadExpress(int again) {
-    if (auto* fn = find<exports::loadexpress>("online.so", "loadexpress")) {
+    if (auto* fn = QUORVANE_RESOLVE(module("online.so"), loadexpress)) {
         fn(again);
     }
 }
@@ -108,39 +108,39 @@ void CompanionModules::loadExpress(int again) {
 void CompanionModules::loadRateVar(const QString& orderId, const QString& shopLogin,
                                    const QString& shopPassword, const QString& tradeNumber,
                                    const QString& ratingText, int status) {
-    if (auto* fn = find<exports::loadratevar>("online.so", "loadratevar")) {
+    if (auto* fn = QUORVANE_RESOLVE(module("online.so"), loadratevar)) {
         fn(connection_, gbk(orderId).constData(), gbk(shopLogin).constData(), gbk(shopPassword).constData(),
            gbk(tradeNumber).constData(), gbk(ratingText).constData(), status);
     }
 }
 
 void CompanionModules::loadRate(intptr_t window, int x, int y, int show) {
-    if (auto* fn = find<exports::loadrate>("online.so", "loadrate")) {
+    if (auto* fn = QUORVANE_RESOLVE(module("online.so"), loadrate)) {
         fn(window, x, y, show);
     }
 }
 
 void CompanionModules::loadOnlineSpot(const QString& orderNumber, exports::OnlineSpotCallback* callback) {
-    if (auto* fn = find<exports::LoadOnlineSpot>("ppsync.so", "LoadOnlineSpot")) {
+    if (auto* fn = QUORVANE_RESOLVE(module("ppsync.so"), LoadOnlineSpot)) {
         fn(gbk(orderNumber).constData(), reinterpret_cast<intptr_t>(callback));
     }
 }
 
 void CompanionModules::loadOrderSpot(const QString& operatorName) {
-    if (auto* fn = find<exports::LoadOrderSpot>("ppsync.so", "LoadOrderSpot")) {
+    if (auto* fn = QUORVANE_RESOLVE(module("ppsync.so"), LoadOrderSpot)) {
         fn(connection_, gbk(operatorName).constData());
     }
 }
 
 void CompanionModules::loadAbout() {
-    if (auto* fn = find<exports::loadabout>("about.so", "loadabout")) {
+    if (auto* fn = QUORVANE_RESOLVE(module("about.so"), loadabout)) {
         fn(connection_);
     }
 }
 
 intptr_t CompanionModules::loadBrowser(const QString& shopLogin, const QString& shopPassword, int marketplace,
                                        const QString& tradeNumber, exports::BrowserCallback* callback) {
-    if (auto* fn = find<exports::loadbrowser>("browser.so", "loadbrowser")) {
+    if (auto* fn = QUORVANE_RESOLVE(module("browser.so"), loadbrowser)) {
         return fn(connection_, gbk(shopLogin).constData(), gbk(shopPassword).constData(), marketplace,
                   gbk(tradeNumber).constData(), "", reinterpret_cast<intptr_t>(callback));
     }
@@ -148,21 +148,21 @@ intptr_t CompanionModules::loadBrowser(const QString& shopLogin, const QString& 
 }
 
 int CompanionModules::skinAttachEx(const QString& skinFile, const QString& password) {
-    if (auto* fn = find<exports::SkinH_AttachEx>("Skin.so", "SkinH_AttachEx")) {
+    if (auto* fn = QUORVANE_RESOLVE(module("Skin.so"), SkinH_AttachEx)) {
         return fn(gbk(skinFile).constData(), gbk(password).constData());
     }
     return 0;
 }
 
 int CompanionModules::skinDetach() {
-    if (auto* fn = find<exports::SkinH_Detach>("Skin.so", "SkinH_Detach")) {
+    if (auto* fn = QUORVANE_RESOLVE(module("Skin.so"), SkinH_Detach)) {
         return fn();
     }
     return 0;
 }
 
 int CompanionModules::skinSetAero(int on) {
-    if (auto* fn = find<exports::SkinH_SetAero>("Skin.so", "SkinH_SetAero")) {
+    if (auto* fn = QUORVANE_RESOLVE(module("Skin.so"), SkinH_SetAero)) {
         return fn(on);
     }
     return 0;

@@ -4,74 +4,29 @@
 // exports; a module file or export that cannot be found is reported to the
 // module's error handler and the call does nothing (results are then 0).
 //
-// The C signatures below are the contract the modules implement: plain C
-// functions (extern "C", exported under exactly these names), texts as
-// zero-terminated GBK strings, numbers as 32-bit ints, and handles that are
-// pointers on a 64-bit system as intptr_t.
+// The exports, their arguments, the callbacks and the connection handle are
+// declared and documented in modules/include/quorvane_modules.h, the contract
+// the modules implement; every call here takes its function type from there.
 //
 // The connection handle ("conn") handed to the modules is the address of the
-// program's one db::Database object (the shared connection), as intptr_t. A
-// module built into this program's process reaches the database through it;
-// the program keeps that object alive from start to end.
+// program's one db::Database object (the shared connection), as intptr_t; the
+// program keeps that object alive from start to end.
 #pragma once
 
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 #include "core/library/module_library.h"
+#include "quorvane_modules.h"
 
 namespace quorvane::library::exports {
 
-// print.so
-using LoadShipPrint = void(intptr_t conn, const char* orderId, const char* company, const char* name,
-                           const char* tel, const char* mobile, const char* address, const char* shop,
-                           const char* afterSalesPhone, const char* website, const char* service,
-                           const char* deliveryNotePrinter);
-using LoadOrderPrint = void(intptr_t conn, const char* orderId, const char* sizeLabel,
-                            const char* colourLabel, const char* company, const char* payDate,
-                            const char* service, const char* deliveryNotePrinter);
-using Loadprint = void(intptr_t conn, const char* orderId, const char* defaultCarrier,
-                       const char* waybillPrinter);
-using LoadOrderStatus = void(intptr_t conn, const char* orderId);
-using Loadaddress = void(intptr_t conn);
-
-// product.so; LoadAddProduct's second and third arguments are always 0 and "0".
-using LoadAddProduct = void(intptr_t conn, int productId, const char* variant, const char* classLabel,
-                            const char* sizeLabel, const char* colourLabel);
-using LoadViewProduct = void(intptr_t conn, const char* classLabel, const char* sizeLabel,
-                             const char* colourLabel);
-using LoadImport = void(intptr_t conn, const char* sizeLabel, const char* colourLabel);
-using LoadClass = void(intptr_t conn, const char* classLabel);
-using LoadProductTotal = void(intptr_t conn, const char* classLabel);
-
-// online.so
-using loadexpressvar = void(intptr_t conn, int shippingMode, const char* defaultCarrier,
-                            const char* shopLogin, const char* shopPassword, const char* orderId,
-                            const char* tradeNumber);
-using loadexpress = void(int again);
-using loadratevar = void(intptr_t conn, const char* orderId, const char* shopLogin, const char* shopPassword,
-                         const char* tradeNumber, const char* ratingText, int status);
-using loadrate = void(intptr_t window, int x, int y, int show);
-
-// ppsync.so; the callbacks are called later on the interface thread.
-using OnlineSpotCallback = void(int form, const char* page);
-using LoadOnlineSpot = void(const char* orderNumber, intptr_t callback);
-using LoadOrderSpot = void(intptr_t conn, const char* operatorName);
-
-// about.so
-using loadabout = void(intptr_t conn);
-
-// browser.so; returns the handle of the browser window (0 when none).
-using BrowserCallback = void(const char* orderNumber);
-using loadbrowser = intptr_t(intptr_t conn, const char* shopLogin, const char* shopPassword, int marketplace,
-                             const char* tradeNumber, const char* unused, intptr_t callback);
-
-// Skin.so
-using SkinH_AttachEx = int(const char* skinFile, const char* password);
-using SkinH_Detach = int();
-using SkinH_SetAero = int(int on);
+// The function types of the callbacks the program hands to the modules.
+using BrowserCallback = std::remove_pointer_t<QuorvaneBrowserCallback>;
+using OnlineSpotCallback = std::remove_pointer_t<QuorvanePageCallback>;
 
 }  // namespace quorvane::library::exports
 
@@ -131,10 +86,7 @@ class CompanionModules {
     int skinSetAero(int on);
 
   private:
-    template <typename Function>
-    Function* find(const char* fileName, const char* exportName) {
-        return lookup_(QString::fromLatin1(fileName)).function<Function>(exportName);
-    }
+    ModuleLibrary& module(const char* fileName) { return lookup_(QString::fromLatin1(fileName)); }
 
     ModuleLookup lookup_;
     intptr_t connection_;

@@ -1,11 +1,22 @@
 // A library loaded by file name from the program folder on the first call of
 // one of its exports, with its exports resolved by name.
+//
+// The program never links the libraries and modules it loads: it takes each
+// export's type from the declaration in the library's C header, through
+// QUORVANE_RESOLVE below, so that a header change breaks the build.
 #pragma once
 
 #include <QLibrary>
 #include <QString>
 
 #include <functional>
+#include <type_traits>
+
+// The export `name` of the ModuleLibrary `library`, typed by the declaration of
+// ::name in the library's C header (sysutil.h, spot.h, quorvane_modules.h):
+// the looked-up name and the type come from the one declaration. Null when the
+// library or the export is missing (the error handler has then been told).
+#define QUORVANE_RESOLVE(library, name) ((library).function<std::remove_pointer_t<decltype(&::name)>>(#name))
 
 namespace quorvane::library {
 

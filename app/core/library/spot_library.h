@@ -40,10 +40,6 @@ class SpotLibrary {
     ModuleLibrary& module() { return module_; }
 
   private:
-    QString formText(const char* exportName, int form, const QString& page);
-    QString pageText(const char* exportName, const QString& page);
-    QDateTime formDate(const char* exportName, int form, const QString& page);
-
     ModuleLibrary& module_;
 };
 

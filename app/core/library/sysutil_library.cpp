@@ -6,15 +6,12 @@
 #include <cstring>
 
 #include "core/text/gbk_text.h"
+#include "sysutil/sysutil.h"
 
 namespace quorvane::library {
 namespace {
 
-using TextToText = const char*(const char*);
-using Request = const char*(const char*, const char*, const char*);
-using EventPump = void();
-
-void processEventsPump() {
+void QUORVANE_CALL processEventsPump() {
     QCoreApplication::processEvents();
 }
 
@@ -33,48 +30,48 @@ QByteArray byteResult(const char* result) {
 }  // namespace
 
 QString SysutilLibrary::encryption(const QString& plain) {
-    auto* fn = module_.function<TextToText>("Encryption");
+    auto* fn = QUORVANE_RESOLVE(module_, Encryption);
     return fn ? text::fromGbkResult(fn(text::toGbk(plain).constData())) : QString();
 }
 
 QString SysutilLibrary::decrypt(const QString& cipherText) {
-    auto* fn = module_.function<TextToText>("Decrypt");
+    auto* fn = QUORVANE_RESOLVE(module_, Decrypt);
     return fn ? text::fromGbkResult(fn(text::toGbk(cipherText).constData())) : QString();
 }
 
 QString SysutilLibrary::changdate(double dateValue, int kind) {
-    auto* fn = module_.function<const char*(double, int)>("changdate");
+    auto* fn = QUORVANE_RESOLVE(module_, changdate);
     return fn ? text::fromGbkResult(fn(dateValue, kind)) : QString();
 }
 
 int SysutilLibrary::getSystemType() {
-    auto* fn = module_.function<int()>("getSystemType");
+    auto* fn = QUORVANE_RESOLVE(module_, getSystemType);
     return fn ? fn() : 0;
 }
 
 QString SysutilLibrary::urlCode(const QString& text) {
-    auto* fn = module_.function<TextToText>("urlCode");
+    auto* fn = QUORVANE_RESOLVE(module_, urlCode);
     return fn ? text::fromGbkResult(fn(text::toGbk(text).constData())) : QString();
 }
 
 int SysutilLibrary::regularCreate(const QString& pattern, bool ignoreCase, bool multiline, bool global) {
-    auto* fn = module_.function<int(const char*, int, int, int)>("Regular_create");
+    auto* fn = QUORVANE_RESOLVE(module_, Regular_create);
     return fn ? fn(text::toGbk(pattern).constData(), ignoreCase ? 1 : 0, multiline ? 1 : 0, global ? 1 : 0)
               : 0;
 }
 
 int SysutilLibrary::regularSearch(const QString& subject) {
-    auto* fn = module_.function<int(const char*)>("regular_search");
+    auto* fn = QUORVANE_RESOLVE(module_, regular_search);
     return fn ? fn(text::toGbk(subject).constData()) : 0;
 }
 
 QString SysutilLibrary::regularSubText(int match, int group) {
-    auto* fn = module_.function<const char*(int, int)>("regular_subText");
+    auto* fn = QUORVANE_RESOLVE(module_, regular_subText);
     return fn ? text::fromGbkResult(fn(match, group)) : QString();
 }
 
 QByteArray SysutilLibrary::httpPostText(const QString& url, const QString& method, const QString& body) {
-    auto* fn = module_.function<Request>("httpPostText");
+    auto* fn = QUORVANE_RESOLVE(module_, httpPostText);
     if (!fn) {
         return {};
     }
@@ -84,7 +81,7 @@ QByteArray SysutilLibrary::httpPostText(const QString& url, const QString& metho
 }
 
 QByteArray SysutilLibrary::httpPostByte(const QString& url, const QString& method, const QString& body) {
-    auto* fn = module_.function<Request>("httpPostByte");
+    auto* fn = QUORVANE_RESOLVE(module_, httpPostByte);
     if (!fn) {
         return {};
     }
@@ -93,38 +90,38 @@ QByteArray SysutilLibrary::httpPostByte(const QString& url, const QString& metho
 }
 
 QString SysutilLibrary::getIP() {
-    auto* fn = module_.function<const char*()>("GetIP");
+    auto* fn = QUORVANE_RESOLVE(module_, GetIP);
     return fn ? text::fromGbkResult(fn()) : QString();
 }
 
 QString SysutilLibrary::getAddress() {
-    auto* fn = module_.function<const char*()>("GetAddress");
+    auto* fn = QUORVANE_RESOLVE(module_, GetAddress);
     return fn ? text::fromGbkResult(fn()) : QString();
 }
 
 QString SysutilLibrary::getTaobaoHttp(const QString& nick, int kind) {
-    auto* fn = module_.function<const char*(const char*, int)>("GetTaobaoHttp");
+    auto* fn = QUORVANE_RESOLVE(module_, GetTaobaoHttp);
     return fn ? text::fromGbkResult(fn(text::toGbk(nick).constData(), kind)) : QString();
 }
 
 int SysutilLibrary::openWebsite(const QString& target) {
-    auto* fn = module_.function<int(const char*)>("openWebsite");
+    auto* fn = QUORVANE_RESOLVE(module_, openWebsite);
     return fn ? fn(text::toGbk(target).constData()) : 0;
 }
 
 int SysutilLibrary::xpStyle(intptr_t window, int mode) {
-    auto* fn = module_.function<int(intptr_t, int)>("XPstyle");
+    auto* fn = QUORVANE_RESOLVE(module_, XPstyle);
     return fn ? fn(window, mode) : 0;
 }
 
 void SysutilLibrary::useQtEventPump() {
-    if (auto* fn = module_.function<void(EventPump*)>("sysutil_setEventPump")) {
+    if (auto* fn = QUORVANE_RESOLVE(module_, sysutil_setEventPump)) {
         fn(processEventsPump);
     }
 }
 
 void SysutilLibrary::clearEventPump() {
-    if (auto* fn = module_.function<void(EventPump*)>("sysutil_setEventPump")) {
+    if (auto* fn = QUORVANE_RESOLVE(module_, sysutil_setEventPump)) {
         fn(nullptr);
     }
 }

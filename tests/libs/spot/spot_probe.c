@@ -1,5 +1,6 @@
 /* Loads spot.so by file name, runs one export on a page read from a file and
- * prints the result: a caller that knows nothing of Quorvane.
+ * prints the result: a caller that knows nothing of Quorvane but the library's
+ * C header, from which it takes the export types.
  *
  *   spot_probe PATH/spot.so EXPORT FORM PAGEFILE
  *
@@ -11,9 +12,11 @@
 #include <stdlib.h>
 #include <string.h>
 
-typedef const char* (*FormTextExport)(int, const char*);
-typedef const char* (*TextExport)(const char*);
-typedef double (*FormDateExport)(int, const char*);
+#include "spot/spot.h"
+
+typedef __typeof__(&s_TBuser) FormTextExport;
+typedef __typeof__(&s_TBproduct) TextExport;
+typedef __typeof__(&s_TBdate) FormDateExport;
 
 static char* readFile(const char* path) {
     FILE* file = fopen(path, "rb");

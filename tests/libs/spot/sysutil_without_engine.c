@@ -1,11 +1,14 @@
 /* A sysutil.so whose expression engine is not available: Regular_create reports
  * 0, as the real library does when it cannot set up its engine. Its other
  * exports answer as if a search had found something, so that a caller that
- * goes on after the 0 shows it.
+ * goes on after the 0 shows it. It includes sysutil's header, so each
+ * definition must match the declaration that spot takes its types from.
  */
+#include "sysutil/sysutil.h"
+
 #define EXPORT __attribute__((visibility("default")))
 
-EXPORT int Regular_create(const char* pattern, int ignoreCase, int multiline, int global) {
+EXPORT int QUORVANE_CALL Regular_create(const char* pattern, int ignoreCase, int multiline, int global) {
     (void)pattern;
     (void)ignoreCase;
     (void)multiline;
@@ -13,21 +16,21 @@ EXPORT int Regular_create(const char* pattern, int ignoreCase, int multiline, in
     return 0;
 }
 
-EXPORT int regular_search(const char* subject) {
+EXPORT int QUORVANE_CALL regular_search(const char* subject) {
     (void)subject;
     return 1;
 }
 
-EXPORT int regular_number(void) {
+EXPORT int QUORVANE_CALL regular_number(void) {
     return 1;
 }
 
-EXPORT const char* regular_text(int match) {
+EXPORT const char* QUORVANE_CALL regular_text(int match) {
     (void)match;
     return "99999";
 }
 
-EXPORT const char* regular_subText(int match, int group) {
+EXPORT const char* QUORVANE_CALL regular_subText(int match, int group) {
     (void)match;
     (void)group;
     return "engine";

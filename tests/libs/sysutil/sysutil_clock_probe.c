@@ -27,6 +27,8 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include "sysutil/sysutil.h"
+
 #if defined(__x86_64__)
 #define PROBE_ARCH AUDIT_ARCH_X86_64
 #define ARG(uc, n) ((n) == 0 ? (uc)->uc_mcontext.gregs[REG_RDI] : (uc)->uc_mcontext.gregs[REG_RSI])
@@ -103,7 +105,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "cannot load %s: %s\n", argv[1], dlerror());
         return 1;
     }
-    void (*autoSetTime)(void);
+    __typeof__(&AutoSetTime) autoSetTime;
     void* symbol = dlsym(library, "AutoSetTime");
     memcpy(&autoSetTime, &symbol, sizeof autoSetTime);
     if (!autoSetTime) {

@@ -10,7 +10,9 @@
 #include <stdio.h>
 #include <string.h>
 
-typedef const char* (*RequestExport)(const char*, const char*, const char*);
+#include "sysutil/sysutil.h"
+
+typedef __typeof__(&httpPostByte) RequestExport;
 
 static uint32_t wordBefore(const unsigned char* p, int offset) {
     const unsigned char* w = p - offset;

@@ -1,5 +1,6 @@
 /* Loads sysutil.so by file name, calls one text export with one argument and
- * prints the result: a caller that knows nothing of Quorvane.
+ * prints the result: a caller that knows nothing of Quorvane but the library's
+ * C header, from which it takes the type of a text export.
  *
  *   sysutil_probe PATH/sysutil.so EXPORT ARGUMENT
  */
@@ -7,7 +8,10 @@
 #include <stdio.h>
 #include <string.h>
 
-typedef const char* (*TextExport)(const char*);
+#include "sysutil/sysutil.h"
+
+/* Every one-argument text export has the type of urlCode. */
+typedef __typeof__(&urlCode) TextExport;
 
 int main(int argc, char** argv) {
     if (argc != 4) {

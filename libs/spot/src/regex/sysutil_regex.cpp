@@ -4,18 +4,20 @@
 
 #include <cstring>
 
-#include "spot/spot.h"
+#include "sysutil/sysutil.h"
 #include "text/page_text.h"
 
 namespace spot {
 namespace {
 
+// sysutil's regular-expression exports, typed by their declarations in
+// sysutil's header (spot resolves them by name and never links sysutil).
 struct SysutilRegex {
-    int(QUORVANE_CALL* create)(const char* pattern, int ignoreCase, int multiline, int global) = nullptr;
-    int(QUORVANE_CALL* search)(const char* subject) = nullptr;
-    int(QUORVANE_CALL* number)() = nullptr;
-    const char*(QUORVANE_CALL* text)(int match) = nullptr;
-    const char*(QUORVANE_CALL* subText)(int match, int group) = nullptr;
+    decltype(&::Regular_create) create = nullptr;
+    decltype(&::regular_search) search = nullptr;
+    decltype(&::regular_number) number = nullptr;
+    decltype(&::regular_text) text = nullptr;
+    decltype(&::regular_subText) subText = nullptr;
 };
 
 template <typename Function>
