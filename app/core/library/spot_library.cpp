@@ -12,70 +12,70 @@ using FormDate = double(int, const char*);
 
 }  // namespace
 
-QString SpotLibrary::formText(const char* exportName, int form, const QString& page) {
+QString SpotLibrary::formText(const char* exportName, int form, const QByteArray& gbkPage) {
     auto* fn = module_.function<FormText>(exportName);
-    return fn ? text::fromGbkResult(fn(form, text::toGbk(page).constData())) : QString();
+    return fn ? text::fromGbkResult(fn(form, gbkPage.constData())) : QString();
 }
 
-QString SpotLibrary::pageText(const char* exportName, const QString& page) {
+QString SpotLibrary::pageText(const char* exportName, const QByteArray& gbkPage) {
     auto* fn = module_.function<PageText>(exportName);
-    return fn ? text::fromGbkResult(fn(text::toGbk(page).constData())) : QString();
+    return fn ? text::fromGbkResult(fn(gbkPage.constData())) : QString();
 }
 
-QDateTime SpotLibrary::formDate(const char* exportName, int form, const QString& page) {
+QDateTime SpotLibrary::formDate(const char* exportName, int form, const QByteArray& gbkPage) {
     auto* fn = module_.function<FormDate>(exportName);
-    return fn ? time::fromDateValue(fn(form, text::toGbk(page).constData())) : QDateTime();
+    return fn ? time::fromDateValue(fn(form, gbkPage.constData())) : QDateTime();
 }
 
-QString SpotLibrary::tbUser(int form, const QString& page) {
-    return formText("s_TBuser", form, page);
+QString SpotLibrary::tbUser(int form, const QByteArray& gbkPage) {
+    return formText("s_TBuser", form, gbkPage);
 }
-QString SpotLibrary::tbOrder(int form, const QString& page) {
-    return formText("s_TBorder", form, page);
+QString SpotLibrary::tbOrder(int form, const QByteArray& gbkPage) {
+    return formText("s_TBorder", form, gbkPage);
 }
-QString SpotLibrary::tbAddress(int form, const QString& page) {
-    return formText("s_TBaddress", form, page);
+QString SpotLibrary::tbAddress(int form, const QByteArray& gbkPage) {
+    return formText("s_TBaddress", form, gbkPage);
 }
-QDateTime SpotLibrary::tbDate(int form, const QString& page) {
-    return formDate("s_TBdate", form, page);
+QDateTime SpotLibrary::tbDate(int form, const QByteArray& gbkPage) {
+    return formDate("s_TBdate", form, gbkPage);
 }
-QString SpotLibrary::tbNotes(int form, const QString& page) {
-    return formText("s_TBnotes", form, page);
-}
-
-QString SpotLibrary::tbProduct(const QString& page) {
-    return pageText("s_TBproduct", page);
-}
-QString SpotLibrary::tbSize(const QString& page) {
-    return pageText("s_TBsize", page);
-}
-QString SpotLibrary::tbColor(const QString& page) {
-    return pageText("s_TBcolor", page);
-}
-QString SpotLibrary::tbPrice(const QString& page) {
-    return pageText("s_TBprice", page);
-}
-QString SpotLibrary::tbAmount(const QString& page) {
-    return pageText("s_TBamount", page);
-}
-QString SpotLibrary::tbCheap(const QString& page) {
-    return pageText("s_TBcheap", page);
-}
-QString SpotLibrary::tbImages(const QString& page) {
-    return pageText("s_TBimages", page);
+QString SpotLibrary::tbNotes(int form, const QByteArray& gbkPage) {
+    return formText("s_TBnotes", form, gbkPage);
 }
 
-QString SpotLibrary::ppUser(int form, const QString& page) {
-    return formText("s_PPuser", form, page);
+QString SpotLibrary::tbProduct(const QByteArray& gbkPage) {
+    return pageText("s_TBproduct", gbkPage);
 }
-QString SpotLibrary::ppOrder(int form, const QString& page) {
-    return formText("s_PPorder", form, page);
+QString SpotLibrary::tbSize(const QByteArray& gbkPage) {
+    return pageText("s_TBsize", gbkPage);
 }
-QString SpotLibrary::ppAddress(int form, const QString& page) {
-    return formText("s_PPaddress", form, page);
+QString SpotLibrary::tbColor(const QByteArray& gbkPage) {
+    return pageText("s_TBcolor", gbkPage);
 }
-QDateTime SpotLibrary::ppDate(int form, const QString& page) {
-    return formDate("s_PPdate", form, page);
+QString SpotLibrary::tbPrice(const QByteArray& gbkPage) {
+    return pageText("s_TBprice", gbkPage);
+}
+QString SpotLibrary::tbAmount(const QByteArray& gbkPage) {
+    return pageText("s_TBamount", gbkPage);
+}
+QString SpotLibrary::tbCheap(const QByteArray& gbkPage) {
+    return pageText("s_TBcheap", gbkPage);
+}
+QString SpotLibrary::tbImages(const QByteArray& gbkPage) {
+    return pageText("s_TBimages", gbkPage);
+}
+
+QString SpotLibrary::ppUser(int form, const QByteArray& gbkPage) {
+    return formText("s_PPuser", form, gbkPage);
+}
+QString SpotLibrary::ppOrder(int form, const QByteArray& gbkPage) {
+    return formText("s_PPorder", form, gbkPage);
+}
+QString SpotLibrary::ppAddress(int form, const QByteArray& gbkPage) {
+    return formText("s_PPaddress", form, gbkPage);
+}
+QDateTime SpotLibrary::ppDate(int form, const QByteArray& gbkPage) {
+    return formDate("s_PPdate", form, gbkPage);
 }
 
 }  // namespace quorvane::library

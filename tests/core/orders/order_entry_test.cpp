@@ -67,11 +67,10 @@ TEST(OrderEntryRules, StatusListsAndTheStatusTheySave) {
         EXPECT_EQ(savedStatus(status, list.eightEntries, list.selected), status);
     }
 
-    EXPECT_EQ(entryTypeColour(0), 255);
-    EXPECT_EQ(entryTypeColour(1), 16777215);
-    EXPECT_EQ(entryTypeColour(2), 65280);
-    EXPECT_EQ(modificationStatusColour(3), 16777215);
-    EXPECT_EQ(modificationStatusColour(2), 65280);
+    EXPECT_EQ(orderTypeColour(0), 255);
+    EXPECT_EQ(orderTypeColour(1), 16777215);
+    EXPECT_EQ(orderTypeColour(2), 65280);
+    EXPECT_EQ(orderTypeColour(3), 16777215);
 }
 
 TEST(OrderEntryRules, FieldsTheOrderRowCannotHold) {
