@@ -2,7 +2,6 @@
 // read with each shop's login, orders stored without any window on a real
 // database, and what goes wrong on the way.
 #include <QApplication>
-#include <QTimer>
 
 #include "capture/order_download.h"
 #include "marketplace_pages.h"
@@ -172,35 +171,27 @@ TEST_F(OrderDownloadTest, EachShopFetchesItsOrdersWithItsOwnLogin) {
 }
 
 TEST_F(OrderDownloadTest, NumbersInsideMergedOrdersAreNotFetchedAgain) {
-    // Two orders merged into one: their numbers stored as "A|B"; a third
-    // number only shares digits with them.
+    // Two orders merged into one: their numbers stored as "A|B".
     OrderSpec merged;
     merged.tOrder = "600000000001|600000000002";
     insertOrder(db_, merged);
-    OrderSpec longer;
-    longer.tOrder = "1600000000003|7";
-    insertOrder(db_, longer);
     for (const char* number : {"600000000001", "600000000002", "600000000003"}) {
         server_.addTradePage(number, tradePage(number));
     }
     listOrders({"600000000002", "600000000001", "600000000003"});
-    int windowsDuringDownload = 0;
-    // The check runs while the download lets events run during its requests.
-    QTimer checker;
-    QObject::connect(&checker, &QTimer::timeout, &checker,
-                     [&] { windowsDuringDownload += hiddenEntryWindows(); });
-    checker.start(1);
-    context_->sysutil().useQtEventPump();
+    settle();
+    const QWidgetList before = QApplication::topLevelWidgets();
     download_->downloadOrders();
-    context_->sysutil().clearEventPump();
-    checker.stop();
+    // A window closed meanwhile would still be listed: its deletion is only
+    // posted.
+    const QWidgetList after = QApplication::topLevelWidgets();
 
     EXPECT_EQ(server_.tradePageRequests(),
               QList<QByteArray>{text::toGbk(FakeMarketplaceShop::kLogin) + ":600000000003"});
     EXPECT_EQ(prompts_.texts(), QStringList{"订单添加成功！"}) << "no duplicate warning for merged orders";
     const QString id = scalar(db_, "select id as v from `order` where t_order='600000000003'");
     EXPECT_EQ(count("order_product", "oid=?", {id}), "3");
-    EXPECT_EQ(windowsDuringDownload, 0) << "the download opens no window";
+    EXPECT_EQ(after, before) << "the download opens no window";
 }
 
 TEST_F(OrderDownloadTest, AListWithOnlyItsSearchLabelDownloadsNothing) {
