@@ -1,33 +1,22 @@
 #include "capture/order_download.h"
 
-#include <QPointer>
-#include <QWidget>
-
 #include <cstdlib>
 
-#include "ui/app_context.h"
 #include "capture/marketplace_login.h"
 #include "capture/recogniser.h"
 #include "core/library/sysutil_library.h"
 #include "core/net/service_hosts.h"
+#include "core/orders/order_status.h"
 #include "core/text/gbk_text.h"
+#include "db/order_entry_repository.h"
+#include "ui/app_context.h"
+#include "ui/prompts.h"
 
 namespace quorvane::capture {
 namespace {
 
 // The list's own label before every order number, and before its search box.
 const QString kOrderNumberPattern = QStringLiteral("订单编号：(\\d*)");
-
-// Whether a form's window still exists; a form without a window always does.
-class WindowGuard {
-  public:
-    explicit WindowGuard(RecognitionForm& form) : widget_(form.widget()), hadWidget_(widget_ != nullptr) {}
-    bool alive() const { return !hadWidget_ || !widget_.isNull(); }
-
-  private:
-    QPointer<QWidget> widget_;
-    bool hadWidget_;
-};
 
 bool isEightDigits(const QString& text) {
     if (text.size() != 8) {
@@ -133,8 +122,10 @@ bool isNoOrderNumber(const QString& number) {
     return true;
 }
 
-OrderDownload::OrderDownload(AppContext& context, EntryOpener openEntry, StatusSink status)
-    : context_(context), openEntry_(std::move(openEntry)), status_(std::move(status)) {}
+OrderDownload::OrderDownload(AppContext& context, StatusSink status)
+    : context_(context), status_(std::move(status)), recogniser_(std::make_unique<Recogniser>(context)) {}
+
+OrderDownload::~OrderDownload() = default;
 
 void OrderDownload::downloadOrders() {
     if (running_) {
@@ -144,20 +135,15 @@ void OrderDownload::downloadOrders() {
     if (!q.ok()) {
         return;
     }
-    struct Account {
-        QString loginId;
-        QString encipheredPassword;
-        int type = 0;
-    };
-    std::vector<Account> accounts;
+    QList<ShopAccount> accounts;
     while (q.next()) {
-        accounts.push_back({q.text(QStringLiteral("login_id")), q.text(QStringLiteral("login_pass")),
-                            q.integer(QStringLiteral("type"))});
+        accounts.append({q.text(QStringLiteral("login_id")), q.integer(QStringLiteral("type")),
+                         q.text(QStringLiteral("login_pass"))});
     }
     running_ = true;
     library::SysutilLibrary& sysutil = context_.sysutil();
     QStringList failedShops;
-    for (const Account& account : accounts) {
+    for (const ShopAccount& account : accounts) {
         status_(readingShopText(account.loginId));
         if (account.type == kFirstMarketplace) {
             // The plain password lives only for this request.
@@ -165,7 +151,7 @@ void OrderDownload::downloadOrders() {
             const QString page = text::fromGbk(fetchSoldItems(sysutil, account.loginId, password));
             password.fill(QChar(u'\0'));
             password.clear();
-            if (!processSoldList(account.loginId, page)) {
+            if (!processSoldList(account, page)) {
                 failedShops << account.loginId;
             }
         } else {
@@ -177,7 +163,7 @@ void OrderDownload::downloadOrders() {
     running_ = false;
 }
 
-bool OrderDownload::processSoldList(const QString& loginId, const QString& page) {
+bool OrderDownload::processSoldList(const ShopAccount& shop, const QString& page) {
     const std::optional<QStringList> numbers = soldOrderNumbers(context_.sysutil(), page);
     if (!numbers) {
         context_.prompts().plain(expressionFailedMessage());
@@ -187,47 +173,77 @@ bool OrderDownload::processSoldList(const QString& loginId, const QString& page)
     // Every list page carries the label of its search box: a page without
     // any is a refused login or a failed request, not an empty list.
     if (count == 0) {
-        context_.prompts().warning(listUnreadableMessage(loginId));
+        context_.prompts().warning(listUnreadableMessage(shop.loginId));
         return false;
     }
     for (int i = 1; i <= count; ++i) {
         if (i > 1) {
-            status_(downloadingOrderText(loginId, count, i));
+            status_(downloadingOrderText(shop.loginId, count, i));
         }
-        downloadOrder(loginId, numbers->at(i - 1));
+        downloadOrder(shop, numbers->at(i - 1));
     }
     return true;
 }
 
-void OrderDownload::downloadOrder(const QString& loginId, const QString& number) {
+orders::OrderDraft OrderDownload::newDraft(const ShopAccount& shop) const {
+    orders::OrderDraft draft;
+    draft.service = context_.currentOperator().name;
+    draft.payDate = QDateTime::currentDateTime();
+    selectDraftAccount(draft, shop);
+    // A paid order unless the page says otherwise.
+    draft.typeEntry = 1;
+    return draft;
+}
+
+void OrderDownload::downloadOrder(const ShopAccount& shop, const QString& number) {
     if (isNoOrderNumber(number)) {
         return;
     }
-    db::Query stored =
-        context_.db().run(QStringLiteral("select * from `order` where `t_order` = ?"), {number});
-    if (!stored.ok() || stored.next()) {
+    // A number stored alone or inside a merged value is stored already.
+    db::OrderEntryRepository repository(context_.db(), lockTimeoutSeconds_);
+    const std::optional<bool> stored = repository.holdsOrderNumber(number);
+    if (!stored || *stored) {
         return;
     }
-    std::unique_ptr<DownloadEntry> entry = openEntry_ ? openEntry_() : nullptr;
-    if (!entry) {
+    orders::OrderDraft draft = newDraft(shop);
+    draft.tOrder = number.trimmed();
+    const RecognisedOrder order =
+        recogniser_->read(kHtmlSource, recogniser_->fetchFirstMarketplacePage(shop, draft.tOrder));
+    if (order.unpaid) {
+        context_.prompts().warning(unpaidWarning());
+    }
+    order.applyTo(draft, {shop}, orders::entryTypeEntries(), true);
+    if (!draft.isFilled()) {
         context_.prompts().warning(orderFailedMessage(number));
         return;
     }
-    RecognitionForm& form = entry->form();
-    const WindowGuard guard(form);
-    selectAccountByLogin(form, loginId);
-    form.setText(FormField::OrderNumber, number.trimmed());
-    entry->pressRecognise();
-    const bool filled = guard.alive() && Recogniser::waitForFilledForm(form, pauses_, pauseMs_);
-    if (!filled) {
-        context_.prompts().warning(orderFailedMessage(number));
-        if (guard.alive()) {
-            entry->close();
-        }
+    store(draft);
+}
+
+void OrderDownload::store(orders::OrderDraft& draft) {
+    ui::Prompts& prompts = context_.prompts();
+    if (const std::optional<orders::DraftProblem> problem =
+            orders::checkDraft(draft, QStringLiteral("您尚未添加任何产品！"))) {
+        prompts.warning(problem->message);
         return;
     }
-    // The save reports its own outcome, as after the operator's press.
-    entry->insertOrder();
+    library::SysutilLibrary& sysutil = context_.sysutil();
+    orders::readPictures(draft, sysutil);
+    db::OrderEntryRepository repository(context_.db(), lockTimeoutSeconds_);
+    const db::InsertResult result =
+        repository.insertDraft(draft, orders::storedPayDate(sysutil, draft.payDate.date()));
+    switch (result.outcome) {
+        case db::SaveOutcome::Duplicate:
+            prompts.warning(
+                QStringLiteral("此订单编号已存在，请重新添加(注：一个网店订单号只能添加一个订单)"));
+            return;
+        case db::SaveOutcome::Stored:
+            prompts.information(QStringLiteral("订单添加成功！"));
+            return;
+        case db::SaveOutcome::Failed:
+            break;
+    }
+    prompts.error(QStringLiteral("订单添加失败，请检查数据库连接与插入权限"));
 }
 
 }  // namespace quorvane::capture

@@ -5,8 +5,8 @@
 // entry window, which fetches and recognises the trade page and stores it with
 // its own save routine. Second-marketplace shops are handed to ppsync.
 //
-// Everything runs on the interface thread; the HTTP client and the waits let
-// the program's events run, so the main window stays responsive. The status
+// Everything runs on the interface thread; the HTTP client lets the
+// program's events run, so the main window stays responsive. The status
 // texts go to the message part of the main window's status bar.
 #pragma once
 
@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-#include "capture/recognition_form.h"
+#include "capture/recognition.h"
 
 namespace quorvane {
 class AppContext;
@@ -28,6 +28,8 @@ class SysutilLibrary;
 }
 
 namespace quorvane::capture {
+
+class Recogniser;
 
 // ---- The sold-items list request and the texts of the download ----------
 
@@ -73,27 +75,12 @@ bool isNoOrderNumber(const QString& number);
 
 // ---- The download ---------------------------------------------------------
 
-// One hidden order entry window, as the download drives it.
-class DownloadEntry {
-  public:
-    virtual ~DownloadEntry() = default;
-    // The window's form; valid while the window exists (form().widget()).
-    virtual RecognitionForm& form() = 0;
-    // The window's recognise button.
-    virtual void pressRecognise() = 0;
-    // The window's save ("确定添加(&O)") with its messages; the window is
-    // closed afterwards in every case.
-    virtual void insertOrder() = 0;
-    // Closes the window without storing.
-    virtual void close() = 0;
-};
-
 class OrderDownload {
   public:
-    using EntryOpener = std::function<std::unique_ptr<DownloadEntry>()>;
     using StatusSink = std::function<void(const QString& text)>;
 
-    OrderDownload(AppContext& context, EntryOpener openEntry, StatusSink status);
+    OrderDownload(AppContext& context, StatusSink status);
+    ~OrderDownload();
 
     // The handler of "在线下载订单". A second start while a run is going on
     // is ignored.
@@ -104,22 +91,22 @@ class OrderDownload {
     // (or named in a message). False when the page is not a list (a refused
     // login or a failed request) or the expression cannot be created; the
     // operator has been told.
-    bool processSoldList(const QString& loginId, const QString& page);
+    bool processSoldList(const ShopAccount& shop, const QString& page);
 
-    // The wait for a filled form: pauses of pauseMs milliseconds.
-    void setWait(int pauses, int pauseMs) {
-        pauses_ = pauses;
-        pauseMs_ = pauseMs;
-    }
+    // How long a save waits for another desk's save (seconds).
+    void setLockTimeout(int seconds) { lockTimeoutSeconds_ = seconds; }
 
   private:
-    void downloadOrder(const QString& loginId, const QString& number);
+    void downloadOrder(const ShopAccount& shop, const QString& number);
+    // The draft of a new order of this shop, as the entry window opens it.
+    orders::OrderDraft newDraft(const ShopAccount& shop) const;
+    // Stores a draft with the entry window's checks and messages.
+    void store(orders::OrderDraft& draft);
 
     AppContext& context_;
-    EntryOpener openEntry_;
     StatusSink status_;
-    int pauses_ = 21;
-    int pauseMs_ = 500;
+    std::unique_ptr<Recogniser> recogniser_;
+    int lockTimeoutSeconds_ = 10;
     bool running_ = false;
 };
 

@@ -1,7 +1,8 @@
 // Recognition of a marketplace trade page into an order window: the
-// recognise buttons of the entry and modification windows, the recognition run
-// itself, the wait for a filled form, and the callbacks through which the
-// companion modules hand pages and order numbers to the program.
+// recognise buttons of the entry and modification windows, the run that
+// fetches a page when needed and applies what recognise() read to the
+// window's draft, the wait for a filled form, and the callbacks through which
+// the companion modules hand pages and order numbers to the program.
 //
 // A window wires itself like this:
 //  - it implements RecognitionForm over its controls;
@@ -26,11 +27,6 @@ class AppContext;
 }
 
 namespace quorvane::capture {
-
-// Form codes of a page.
-inline constexpr int kCopiedText = 0;
-inline constexpr int kHtmlSource = 1;
-inline constexpr int kNow = 2;
 
 // Callbacks the companion modules call on the interface thread: the shop
 // browser's (browser.so loadbrowser) with an order number, ppsync's
@@ -77,14 +73,15 @@ class Recogniser {
     static BrowserCallback browserCallback();
     static SecondMarketplaceCallback secondMarketplaceCallback(WindowKind kind);
 
+    // A page as recognise() reads it, with the spot library of this recogniser.
+    RecognisedOrder read(int formCode, const QString& page);
+    // Logs the shop in and returns the trade page of the order number.
+    QString fetchFirstMarketplacePage(const ShopAccount& account, const QString& orderNumber);
+
   private:
-    // Steps of the run; the first-marketplace one returns true when it filled
-    // the form and the run stops there.
-    bool recogniseFirstMarketplace(RecognitionForm& form, int formCode, const QString& page);
-    void recogniseSecondMarketplace(RecognitionForm& form, int formCode, const QString& page);
-    void fillProductLines(RecognitionForm& form, const QString& page);
-    QString fetchFirstMarketplacePage(RecognitionForm& form, const ShopAccount& account,
-                                      const QString& orderNumber);
+    // Applies a recognised page to the form's draft; a trade that is not
+    // paid is warned about first.
+    void apply(RecognitionForm& form, const RecognisedOrder& order);
     void loadOnlineSpot(RecognitionForm& form, const QString& orderNumber);
 
     AppContext& context_;
@@ -93,15 +90,7 @@ class Recogniser {
     std::set<const RecognitionForm*> busy_;
 };
 
-// Shared steps of both marketplaces, usable on their own.
-// Selects the first account of the type; false when there is none.
-bool selectFirstAccountOfType(RecognitionForm& form, int type);
-// Selects the first account with exactly that login; false when none matches.
-bool selectAccountByLogin(RecognitionForm& form, const QString& loginId);
-// Selects the order type entry with that text; false when the box has none.
-bool selectOrderType(RecognitionForm& form, const QString& entry);
-// Splits a delivery block at "，" and fills name, mobile, telephone and address
-// (more than three pieces) and the postcode (more than four).
-void distributeDeliveryBlock(RecognitionForm& form, const QString& block);
+// The warning about a trade that is closed or not paid.
+QString unpaidWarning();
 
 }  // namespace quorvane::capture

@@ -7,31 +7,6 @@
 #include <QTextEdit>
 
 namespace quorvane::capture {
-namespace {
-
-QString fieldSuffix(FormField field) {
-    switch (field) {
-        case FormField::BuyerAccount:
-            return QStringLiteral("昵称框");
-        case FormField::OrderNumber:
-            return QStringLiteral("编号框");
-        case FormField::Name:
-            return QStringLiteral("姓名框");
-        case FormField::Telephone:
-            return QStringLiteral("电话框");
-        case FormField::Mobile:
-            return QStringLiteral("手机框");
-        case FormField::Postcode:
-            return QStringLiteral("邮编框");
-        case FormField::Address:
-            return QStringLiteral("地址框");
-        case FormField::Notes:
-            return QStringLiteral("备注框");
-    }
-    return {};
-}
-
-}  // namespace
 
 WidgetForm::WidgetForm(QWidget& window, WindowKind kind, ui::Prompts& prompts, WindowHooks hooks)
     : window_(&window), kind_(kind), prompts_(prompts), hooks_(std::move(hooks)) {}
@@ -45,91 +20,8 @@ Control* WidgetForm::control(const QString& suffix) const {
     return window_ ? window_->findChild<Control*>(controlName(kind_, suffix)) : nullptr;
 }
 
-QWidget* WidgetForm::textBox(FormField field) const {
-    return control<QWidget>(fieldSuffix(field));
-}
-
-int WidgetForm::accountCount() const {
-    const auto* source = control<QComboBox>(QStringLiteral("来源组合框"));
-    return source ? source->count() : 0;
-}
-
-ShopAccount WidgetForm::account(int index) const {
-    ShopAccount account;
-    if (const auto* source = control<QComboBox>(QStringLiteral("来源组合框"))) {
-        account.loginId = source->itemText(index);
-    }
-    if (const auto* types = control<QComboBox>(QStringLiteral("类型组合框"))) {
-        account.type = types->itemText(index).trimmed().toInt();
-    }
-    if (hooks_.encipheredPassword) {
-        account.encipheredPassword = hooks_.encipheredPassword(index);
-    }
-    return account;
-}
-
-int WidgetForm::selectedAccount() const {
-    const auto* source = control<QComboBox>(QStringLiteral("来源组合框"));
-    return source ? source->currentIndex() : -1;
-}
-
-void WidgetForm::selectAccount(int index) {
-    if (auto* source = control<QComboBox>(QStringLiteral("来源组合框"))) {
-        source->setCurrentIndex(index);
-    }
-    // The companion box stays at the same index.
-    if (auto* types = control<QComboBox>(QStringLiteral("类型组合框"))) {
-        types->setCurrentIndex(index);
-    }
-}
-
-QStringList WidgetForm::orderTypeEntries() const {
-    QStringList entries;
-    if (const auto* box = control<QComboBox>(QStringLiteral("临时组合框"))) {
-        for (int i = 0; i < box->count(); ++i) {
-            entries.append(box->itemText(i));
-        }
-    }
-    return entries;
-}
-
-int WidgetForm::orderTypeIndex() const {
-    const auto* box = control<QComboBox>(QStringLiteral("临时组合框"));
-    return box ? box->currentIndex() : -1;
-}
-
-void WidgetForm::setOrderTypeIndex(int index) {
-    if (auto* box = control<QComboBox>(QStringLiteral("临时组合框"))) {
-        box->setCurrentIndex(index);
-    }
-}
-
-void WidgetForm::setOrderTypeColour(const QColor& colour) {
-    if (hooks_.paintOrderType) {
-        hooks_.paintOrderType(colour);
-        return;
-    }
-    if (auto* box = control<QComboBox>(QStringLiteral("临时组合框"))) {
-        QPalette palette = box->palette();
-        palette.setColor(QPalette::Button, colour);
-        palette.setColor(QPalette::Base, colour);
-        box->setPalette(palette);
-    }
-}
-
-QDateTime WidgetForm::date() const {
-    const auto* box = control<QDateTimeEdit>(QStringLiteral("日期框"));
-    return box ? box->dateTime() : QDateTime();
-}
-
-void WidgetForm::setDate(const QDateTime& dateTime) {
-    if (auto* box = control<QDateTimeEdit>(QStringLiteral("日期框"))) {
-        box->setDateTime(dateTime);
-    }
-}
-
-QString WidgetForm::text(FormField field) const {
-    QWidget* box = textBox(field);
+QString WidgetForm::text(const char* suffix) const {
+    QWidget* box = control<QWidget>(QString::fromUtf8(suffix));
     if (const auto* line = qobject_cast<QLineEdit*>(box)) {
         return line->text();
     }
@@ -142,31 +34,125 @@ QString WidgetForm::text(FormField field) const {
     return {};
 }
 
-void WidgetForm::setText(FormField field, const QString& text) {
-    QWidget* box = textBox(field);
+void WidgetForm::setText(const char* suffix, const QString& text) {
+    QWidget* box = control<QWidget>(QString::fromUtf8(suffix));
     if (auto* line = qobject_cast<QLineEdit*>(box)) {
-        line->setText(text);
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
-        // The edit keeps lines apart by itself: CR LF becomes one line break.
-        plain->setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        if (line->text() != text) {
+            line->setText(text);
+        }
+        return;
+    }
+    // The edit keeps lines apart by itself: CR LF becomes one line break.
+    const QString plainText = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
+        if (plain->toPlainText() != plainText) {
+            plain->setPlainText(plainText);
+        }
     } else if (auto* rich = qobject_cast<QTextEdit*>(box)) {
-        rich->setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        if (rich->toPlainText() != plainText) {
+            rich->setPlainText(plainText);
+        }
     }
 }
 
-int WidgetForm::lineCount() const {
-    return hooks_.lineCount ? hooks_.lineCount() : 0;
-}
-
-void WidgetForm::appendLine(const LineCells& cells, const QString& productId, const QString& variantId) {
-    if (hooks_.appendLine) {
-        hooks_.appendLine(cells, productId, variantId);
+QList<ShopAccount> WidgetForm::shopAccounts() const {
+    QList<ShopAccount> accounts;
+    const auto* source = control<QComboBox>(QStringLiteral("来源组合框"));
+    const auto* types = control<QComboBox>(QStringLiteral("类型组合框"));
+    for (int i = 0; source && i < source->count(); ++i) {
+        ShopAccount account;
+        account.loginId = source->itemText(i);
+        account.type = types ? types->itemText(i).trimmed().toInt() : kFirstMarketplace;
+        if (hooks_.encipheredPassword) {
+            account.encipheredPassword = hooks_.encipheredPassword(i);
+        }
+        accounts.append(account);
     }
+    return accounts;
 }
 
-void WidgetForm::setPictureSources(const QStringList& sources) {
-    if (hooks_.setPictureSources) {
-        hooks_.setPictureSources(sources);
+QStringList WidgetForm::orderTypeEntries() const {
+    QStringList entries;
+    if (const auto* box = control<QComboBox>(QStringLiteral("临时组合框"))) {
+        for (int i = 0; i < box->count(); ++i) {
+            entries.append(box->itemText(i));
+        }
+    }
+    return entries;
+}
+
+orders::OrderDraft WidgetForm::draft() const {
+    orders::OrderDraft draft;
+    const auto* source = control<QComboBox>(QStringLiteral("来源组合框"));
+    const auto* types = control<QComboBox>(QStringLiteral("类型组合框"));
+    if (source && source->currentIndex() >= 0) {
+        draft.account = source->currentText();
+        draft.plat = types ? types->itemText(source->currentIndex()) : QString();
+    }
+    if (const auto* box = control<QComboBox>(QStringLiteral("临时组合框"))) {
+        draft.typeEntry = box->currentIndex();
+    }
+    if (const auto* box = control<QDateTimeEdit>(QStringLiteral("日期框"))) {
+        draft.payDate = box->dateTime();
+    }
+    if (const auto* box = control<QComboBox>(QStringLiteral("客服组合框"))) {
+        draft.service = box->currentText();
+    }
+    draft.user = text("昵称框");
+    draft.tOrder = text("编号框");
+    draft.name = text("姓名框");
+    draft.tel = text("电话框");
+    draft.mobile = text("手机框");
+    draft.zip = text("邮编框");
+    draft.address = text("地址框");
+    draft.notes = text("备注框");
+    if (hooks_.lines) {
+        draft.lines = hooks_.lines();
+    }
+    return draft;
+}
+
+void WidgetForm::showDraft(const orders::OrderDraft& draft) {
+    const QList<ShopAccount> shops = shopAccounts();
+    const int account = draftAccountIndex(shops, draft);
+    if (auto* source = control<QComboBox>(QStringLiteral("来源组合框")); source && account >= 0) {
+        source->setCurrentIndex(account);
+        // The companion box stays at the same index.
+        if (auto* types = control<QComboBox>(QStringLiteral("类型组合框"))) {
+            types->setCurrentIndex(account);
+        }
+    }
+    if (auto* box = control<QComboBox>(QStringLiteral("临时组合框"))) {
+        box->setCurrentIndex(draft.typeEntry);
+    }
+    if (auto* box = control<QDateTimeEdit>(QStringLiteral("日期框")); box && draft.payDate.isValid()) {
+        box->setDateTime(draft.payDate);
+    }
+    setText("昵称框", draft.user);
+    setText("编号框", draft.tOrder);
+    setText("姓名框", draft.name);
+    setText("电话框", draft.tel);
+    setText("手机框", draft.mobile);
+    setText("邮编框", draft.zip);
+    setText("地址框", draft.address);
+    setText("备注框", draft.notes);
+    if (hooks_.setLines) {
+        hooks_.setLines(draft.lines);
+    }
+    setOrderTypeColour(orders::orderTypeColour(draft.typeEntry));
+}
+
+void WidgetForm::setOrderTypeColour(int value) {
+    const QColor colour(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+    if (hooks_.paintOrderType) {
+        hooks_.paintOrderType(colour);
+        return;
+    }
+    if (auto* box = control<QComboBox>(QStringLiteral("临时组合框"))) {
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Button, colour);
+        palette.setColor(QPalette::Base, colour);
+        box->setPalette(palette);
     }
 }
 

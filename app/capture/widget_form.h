@@ -6,13 +6,15 @@
 // modification window. Text boxes may be line edits or (plain) text edits; the
 // date box any date or date-time edit.
 //
-// What the window keeps beside its controls (the enciphered passwords, the
-// lines grid with its LineLists, the product picker) is reached through the
-// hooks the window hands over.
+// The form's draft holds what these controls show; the lines, which the
+// window keeps beside its controls, and the enciphered passwords are reached
+// through the hooks the window hands over.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
+
+#include <QColor>
 
 #include <functional>
 
@@ -24,14 +26,9 @@ struct WindowHooks {
     // The enciphered login_pass of each shop account, in the order of the
     // source box.
     std::function<QString(int index)> encipheredPassword;
-    // The number of lines in the grid (the header not counted).
-    std::function<int()> lineCount;
-    // Appends a grid row with these cells and the row's product id and variant
-    // id to LineLists; its picture source is set by setPictureSources.
-    std::function<void(const LineCells& cells, const QString& productId, const QString& variantId)>
-        appendLine;
-    // Replaces the picture-source list of LineLists.
-    std::function<void(const QStringList& sources)> setPictureSources;
+    // The window's lines, and the lines replaced.
+    std::function<QList<orders::DraftLine>()> lines;
+    std::function<void(const QList<orders::DraftLine>& lines)> setLines;
     // Hides the product picker 列表框1 (optional).
     std::function<void()> hideProductPicker;
     // Paints the order type box (optional; by default its background colour).
@@ -46,21 +43,10 @@ class WidgetForm : public RecognitionForm {
     static QString controlName(WindowKind kind, const QString& suffix);
 
     WindowKind windowKind() const override { return kind_; }
-    int accountCount() const override;
-    ShopAccount account(int index) const override;
-    int selectedAccount() const override;
-    void selectAccount(int index) override;
+    QList<ShopAccount> shopAccounts() const override;
     QStringList orderTypeEntries() const override;
-    int orderTypeIndex() const override;
-    void setOrderTypeIndex(int index) override;
-    void setOrderTypeColour(const QColor& colour) override;
-    QDateTime date() const override;
-    void setDate(const QDateTime& dateTime) override;
-    QString text(FormField field) const override;
-    void setText(FormField field, const QString& text) override;
-    int lineCount() const override;
-    void appendLine(const LineCells& cells, const QString& productId, const QString& variantId) override;
-    void setPictureSources(const QStringList& sources) override;
+    orders::OrderDraft draft() const override;
+    void showDraft(const orders::OrderDraft& draft) override;
     void hideProductPicker() override;
     QWidget* widget() override { return window_; }
     void setWindowEnabled(bool enabled) override;
@@ -71,7 +57,10 @@ class WidgetForm : public RecognitionForm {
   private:
     template <typename Control>
     Control* control(const QString& suffix) const;
-    QWidget* textBox(FormField field) const;
+    QString text(const char* suffix) const;
+    // Paints the order-type box in a colour value (blue-green-red).
+    void setOrderTypeColour(int value);
+    void setText(const char* suffix, const QString& text);
 
     QPointer<QWidget> window_;
     WindowKind kind_;

@@ -114,6 +114,71 @@ bool OrderEntryRepository::updateOrder(const QString& orderId, const orders::Ord
     return false;
 }
 
+namespace {
+
+std::vector<orders::LineWrite> lineWrites(const orders::OrderDraft& draft) {
+    std::vector<orders::LineWrite> lines;
+    lines.reserve(static_cast<std::size_t>(draft.lines.size()));
+    for (const orders::DraftLine& line : draft.lines) {
+        lines.push_back(orders::lineWrite(line));
+    }
+    return lines;
+}
+
+// A LIKE pattern that matches the text itself.
+QString likeLiteral(const QString& text) {
+    QString escaped = text;
+    escaped.replace(u'\\', QStringLiteral("\\\\"));
+    escaped.replace(u'%', QStringLiteral("\\%"));
+    escaped.replace(u'_', QStringLiteral("\\_"));
+    return escaped;
+}
+
+}  // namespace
+
+InsertResult OrderEntryRepository::insertDraft(const orders::OrderDraft& draft, const QString& payDate) {
+    return insertOrder(orders::orderFields(draft, payDate, std::max(0, draft.typeEntry)), lineWrites(draft));
+}
+
+bool OrderEntryRepository::updateDraft(const QString& orderId, const orders::OrderDraft& draft,
+                                       const QString& payDate, int status) {
+    return updateOrder(orderId, orders::orderFields(draft, payDate, status), lineWrites(draft));
+}
+
+std::optional<bool> OrderEntryRepository::holdsOrderNumber(const QString& number) {
+    const QString n = likeLiteral(number);
+    Query q = db_.run(QStringLiteral("select `id` from `order` where `t_order` = ? or `t_order` like ? or "
+                                     "`t_order` like ? or `t_order` like ? limit 1"),
+                      {number, n + QStringLiteral("|%"), QStringLiteral("%|") + n,
+                       QStringLiteral("%|") + n + QStringLiteral("|%")});
+    if (!q.ok()) {
+        return std::nullopt;
+    }
+    return q.next();
+}
+
+QList<orders::DraftLine> OrderEntryRepository::draftLines(const std::vector<StoredLine>& lines) {
+    QList<orders::DraftLine> draftLines;
+    int number = 0;
+    for (const StoredLine& stored : lines) {
+        orders::DraftLine line;
+        line.storedLineId = stored.id;
+        line.storedProductId = stored.pid;
+        line.productId = stored.pid.isEmpty() ? QStringLiteral("0") : stored.pid;
+        line.variantId = stored.psid.isEmpty() ? QStringLiteral("0") : stored.psid;
+        line.cells = {QString::number(++number),
+                      stored.name,
+                      stored.size,
+                      stored.colour,
+                      stored.price,
+                      stored.amount,
+                      stored.cheap,
+                      stored.total};
+        draftLines.append(line);
+    }
+    return draftLines;
+}
+
 bool OrderEntryRepository::deleteLine(const QString& lineId) {
     return run(orders::deleteLineStatement(lineId)).ok();
 }

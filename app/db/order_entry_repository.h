@@ -16,8 +16,8 @@
 #include <optional>
 #include <vector>
 
-#include "db/database.h"
 #include "core/orders/order_entry.h"
+#include "db/database.h"
 
 namespace quorvane::db {
 
@@ -75,17 +75,29 @@ class OrderEntryRepository {
     // The duplicate check (when the order has a marketplace number), then the
     // order row and its lines in one transaction.
     InsertResult insertOrder(const orders::OrderFields& order, const std::vector<orders::LineWrite>& lines);
+    // A new order from a draft: the pay date as stored, the status the
+    // order-type entry (0 temporary, 1 paid, 2 cash on delivery). The pictures
+    // of the draft's free-text lines are stored as read (DraftLine::picture).
+    InsertResult insertDraft(const orders::OrderDraft& draft, const QString& payDate);
     // The order row, then its lines (new lines inserted, stored ones updated)
     // in one transaction; true when everything was stored.
+    bool updateDraft(const QString& orderId, const orders::OrderDraft& draft, const QString& payDate,
+                     int status);
     bool updateOrder(const QString& orderId, const orders::OrderFields& order,
                      const std::vector<orders::LineWrite>& lines);
     // Deletes a stored line at once.
     bool deleteLine(const QString& lineId);
 
+    // Whether an order holds this marketplace number, alone or as one of the
+    // numbers of a merged value ("A|B"); nullopt when the statement fails.
+    std::optional<bool> holdsOrderNumber(const QString& number);
+
     // The order row; nullopt when the statement fails or the order is gone.
     std::optional<StoredOrder> order(const QString& orderId);
     // The lines of an order, free-text lines first; nullopt when the statement fails.
     std::optional<std::vector<StoredLine>> lines(const QString& orderId);
+    // The stored lines as lines of a draft.
+    static QList<orders::DraftLine> draftLines(const std::vector<StoredLine>& lines);
     // The stored picture of a free-text line; nullopt when the statement fails.
     std::optional<QByteArray> storedPicture(const QString& lineId);
 

@@ -8,7 +8,7 @@ EntryWindow::EntryWindow(AppContext& context, std::function<void()> clearDetailP
     : OrderFormWindow(context, Kind::Entry, std::move(clearDetailPane), parent) {
     orderTypeBox_->addItems(entryTypeEntries());
     connect(orderTypeBox_, &QComboBox::currentIndexChanged, this,
-            [this](int entry) { setOrderTypeColour(colourOf(entryTypeColour(entry))); });
+            [this](int entry) { setOrderTypeColour(colourOf(orderTypeColour(entry))); });
     orderTypeBox_->setCurrentIndex(static_cast<int>(OrderStatus::Paid));
     connect(confirmButton_, &QPushButton::clicked, this, [this] { insertOrder(); });
 }
@@ -21,17 +21,17 @@ EntryWindow::InsertOutcome EntryWindow::insertOrder() {
     if (saving_) {
         return InsertOutcome::Refused;
     }
-    if (!checkBeforeSave(QStringLiteral("您尚未添加任何产品！"))) {
+    OrderDraft order = draft();
+    if (!checkBeforeSave(order, QStringLiteral("您尚未添加任何产品！"))) {
         return InsertOutcome::Refused;
     }
     saving_ = true;
     // Nothing can be changed or pressed twice while the pictures are fetched
     // and the order is written.
     setEnabled(false);
-    const OrderFields fields = formFields(std::max(0, orderTypeBox_->currentIndex()));
-    const std::vector<LineWrite> lines = lineWrites();
+    readPictures(order);
     db::OrderEntryRepository repository(context_.db(), lockTimeoutSeconds_);
-    const db::InsertResult result = repository.insertOrder(fields, lines);
+    const db::InsertResult result = repository.insertDraft(order, payDateText());
     setEnabled(true);
     saving_ = false;
     ui::Prompts& prompts = context_.prompts();

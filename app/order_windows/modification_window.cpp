@@ -11,7 +11,7 @@ ModificationWindow::ModificationWindow(AppContext& context, QString orderId,
       orderId_(std::move(orderId)),
       repository_(context.db()) {
     connect(orderTypeBox_, &QComboBox::currentIndexChanged, this,
-            [this](int entry) { setOrderTypeColour(colourOf(modificationStatusColour(entry))); });
+            [this](int entry) { setOrderTypeColour(colourOf(orderTypeColour(entry))); });
     connect(confirmButton_, &QPushButton::clicked, this, [this] { save(); });
 }
 
@@ -119,21 +119,21 @@ std::optional<QByteArray> ModificationWindow::storedPicture(int row) {
 }
 
 bool ModificationWindow::save() {
-    if (saving_ || !checkBeforeSave(QStringLiteral("您尚未修改任何产品！"))) {
+    OrderDraft order = draft();
+    if (saving_ || !checkBeforeSave(order, QStringLiteral("您尚未修改任何产品！"))) {
         return false;
     }
     saving_ = true;
     setEnabled(false);
     const int status = savedStatus(loadedStatus_, eightEntries_, orderTypeBox_->currentIndex());
-    const OrderFields fields = formFields(status);
-    std::vector<LineWrite> lines = lineWrites();
-    for (LineWrite& line : lines) {
+    for (DraftLine& line : order.lines) {
         // A stored catalogue line that is free text now leaves the catalogue.
-        if (!line.storedLineId.isEmpty() && !isCatalogueLine(line)) {
-            line.unlinked = parseQuantity(storedProductIds_.value(line.storedLineId)) != 0;
+        if (line.isStored()) {
+            line.storedProductId = storedProductIds_.value(line.storedLineId, QStringLiteral("0"));
         }
     }
-    const bool stored = repository_.updateOrder(orderId_, fields, lines);
+    readPictures(order);
+    const bool stored = repository_.updateDraft(orderId_, order, payDateText(), status);
     setEnabled(true);
     saving_ = false;
     if (stored) {

@@ -9,14 +9,14 @@
 #include <QVBoxLayout>
 
 #include "accounts/shop_account_combo.h"
-#include "ui/builtin_pictures.h"
 #include "capture/recogniser.h"
 #include "capture/widget_form.h"
-#include "ui/grid_columns.h"
 #include "core/orders/order_numbers.h"
-#include "ui/picture_box.h"
 #include "core/time/date_value.h"
+#include "ui/builtin_pictures.h"
+#include "ui/grid_columns.h"
 #include "ui/operator_combo.h"
+#include "ui/picture_box.h"
 
 namespace quorvane::orders {
 namespace {
@@ -87,16 +87,13 @@ OrderFormWindow::OrderFormWindow(AppContext& context, Kind kind, std::function<v
     // reaches the lines and passwords through the window.
     capture::WindowHooks hooks;
     hooks.encipheredPassword = [this](int index) { return encipheredPassword(index); };
-    hooks.lineCount = [this] { return lineCount(); };
-    hooks.appendLine = [this](const capture::LineCells& cells, const QString& productId,
-                              const QString& variantId) { appendLine(cells, productId, variantId); };
-    hooks.setPictureSources = [this](const QStringList& sources) { setPictureSources(sources); };
+    hooks.lines = [this] { return draftLines(); };
+    hooks.setLines = [this](const QList<DraftLine>& lines) { setDraftLines(lines); };
     hooks.hideProductPicker = [this] { hideProductPicker(); };
     hooks.paintOrderType = [this](const QColor& colour) { setOrderTypeColour(colour); };
     recogniser_ = std::make_unique<capture::Recogniser>(context_);
-    recognitionForm_ = std::make_unique<capture::WidgetForm>(
-        *this, kind == Kind::Entry ? capture::WindowKind::Entry : capture::WindowKind::Modification,
-        context_.prompts(), std::move(hooks));
+    recognitionForm_ =
+        std::make_unique<capture::WidgetForm>(*this, kind, context_.prompts(), std::move(hooks));
     connect(recognise_, &QPushButton::clicked, this, &OrderFormWindow::recogniseButton);
 
     // The program may not exit while the window is open.
@@ -366,6 +363,40 @@ void OrderFormWindow::setPictureSources(const QStringList& sources) {
     }
 }
 
+OrderDraft OrderFormWindow::draft() const {
+    return recognitionForm_->draft();
+}
+
+QList<DraftLine> OrderFormWindow::draftLines() const {
+    QList<DraftLine> lines;
+    for (int row = 0; row < grid_->rowCount(); ++row) {
+        DraftLine line;
+        line.productId = lists_.productIds.value(row, QStringLiteral("0"));
+        line.variantId = lists_.variantIds.value(row, QStringLiteral("0"));
+        line.cells = rowCells(row);
+        line.pictureSource = lists_.pictureSources.value(row);
+        line.storedLineId = lists_.storedLineIds.value(row);
+        lines.append(line);
+    }
+    return lines;
+}
+
+void OrderFormWindow::setDraftLines(const QList<DraftLine>& lines) {
+    grid_->setRowCount(0);
+    lists_ = LineLists();
+    for (const DraftLine& line : lines) {
+        const int row = grid_->rowCount();
+        appendLine(line.cells, line.productId, line.variantId);
+        lists_.pictureSources[row] = line.pictureSource;
+        if (line.isStored()) {
+            lists_.storedLineIds << line.storedLineId;
+        }
+    }
+    if (editedRow_ >= grid_->rowCount()) {
+        editedRow_ = -1;
+    }
+}
+
 capture::RecognitionForm& OrderFormWindow::recognitionForm() {
     return *recognitionForm_;
 }
@@ -571,14 +602,7 @@ void OrderFormWindow::choosePicture() {
 }
 
 QByteArray OrderFormWindow::pictureBytes(const QString& source) {
-    if (source.isEmpty()) {
-        return {};
-    }
-    if (source.startsWith(QLatin1String("http"))) {
-        return context_.sysutil().httpPostByte(source, QString(), QString());
-    }
-    QFile file(source);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return orders::pictureBytes(context_.sysutil(), source);
 }
 
 void OrderFormWindow::showPictureSource(const QString& source) {
@@ -595,119 +619,68 @@ void OrderFormWindow::selectText(QComboBox* box, const QString& text) {
     }
 }
 
-bool OrderFormWindow::checkBeforeSave(const QString& noLineMessage) {
-    ui::Prompts& prompts = context_.prompts();
-    if (grid_->rowCount() == 0) {
-        prompts.warning(noLineMessage);
-        codeBox_->setFocus();
-        return false;
+bool OrderFormWindow::checkBeforeSave(const OrderDraft& draft, const QString& noLineMessage) {
+    const std::optional<DraftProblem> problem = checkDraft(draft, noLineMessage);
+    if (!problem) {
+        return true;
     }
-    QLineEdit* missing = nullptr;
-    if (nameBox_->text().isEmpty()) {
-        missing = nameBox_;
-    } else if (addressBox_->text().isEmpty()) {
-        missing = addressBox_;
-    } else if (mobileBox_->text().isEmpty() && telBox_->text().isEmpty()) {
-        missing = mobileBox_;
-    }
-    if (missing) {
-        prompts.warning(kIncompleteDelivery);
-        missing->setFocus();
-        return false;
-    }
-    // What the columns cannot hold is refused before anything is written.
-    if (const std::optional<FieldProblem> problem = checkOrderFields(formFields(0))) {
-        prompts.warning(problem->message);
-        QWidget* focus = nullptr;
-        switch (problem->field) {
-            case OrderField::Account:
-            case OrderField::Plat:
-                focus = sourceBox_;
-                break;
-            case OrderField::Service:
-                focus = operatorBox_;
-                break;
-            case OrderField::Name:
-                focus = nameBox_;
-                break;
-            case OrderField::Tel:
-                focus = telBox_;
-                break;
-            case OrderField::Mobile:
-                focus = mobileBox_;
-                break;
-            case OrderField::Address:
-                focus = addressBox_;
-                break;
-            case OrderField::Zip:
-                focus = zipBox_;
-                break;
-            case OrderField::User:
-                focus = userBox_;
-                break;
-            case OrderField::TOrder:
-                focus = numberBox_;
-                break;
-            case OrderField::Notes:
-                focus = notesBox_;
-                break;
-        }
-        focus->setFocus();
-        return false;
-    }
-    for (int row = 0; row < grid_->rowCount(); ++row) {
-        const bool catalogue = parseQuantity(lists_.productIds.value(row)) != 0;
-        if (const std::optional<CellProblem> problem = checkLineCells(rowCells(row), catalogue, row + 1)) {
-            prompts.warning(problem->message);
-            grid_->setCurrentCell(row, problem->column);
+    context_.prompts().warning(problem->message);
+    switch (problem->place) {
+        case DraftProblem::Place::NoLine:
+            codeBox_->setFocus();
+            break;
+        case DraftProblem::Place::Line:
+            grid_->setCurrentCell(problem->line, problem->column);
             grid_->setFocus();
-            return false;
+            break;
+        case DraftProblem::Place::Field: {
+            QWidget* focus = nullptr;
+            switch (problem->field) {
+                case OrderField::Account:
+                case OrderField::Plat:
+                    focus = sourceBox_;
+                    break;
+                case OrderField::Service:
+                    focus = operatorBox_;
+                    break;
+                case OrderField::Name:
+                    focus = nameBox_;
+                    break;
+                case OrderField::Tel:
+                    focus = telBox_;
+                    break;
+                case OrderField::Mobile:
+                    focus = mobileBox_;
+                    break;
+                case OrderField::Address:
+                    focus = addressBox_;
+                    break;
+                case OrderField::Zip:
+                    focus = zipBox_;
+                    break;
+                case OrderField::User:
+                    focus = userBox_;
+                    break;
+                case OrderField::TOrder:
+                    focus = numberBox_;
+                    break;
+                case OrderField::Notes:
+                    focus = notesBox_;
+                    break;
+            }
+            focus->setFocus();
+            break;
         }
     }
-    return true;
+    return false;
 }
 
-OrderFields OrderFormWindow::formFields(int status) const {
-    OrderFields f;
-    // The date box's date with the time of day of saving.
-    const QDateTime day(dateBox_->date(), QTime(0, 0));
-    f.payDate = context_.sysutil().changdate(time::toDateValue(day), 1);
-    if (f.payDate.isEmpty()) {
-        f.payDate = time::databaseText(QDateTime(dateBox_->date(), QTime::currentTime()));
-    }
-    f.account = sourceBox_->currentText();
-    f.plat = typeBox_->itemText(sourceBox_->currentIndex());
-    f.name = nameBox_->text();
-    f.tel = telBox_->text();
-    f.mobile = mobileBox_->text();
-    f.address = addressBox_->text();
-    f.zip = zipBox_->text();
-    f.user = userBox_->text();
-    f.tOrder = numberBox_->text();
-    f.service = operatorBox_->currentText();
-    f.notes = notesBox_->toPlainText();
-    f.status = status;
-    return f;
+QString OrderFormWindow::payDateText() const {
+    return storedPayDate(context_.sysutil(), dateBox_->date());
 }
 
-std::vector<LineWrite> OrderFormWindow::lineWrites() {
-    std::vector<LineWrite> lines;
-    for (int row = 0; row < grid_->rowCount(); ++row) {
-        LineWrite line;
-        line.productId = lists_.productIds.value(row, QStringLiteral("0"));
-        line.variantId = lists_.variantIds.value(row, QStringLiteral("0"));
-        line.cells = rowCells(row);
-        const QString source = lists_.pictureSources.value(row);
-        if (!isCatalogueLine(line) && !source.isEmpty()) {
-            line.hasPicture = true;
-            line.picture = pictureBytes(source);
-        }
-        if (row < lists_.storedLineIds.size()) {
-            line.storedLineId = lists_.storedLineIds[row];
-        }
-        lines.push_back(std::move(line));
-    }
-    return lines;
+void OrderFormWindow::readPictures(OrderDraft& draft) {
+    orders::readPictures(draft, context_.sysutil());
 }
 
 void OrderFormWindow::finishSave() {

@@ -34,9 +34,9 @@
 #include <optional>
 #include <vector>
 
-#include "ui/app_context.h"
 #include "core/orders/order_entry.h"
 #include "products/product_lookup.h"
+#include "ui/app_context.h"
 
 namespace quorvane::capture {
 class RecognitionForm;
@@ -80,7 +80,7 @@ class OrderFormWindow : public QWidget {
     Q_OBJECT
 
   public:
-    enum class Kind { Entry, Modification };
+    using Kind = WindowKind;
     using GridCells = LineCells;
 
     static constexpr int kWidth = 600;
@@ -112,6 +112,13 @@ class OrderFormWindow : public QWidget {
     // 识别按钮 ("一键自动识别订货人信息↓").
     capture::RecognitionForm& recognitionForm();
     void recogniseButton();
+
+    // The order as the window holds it: its boxes and its lines.
+    OrderDraft draft() const;
+    // The lines of the grid with their ids and picture sources.
+    QList<DraftLine> draftLines() const;
+    // Replaces the grid's lines.
+    void setDraftLines(const QList<DraftLine>& lines);
 
     // ---- The line editor ---------------------------------------------------
     const LineLists& lineLists() const { return lists_; }
@@ -159,13 +166,14 @@ class OrderFormWindow : public QWidget {
     // The editor back to empty: product boxes, price, discount and amount
     // emptied, quantity 1, spec and colour editable and empty, no picture.
     void resetEditor();
-    // The checks before an order is stored, each with its message and focus:
-    // no line (noLineMessage), the delivery data, what the columns can hold.
-    bool checkBeforeSave(const QString& noLineMessage);
-    // The order row's fields as the form holds them.
-    OrderFields formFields(int status) const;
-    // The lines to store, with the pictures of free-text lines read.
-    std::vector<LineWrite> lineWrites();
+    // The checks of the draft before it is stored, each with its message and
+    // focus: no line (noLineMessage), the delivery data, what the columns can
+    // hold.
+    bool checkBeforeSave(const OrderDraft& draft, const QString& noLineMessage);
+    // The pay date as stored: the date box's date with the time of saving.
+    QString payDateText() const;
+    // Reads the pictures of the draft's free-text lines for storing.
+    void readPictures(OrderDraft& draft);
     // The bytes of a picture source: fetched when it begins with "http", else
     // read from the file; empty when it cannot be read.
     QByteArray pictureBytes(const QString& source);

@@ -11,11 +11,11 @@
 
 #include <memory>
 
-#include "ui/app_context.h"
 #include "capture/recogniser.h"
 #include "order_windows/entry_window.h"
 #include "order_windows/modification_window.h"
 #include "orders/orders_area.h"
+#include "ui/app_context.h"
 
 namespace quorvane::orders {
 

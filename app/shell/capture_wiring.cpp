@@ -1,62 +1,16 @@
 #include "shell/capture_wiring.h"
 
 #include <QAction>
-#include <QPointer>
 #include <QProgressBar>
 
-#include "order_windows/entry_window.h"
 #include "shell/main_window.h"
-#include "order_windows/order_windows.h"
 
 namespace quorvane::shell {
-namespace {
 
-class HiddenEntry : public capture::DownloadEntry {
-  public:
-    explicit HiddenEntry(orders::EntryWindow* window) : window_(window) {}
-    ~HiddenEntry() override { close(); }
-    HiddenEntry(const HiddenEntry&) = delete;
-    HiddenEntry& operator=(const HiddenEntry&) = delete;
-
-    capture::RecognitionForm& form() override { return window_->recognitionForm(); }
-    void pressRecognise() override {
-        if (window_) {
-            window_->recogniseButton();
-        }
-    }
-    void insertOrder() override {
-        if (window_) {
-            // A refused save leaves the window open: closed here, as the
-            // order is not stored either way.
-            window_->insertOrder();
-            close();
-        }
-    }
-    void close() override {
-        if (window_) {
-            window_->close();
-        }
-    }
-
-  private:
-    QPointer<orders::EntryWindow> window_;
-};
-
-}  // namespace
-
-std::unique_ptr<capture::DownloadEntry> hiddenEntry(orders::EntryWindow* window) {
-    if (!window) {
-        return nullptr;
-    }
-    return std::make_unique<HiddenEntry>(window);
-}
-
-CaptureCommands::CaptureCommands(AppContext& context, MainWindow& window, orders::OrderWindows& orderWindows,
-                                 QObject* parent)
+CaptureCommands::CaptureCommands(AppContext& context, MainWindow& window, QObject* parent)
     : QObject(parent),
-      download_(
-          context, [&orderWindows] { return hiddenEntry(orderWindows.createEntryWindow()); },
-          [&window](const QString& text) { window.setStatusText(MainWindow::kStatusParts, text); }),
+      download_(context,
+                [&window](const QString& text) { window.setStatusText(MainWindow::kStatusParts, text); }),
       check_(context, capture::CompletionProgress{
                           [&window](int count) {
                               QProgressBar* bar = window.progressBar();

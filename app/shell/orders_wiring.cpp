@@ -78,7 +78,7 @@ std::unique_ptr<orders::OrdersArea> createOrdersArea(AppContext& context, MainWi
                          [orderWindows] { orderWindows->openModificationWindow(); });
     }
     // The online download and the completion check, with hidden entry windows.
-    new CaptureCommands(context, window, *orderWindows, ordersArea);
+    new CaptureCommands(context, window, ordersArea);
 
     // The carrier and shipment windows and the ship commands.
     wireShipping(context, window, *ordersArea);

@@ -9,14 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "capture_fixture.h"
+#include "core/text/gbk_text.h"
 #include "support/fake_web_server.h"
 #include "support/qt_printers.h"
-#include "core/text/gbk_text.h"
 
 namespace quorvane::testing {
 namespace {
 
-using capture::FormField;
 using capture::Recogniser;
 using capture::WindowKind;
 

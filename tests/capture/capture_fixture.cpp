@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include "support/test_environment.h"
 #include "core/text/gbk_text.h"
+#include "support/test_environment.h"
 
 namespace quorvane::testing {
 

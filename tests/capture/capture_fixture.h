@@ -9,12 +9,12 @@
 
 #include <memory>
 
-#include "ui/app_context.h"
 #include "capture/recogniser.h"
 #include "support/fake_web_server.h"
 #include "support/scripted_prompts.h"
 #include "support/test_environment.h"
 #include "test_form.h"
+#include "ui/app_context.h"
 
 namespace quorvane::testing {
 

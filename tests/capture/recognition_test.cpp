@@ -11,7 +11,6 @@
 namespace quorvane::testing {
 namespace {
 
-using capture::FormField;
 using capture::WindowKind;
 
 const QString kUnpaidWarning =
@@ -151,7 +150,7 @@ TEST_F(Recognition, CopiedSecondMarketplacePage) {
         EXPECT_EQ(form->dateTime, at("2010-05-01 09:12:30"));
         EXPECT_EQ(form->texts[FormField::Notes], "留言") << "no notes on this marketplace";
         EXPECT_EQ(form->typeIndex, c.type);
-        EXPECT_EQ(form->typeColour, capture::orderTypeColour(WindowKind::Entry, c.type));
+        EXPECT_EQ(form->typeColour, c.type == 0 ? kRed : c.type == 2 ? kGreen : kWhite);
         EXPECT_EQ(prompts_.texts(), c.warned ? QStringList{kUnpaidWarning} : QStringList{});
     }
 }

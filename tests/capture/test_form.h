@@ -2,6 +2,7 @@
 // recognition writes, without a window.
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QMap>
 
@@ -10,11 +11,15 @@
 
 namespace quorvane::testing {
 
+// The text boxes recognition fills.
+enum class FormField { BuyerAccount, OrderNumber, Name, Telephone, Mobile, Postcode, Address, Notes };
+
 class TestForm : public capture::RecognitionForm {
   public:
     TestForm(capture::WindowKind kind, ui::Prompts& prompts) : kind_(kind), prompts_(prompts) {}
 
-    // The window's state, open to the test.
+    // The window's state, open to the test. Only the boxes recognition
+    // changed are in `texts`.
     QList<capture::ShopAccount> accounts;
     int selected = 0;
     QStringList typeEntries{QStringLiteral("临时订单"), QStringLiteral("买家付款"),
@@ -22,7 +27,7 @@ class TestForm : public capture::RecognitionForm {
     int typeIndex = 1;
     QColor typeColour;
     QDateTime dateTime;
-    QMap<capture::FormField, QString> texts;
+    QMap<FormField, QString> texts;
     QList<capture::LineCells> lines;
     QStringList productIds;
     QStringList variantIds;
@@ -31,33 +36,63 @@ class TestForm : public capture::RecognitionForm {
     bool enabled = true;
     bool inFront = false;
     bool closed = false;
-    int selections = 0;         // calls of selectAccount
+    int selections = 0;         // changes of the selected account
     QWidget* window = nullptr;  // a window standing for the form's, if any
 
     capture::WindowKind windowKind() const override { return kind_; }
-    int accountCount() const override { return static_cast<int>(accounts.size()); }
-    capture::ShopAccount account(int index) const override { return accounts.value(index); }
-    int selectedAccount() const override { return selected; }
-    void selectAccount(int index) override {
-        selected = index;
-        ++selections;
-    }
+    QList<capture::ShopAccount> shopAccounts() const override { return accounts; }
     QStringList orderTypeEntries() const override { return typeEntries; }
-    int orderTypeIndex() const override { return typeIndex; }
-    void setOrderTypeIndex(int index) override { typeIndex = index; }
-    void setOrderTypeColour(const QColor& colour) override { typeColour = colour; }
-    QDateTime date() const override { return dateTime; }
-    void setDate(const QDateTime& value) override { dateTime = value; }
-    QString text(capture::FormField field) const override { return texts.value(field); }
-    void setText(capture::FormField field, const QString& value) override { texts[field] = value; }
-    int lineCount() const override { return static_cast<int>(lines.size()); }
-    void appendLine(const capture::LineCells& cells, const QString& productId,
-                    const QString& variantId) override {
-        lines.append(cells);
-        productIds.append(productId);
-        variantIds.append(variantId);
+
+    orders::OrderDraft draft() const override {
+        orders::OrderDraft d;
+        if (selected >= 0 && selected < accounts.size()) {
+            capture::selectDraftAccount(d, accounts[selected]);
+        }
+        d.typeEntry = typeIndex;
+        d.payDate = dateTime;
+        for (auto [field, value] : fields(d)) {
+            *value = texts.value(field);
+        }
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            orders::DraftLine line;
+            line.cells = lines[i];
+            line.productId = productIds.value(i, QStringLiteral("0"));
+            line.variantId = variantIds.value(i, QStringLiteral("0"));
+            line.pictureSource = pictureSources.value(i);
+            d.lines.append(line);
+        }
+        return d;
     }
-    void setPictureSources(const QStringList& sources) override { pictureSources = sources; }
+    void showDraft(const orders::OrderDraft& d) override {
+        const int account = capture::draftAccountIndex(accounts, d);
+        if (account >= 0 && account != selected) {
+            selected = account;
+            ++selections;
+        }
+        typeIndex = d.typeEntry;
+        // The window paints its type box for the entry shown.
+        const int colour = orders::orderTypeColour(typeIndex);
+        typeColour = QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+        if (d.payDate.isValid()) {
+            dateTime = d.payDate;
+        }
+        orders::OrderDraft shown = d;
+        for (auto [field, value] : fields(shown)) {
+            if (*value != texts.value(field)) {
+                texts[field] = *value;
+            }
+        }
+        lines.clear();
+        productIds.clear();
+        variantIds.clear();
+        pictureSources.clear();
+        for (const orders::DraftLine& line : d.lines) {
+            lines.append(line.cells);
+            productIds.append(line.productId);
+            variantIds.append(line.variantId);
+            pictureSources.append(line.pictureSource);
+        }
+    }
     void hideProductPicker() override { pickerHidden = true; }
     QWidget* widget() override { return window; }
     void setWindowEnabled(bool value) override { enabled = value; }
@@ -66,6 +101,13 @@ class TestForm : public capture::RecognitionForm {
     ui::Prompts& prompts() override { return prompts_; }
 
   private:
+    static QList<std::pair<FormField, QString*>> fields(orders::OrderDraft& d) {
+        return {{FormField::BuyerAccount, &d.user}, {FormField::OrderNumber, &d.tOrder},
+                {FormField::Name, &d.name},         {FormField::Telephone, &d.tel},
+                {FormField::Mobile, &d.mobile},     {FormField::Postcode, &d.zip},
+                {FormField::Address, &d.address},   {FormField::Notes, &d.notes}};
+    }
+
     capture::WindowKind kind_;
     ui::Prompts& prompts_;
 };

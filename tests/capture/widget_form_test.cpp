@@ -14,14 +14,13 @@
 
 #include "capture/widget_form.h"
 #include "capture_fixture.h"
+#include "core/text/gbk_text.h"
 #include "support/fake_web_server.h"
 #include "support/qt_printers.h"
-#include "core/text/gbk_text.h"
 
 namespace quorvane::testing {
 namespace {
 
-using capture::FormField;
 using capture::WidgetForm;
 using capture::WindowKind;
 
@@ -61,18 +60,37 @@ class OrderWindowStandIn : public QWidget {
 
         capture::WindowHooks hooks;
         hooks.encipheredPassword = [this](int index) { return passwords_.value(index); };
-        hooks.lineCount = [this] { return grid_->rowCount(); };
-        hooks.appendLine = [this](const capture::LineCells& cells, const QString& productId,
-                                  const QString& variantId) {
-            const int row = grid_->rowCount();
-            grid_->insertRow(row);
-            for (int column = 0; column < 8; ++column) {
-                grid_->setItem(row, column, new QTableWidgetItem(cells[static_cast<std::size_t>(column)]));
+        hooks.lines = [this] {
+            QList<orders::DraftLine> lines;
+            for (int row = 0; row < grid_->rowCount(); ++row) {
+                orders::DraftLine line;
+                for (int column = 0; column < 8; ++column) {
+                    line.cells[static_cast<std::size_t>(column)] = cell(row, column);
+                }
+                line.productId = productIds.value(row);
+                line.variantId = variantIds.value(row);
+                line.pictureSource = pictureSources.value(row);
+                lines.append(line);
             }
-            productIds.append(productId);
-            variantIds.append(variantId);
+            return lines;
         };
-        hooks.setPictureSources = [this](const QStringList& sources) { pictureSources = sources; };
+        hooks.setLines = [this](const QList<orders::DraftLine>& lines) {
+            grid_->setRowCount(0);
+            productIds.clear();
+            variantIds.clear();
+            pictureSources.clear();
+            for (const orders::DraftLine& line : lines) {
+                const int row = grid_->rowCount();
+                grid_->insertRow(row);
+                for (int column = 0; column < 8; ++column) {
+                    grid_->setItem(row, column,
+                                   new QTableWidgetItem(line.cells[static_cast<std::size_t>(column)]));
+                }
+                productIds.append(line.productId);
+                variantIds.append(line.variantId);
+                pictureSources.append(line.pictureSource);
+            }
+        };
         form_ = std::make_unique<WidgetForm>(*this, kind, prompts, std::move(hooks));
         connect(button, &QPushButton::clicked, this,
                 [this, &recogniser] { recogniser.recogniseButton(*form_); });

@@ -13,69 +13,69 @@ using FormText = decltype(&::s_TBuser);
 using PageText = decltype(&::s_TBproduct);
 using FormDate = decltype(&::s_TBdate);
 
-QString formText(FormText fn, int form, const QString& page) {
-    return fn ? text::fromGbkResult(fn(form, text::toGbk(page).constData())) : QString();
+QString formText(FormText fn, int form, const QByteArray& gbkPage) {
+    return fn ? text::fromGbkResult(fn(form, gbkPage.constData())) : QString();
 }
 
-QString pageText(PageText fn, const QString& page) {
-    return fn ? text::fromGbkResult(fn(text::toGbk(page).constData())) : QString();
+QString pageText(PageText fn, const QByteArray& gbkPage) {
+    return fn ? text::fromGbkResult(fn(gbkPage.constData())) : QString();
 }
 
-QDateTime formDate(FormDate fn, int form, const QString& page) {
-    return fn ? time::fromDateValue(fn(form, text::toGbk(page).constData())) : QDateTime();
+QDateTime formDate(FormDate fn, int form, const QByteArray& gbkPage) {
+    return fn ? time::fromDateValue(fn(form, gbkPage.constData())) : QDateTime();
 }
 
 }  // namespace
 
-QString SpotLibrary::tbUser(int form, const QString& page) {
-    return formText(QUORVANE_RESOLVE(module_, s_TBuser), form, page);
+QString SpotLibrary::tbUser(int form, const QByteArray& gbkPage) {
+    return formText(QUORVANE_RESOLVE(module_, s_TBuser), form, gbkPage);
 }
-QString SpotLibrary::tbOrder(int form, const QString& page) {
-    return formText(QUORVANE_RESOLVE(module_, s_TBorder), form, page);
+QString SpotLibrary::tbOrder(int form, const QByteArray& gbkPage) {
+    return formText(QUORVANE_RESOLVE(module_, s_TBorder), form, gbkPage);
 }
-QString SpotLibrary::tbAddress(int form, const QString& page) {
-    return formText(QUORVANE_RESOLVE(module_, s_TBaddress), form, page);
+QString SpotLibrary::tbAddress(int form, const QByteArray& gbkPage) {
+    return formText(QUORVANE_RESOLVE(module_, s_TBaddress), form, gbkPage);
 }
-QDateTime SpotLibrary::tbDate(int form, const QString& page) {
-    return formDate(QUORVANE_RESOLVE(module_, s_TBdate), form, page);
+QDateTime SpotLibrary::tbDate(int form, const QByteArray& gbkPage) {
+    return formDate(QUORVANE_RESOLVE(module_, s_TBdate), form, gbkPage);
 }
-QString SpotLibrary::tbNotes(int form, const QString& page) {
-    return formText(QUORVANE_RESOLVE(module_, s_TBnotes), form, page);
-}
-
-QString SpotLibrary::tbProduct(const QString& page) {
-    return pageText(QUORVANE_RESOLVE(module_, s_TBproduct), page);
-}
-QString SpotLibrary::tbSize(const QString& page) {
-    return pageText(QUORVANE_RESOLVE(module_, s_TBsize), page);
-}
-QString SpotLibrary::tbColor(const QString& page) {
-    return pageText(QUORVANE_RESOLVE(module_, s_TBcolor), page);
-}
-QString SpotLibrary::tbPrice(const QString& page) {
-    return pageText(QUORVANE_RESOLVE(module_, s_TBprice), page);
-}
-QString SpotLibrary::tbAmount(const QString& page) {
-    return pageText(QUORVANE_RESOLVE(module_, s_TBamount), page);
-}
-QString SpotLibrary::tbCheap(const QString& page) {
-    return pageText(QUORVANE_RESOLVE(module_, s_TBcheap), page);
-}
-QString SpotLibrary::tbImages(const QString& page) {
-    return pageText(QUORVANE_RESOLVE(module_, s_TBimages), page);
+QString SpotLibrary::tbNotes(int form, const QByteArray& gbkPage) {
+    return formText(QUORVANE_RESOLVE(module_, s_TBnotes), form, gbkPage);
 }
 
-QString SpotLibrary::ppUser(int form, const QString& page) {
-    return formText(QUORVANE_RESOLVE(module_, s_PPuser), form, page);
+QString SpotLibrary::tbProduct(const QByteArray& gbkPage) {
+    return pageText(QUORVANE_RESOLVE(module_, s_TBproduct), gbkPage);
 }
-QString SpotLibrary::ppOrder(int form, const QString& page) {
-    return formText(QUORVANE_RESOLVE(module_, s_PPorder), form, page);
+QString SpotLibrary::tbSize(const QByteArray& gbkPage) {
+    return pageText(QUORVANE_RESOLVE(module_, s_TBsize), gbkPage);
 }
-QString SpotLibrary::ppAddress(int form, const QString& page) {
-    return formText(QUORVANE_RESOLVE(module_, s_PPaddress), form, page);
+QString SpotLibrary::tbColor(const QByteArray& gbkPage) {
+    return pageText(QUORVANE_RESOLVE(module_, s_TBcolor), gbkPage);
 }
-QDateTime SpotLibrary::ppDate(int form, const QString& page) {
-    return formDate(QUORVANE_RESOLVE(module_, s_PPdate), form, page);
+QString SpotLibrary::tbPrice(const QByteArray& gbkPage) {
+    return pageText(QUORVANE_RESOLVE(module_, s_TBprice), gbkPage);
+}
+QString SpotLibrary::tbAmount(const QByteArray& gbkPage) {
+    return pageText(QUORVANE_RESOLVE(module_, s_TBamount), gbkPage);
+}
+QString SpotLibrary::tbCheap(const QByteArray& gbkPage) {
+    return pageText(QUORVANE_RESOLVE(module_, s_TBcheap), gbkPage);
+}
+QString SpotLibrary::tbImages(const QByteArray& gbkPage) {
+    return pageText(QUORVANE_RESOLVE(module_, s_TBimages), gbkPage);
+}
+
+QString SpotLibrary::ppUser(int form, const QByteArray& gbkPage) {
+    return formText(QUORVANE_RESOLVE(module_, s_PPuser), form, gbkPage);
+}
+QString SpotLibrary::ppOrder(int form, const QByteArray& gbkPage) {
+    return formText(QUORVANE_RESOLVE(module_, s_PPorder), form, gbkPage);
+}
+QString SpotLibrary::ppAddress(int form, const QByteArray& gbkPage) {
+    return formText(QUORVANE_RESOLVE(module_, s_PPaddress), form, gbkPage);
+}
+QDateTime SpotLibrary::ppDate(int form, const QByteArray& gbkPage) {
+    return formDate(QUORVANE_RESOLVE(module_, s_PPdate), form, gbkPage);
 }
 
 }  // namespace quorvane::library

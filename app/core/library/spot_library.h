@@ -1,9 +1,10 @@
-// Typed calls into the spot library: the page goes in as a Qt string and is
-// handed over as GBK; text results come back as Qt strings and date results
+// Typed calls into the spot library: the page goes in as GBK bytes (the
+// caller converts it once for all the calls); text results come back as Qt strings and date results
 // as local date-times. A missing library or export gives the empty text or an
 // invalid date-time (the module's error handler has then been told).
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -16,26 +17,26 @@ class SpotLibrary {
     explicit SpotLibrary(ModuleLibrary& module) : module_(module) {}
 
     // First marketplace; form 0 copied text, 1 HTML, 2 (dates only) "now".
-    QString tbUser(int form, const QString& page);
-    QString tbOrder(int form, const QString& page);
-    QString tbAddress(int form, const QString& page);
-    QDateTime tbDate(int form, const QString& page);
-    QString tbNotes(int form, const QString& page);
+    QString tbUser(int form, const QByteArray& gbkPage);
+    QString tbOrder(int form, const QByteArray& gbkPage);
+    QString tbAddress(int form, const QByteArray& gbkPage);
+    QDateTime tbDate(int form, const QByteArray& gbkPage);
+    QString tbNotes(int form, const QByteArray& gbkPage);
 
     // First-marketplace product lines of an HTML page, each joined by "|".
-    QString tbProduct(const QString& page);
-    QString tbSize(const QString& page);
-    QString tbColor(const QString& page);
-    QString tbPrice(const QString& page);
-    QString tbAmount(const QString& page);
-    QString tbCheap(const QString& page);
-    QString tbImages(const QString& page);
+    QString tbProduct(const QByteArray& gbkPage);
+    QString tbSize(const QByteArray& gbkPage);
+    QString tbColor(const QByteArray& gbkPage);
+    QString tbPrice(const QByteArray& gbkPage);
+    QString tbAmount(const QByteArray& gbkPage);
+    QString tbCheap(const QByteArray& gbkPage);
+    QString tbImages(const QByteArray& gbkPage);
 
     // Second marketplace, copied text only.
-    QString ppUser(int form, const QString& page);
-    QString ppOrder(int form, const QString& page);
-    QString ppAddress(int form, const QString& page);
-    QDateTime ppDate(int form, const QString& page);
+    QString ppUser(int form, const QByteArray& gbkPage);
+    QString ppOrder(int form, const QByteArray& gbkPage);
+    QString ppAddress(int form, const QByteArray& gbkPage);
+    QDateTime ppDate(int form, const QByteArray& gbkPage);
 
     ModuleLibrary& module() { return module_; }
 

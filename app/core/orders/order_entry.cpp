@@ -82,21 +82,6 @@ Statement duplicateCheckStatement(const QString& numbers) {
             {QStringLiteral("%") + numbers + QStringLiteral("%")}};
 }
 
-int entryTypeColour(int entry) {
-    switch (entry) {
-        case 0:
-            return kRedColour;
-        case 2:
-            return kGreenColour;
-        default:
-            return kWhiteColour;
-    }
-}
-
-int modificationStatusColour(int entry) {
-    return entryTypeColour(entry);
-}
-
 ModificationStatusList modificationStatusList(int loadedStatus) {
     ModificationStatusList list;
     if (loadedStatus < 1 || loadedStatus > 8) {
@@ -242,6 +227,38 @@ Statement unlinkLineStatement(const QString& lineId) {
 
 Statement deleteLineStatement(const QString& lineId) {
     return {QStringLiteral("delete from `order_product` where `id`=?"), {idValue(lineId)}};
+}
+
+OrderFields orderFields(const OrderDraft& draft, const QString& payDate, int status) {
+    OrderFields f;
+    f.payDate = payDate;
+    f.account = draft.account;
+    f.plat = draft.plat;
+    f.name = draft.name;
+    f.tel = draft.tel;
+    f.mobile = draft.mobile;
+    f.address = draft.address;
+    f.zip = draft.zip;
+    f.user = draft.user;
+    f.tOrder = draft.tOrder;
+    f.service = draft.service;
+    f.notes = draft.notes;
+    f.status = status;
+    return f;
+}
+
+LineWrite lineWrite(const DraftLine& line) {
+    LineWrite write;
+    write.productId = line.productId;
+    write.variantId = line.variantId;
+    write.cells = line.cells;
+    write.storedLineId = line.storedLineId;
+    if (!line.isCatalogue()) {
+        write.hasPicture = !line.pictureSource.isEmpty();
+        write.picture = line.picture.value_or(QByteArray());
+        write.unlinked = line.isStored() && parseQuantity(line.storedProductId) != 0;
+    }
+    return write;
 }
 
 }  // namespace quorvane::orders

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/orders/order_draft.h"
 #include "core/orders/order_search.h"
 
 namespace quorvane::orders {
@@ -40,15 +41,6 @@ bool needsDuplicateCheck(const QString& numbers);
 Statement duplicateCheckStatement(const QString& numbers);
 
 // ---- Order types and statuses -------------------------------------------
-
-// Colour values (blue-green-red) of the order-type and status boxes.
-inline constexpr int kRedColour = 255;
-inline constexpr int kWhiteColour = 16777215;
-inline constexpr int kGreenColour = 65280;
-// The entry window's type box: entry 0 red, 1 white, 2 green.
-int entryTypeColour(int entry);
-// The modification window's status box: entry 0 red, 2 green, others white.
-int modificationStatusColour(int entry);
 
 // The modification window's status box for an order loaded with a status.
 struct ModificationStatusList {
@@ -85,8 +77,6 @@ struct OrderFields {
     int status = 0;
 };
 
-enum class OrderField { Account, Plat, Name, Tel, Mobile, Address, Zip, User, TOrder, Service, Notes };
-
 struct FieldProblem {
     OrderField field;
     QString message;
@@ -96,10 +86,6 @@ struct FieldProblem {
 // says why: text a GBK column cannot hold, anything but ASCII in the
 // telephone, mobile and order-number columns, or more than the column holds.
 std::optional<FieldProblem> checkOrderFields(const OrderFields& fields);
-
-// The cells of a row of the lines grid: 0 number, 1 name, 2 spec, 3 colour,
-// 4 price, 5 quantity, 6 discount, 7 total.
-using LineCells = std::array<QString, 8>;
 
 struct CellProblem {
     int column;
@@ -147,6 +133,14 @@ Statement storedLinePictureStatement(const QString& lineId, const QByteArray& pi
 Statement unlinkLineStatement(const QString& lineId);
 // The immediate deletion of a stored line in the modification window.
 Statement deleteLineStatement(const QString& lineId);
+
+// The order row's values of a draft, with the pay date as stored and the
+// status to store.
+OrderFields orderFields(const OrderDraft& draft, const QString& payDate, int status);
+// A line of a draft as it is stored: a stored catalogue line that is free
+// text now leaves the catalogue; the picture goes with a free-text line that
+// has a picture source.
+LineWrite lineWrite(const DraftLine& line);
 
 // The server-wide lock that lets one desk at a time check a marketplace
 // number and store its order.

@@ -67,11 +67,10 @@ TEST(OrderEntryRules, StatusListsAndTheStatusTheySave) {
         EXPECT_EQ(savedStatus(status, list.eightEntries, list.selected), status);
     }
 
-    EXPECT_EQ(entryTypeColour(0), 255);
-    EXPECT_EQ(entryTypeColour(1), 16777215);
-    EXPECT_EQ(entryTypeColour(2), 65280);
-    EXPECT_EQ(modificationStatusColour(3), 16777215);
-    EXPECT_EQ(modificationStatusColour(2), 65280);
+    EXPECT_EQ(orderTypeColour(0), 255);
+    EXPECT_EQ(orderTypeColour(1), 16777215);
+    EXPECT_EQ(orderTypeColour(2), 65280);
+    EXPECT_EQ(orderTypeColour(3), 16777215);
 }
 
 TEST(OrderEntryRules, FieldsTheOrderRowCannotHold) {
@@ -168,6 +167,83 @@ TEST(OrderEntryRules, StatementsKeepTheirFragmentsAndBindTheValues) {
     EXPECT_EQ(freeLine.sql,
               "INSERT INTO `order_product` VALUES (NULL , ?, 0, 0, NULL, ?, NULL,?, ?, ?, ?, ?, ?,NULL)");
     EXPECT_EQ(freeLine.values, (QVariantList{42LL, "连衣裙", "M", "蓝色", "10", "3", "30", "5"}));
+}
+
+}  // namespace
+}  // namespace quorvane::orders
+
+namespace quorvane::orders {
+namespace {
+
+TEST(OrderDraftChecks, RefusalsComeInTheirOrderWithTheirPlace) {
+    OrderDraft draft;
+    draft.name = "张三";
+    draft.address = "某地";
+    draft.mobile = "139";
+    DraftLine line;
+    line.cells = {"1", "杯子", "", "", "10", "1", "", "10"};
+
+    const QString noLine = QStringLiteral("您尚未添加任何产品！");
+    std::optional<DraftProblem> problem = checkDraft(draft, noLine);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->place, DraftProblem::Place::NoLine);
+    EXPECT_EQ(problem->message, noLine);
+
+    draft.lines = {line, line};
+    const struct {
+        const char* name;
+        void (*change)(OrderDraft&);
+        DraftProblem::Place place;
+        OrderField field;
+        int line;
+    } cases[] = {
+        {"no name", [](OrderDraft& d) { d.name.clear(); }, DraftProblem::Place::Field, OrderField::Name, -1},
+        {"no address", [](OrderDraft& d) { d.address.clear(); }, DraftProblem::Place::Field,
+         OrderField::Address, -1},
+        {"neither phone", [](OrderDraft& d) { d.mobile.clear(); }, DraftProblem::Place::Field,
+         OrderField::Mobile, -1},
+        {"order number not ASCII", [](OrderDraft& d) { d.tOrder = "号"; }, DraftProblem::Place::Field,
+         OrderField::TOrder, -1},
+        {"second line's quantity", [](OrderDraft& d) { d.lines[1].cells[5] = "一"; },
+         DraftProblem::Place::Line, OrderField::Name, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderDraft changed = draft;
+        c.change(changed);
+        problem = checkDraft(changed, noLine);
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->place, c.place);
+        if (c.place == DraftProblem::Place::Field) {
+            EXPECT_EQ(problem->field, c.field);
+        } else {
+            EXPECT_EQ(problem->line, c.line);
+            EXPECT_EQ(problem->column, 5);
+        }
+    }
+    EXPECT_FALSE(checkDraft(draft, noLine));
+    // The telephone alone is enough.
+    draft.mobile.clear();
+    draft.tel = "010-1";
+    EXPECT_FALSE(checkDraft(draft, noLine));
+}
+
+TEST(OrderDraftChecks, LinesAsTheyAreStored) {
+    DraftLine stored;
+    stored.storedLineId = "7";
+    stored.storedProductId = "3";
+    stored.pictureSource = "/tmp/p.jpg";
+    stored.picture = QByteArray("pic");
+    const LineWrite unlinked = lineWrite(stored);
+    EXPECT_TRUE(unlinked.unlinked) << "a catalogue line made free text leaves the catalogue";
+    EXPECT_TRUE(unlinked.hasPicture);
+    EXPECT_EQ(unlinked.picture, "pic");
+    EXPECT_EQ(unlinked.storedLineId, "7");
+
+    stored.productId = "3";
+    const LineWrite catalogue = lineWrite(stored);
+    EXPECT_FALSE(catalogue.unlinked);
+    EXPECT_FALSE(catalogue.hasPicture) << "a catalogue line's picture is the variant's";
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 // The online order download against the fake marketplace: sold-items lists
-// read with each shop's login, orders stored through hidden entry windows on a
-// real database, and what goes wrong on the way.
+// read with each shop's login, orders stored without any window on a real
+// database, and what goes wrong on the way.
 #include <QApplication>
 
 #include "capture/order_download.h"
 #include "marketplace_pages.h"
 #include "order_windows_fixture.h"
-#include "shell/capture_wiring.h"
 #include "support/order_fixture.h"
 #include "support/qt_printers.h"
 
@@ -26,11 +25,8 @@ class OrderDownloadTest : public OrderWindowsTest {
         context_->setModuleErrorHandler([this](const QString& file, const QString& symbol) {
             modules_ << file + ':' + symbol + '@' + QString::number(prompts_.messages().size());
         });
-        download_ = std::make_unique<OrderDownload>(
-            *context_, [this] { return shell::hiddenEntry(windows_->createEntryWindow()); },
-            [this](const QString& text) { statuses_ << text; });
-        // A page that never fills the form is given up quickly.
-        download_->setWait(2, 20);
+        download_ =
+            std::make_unique<OrderDownload>(*context_, [this](const QString& text) { statuses_ << text; });
     }
     void TearDown() override {
         download_.reset();
@@ -44,11 +40,12 @@ class OrderDownloadTest : public OrderWindowsTest {
     void listOrders(const QList<QByteArray>& numbers, const QString& shop = FakeMarketplaceShop::kLogin) {
         shop_.server.setSoldItems(text::toGbk(shop), FakeWebServer::soldItemsPage(numbers));
     }
+    // The order windows open now, hidden or not.
     int hiddenEntryWindows() {
         settle();
         int open = 0;
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            open += qobject_cast<orders::EntryWindow*>(window) ? 1 : 0;
+            open += qobject_cast<orders::OrderFormWindow*>(window) ? 1 : 0;
         }
         return open;
     }
@@ -171,6 +168,30 @@ TEST_F(OrderDownloadTest, EachShopFetchesItsOrdersWithItsOwnLogin) {
     ASSERT_FALSE(modules_.isEmpty());
     EXPECT_TRUE(modules_.first().startsWith("ppsync.so:") && modules_.first().endsWith("@3"))
         << modules_.first().toStdString();
+}
+
+TEST_F(OrderDownloadTest, NumbersInsideMergedOrdersAreNotFetchedAgain) {
+    // Two orders merged into one: their numbers stored as "A|B".
+    OrderSpec merged;
+    merged.tOrder = "600000000001|600000000002";
+    insertOrder(db_, merged);
+    for (const char* number : {"600000000001", "600000000002", "600000000003"}) {
+        server_.addTradePage(number, tradePage(number));
+    }
+    listOrders({"600000000002", "600000000001", "600000000003"});
+    settle();
+    const QWidgetList before = QApplication::topLevelWidgets();
+    download_->downloadOrders();
+    // A window closed meanwhile would still be listed: its deletion is only
+    // posted.
+    const QWidgetList after = QApplication::topLevelWidgets();
+
+    EXPECT_EQ(server_.tradePageRequests(),
+              QList<QByteArray>{text::toGbk(FakeMarketplaceShop::kLogin) + ":600000000003"});
+    EXPECT_EQ(prompts_.texts(), QStringList{"订单添加成功！"}) << "no duplicate warning for merged orders";
+    const QString id = scalar(db_, "select id as v from `order` where t_order='600000000003'");
+    EXPECT_EQ(count("order_product", "oid=?", {id}), "3");
+    EXPECT_EQ(after, before) << "the download opens no window";
 }
 
 TEST_F(OrderDownloadTest, AListWithOnlyItsSearchLabelDownloadsNothing) {

@@ -1,0 +1,270 @@
+#include "capture/recognition.h"
+
+#include "capture/page_text.h"
+#include "core/library/spot_library.h"
+#include "core/text/gbk_text.h"
+
+namespace quorvane::capture {
+namespace {
+
+// Marketplace markers and labels of the trade pages.
+const QString kAlipay = QStringLiteral("支付宝");
+const QString kTenpay = QStringLiteral("财付通");
+const QString kGreeting = QStringLiteral("您好，");
+const QString kExclamation = QStringLiteral("！");
+const QString kGreetingEnd = QStringLiteral("！[退出]");
+const QString kDeliveryLabel = QStringLiteral("收货地址：");
+const QString kPaidLabel = QStringLiteral("付款时间：");
+const QString kCashOnDelivery = QStringLiteral("买家已确认，等待卖家发货");
+const QString kAmountLabel = QStringLiteral("应收款：");
+const QString kSecondDeliveryLabel = QStringLiteral("收货信息：");
+const QString kOrderNumberLabel = QStringLiteral("订单编号：");
+const QString kTemporaryEntry = QStringLiteral("临时订单");
+const QString kCashOnDeliveryEntry = QStringLiteral("货到付款");
+const QString kAmountNote = QStringLiteral("为避免资金清算问题，请在运单上正确填写代收货款：");
+
+QStringList paddedTo(QStringList list, qsizetype size) {
+    while (list.size() < size) {
+        list.append(QString());
+    }
+    return list;
+}
+
+RecognisedOrder::AccountChoice byType(int type) {
+    return {type, QString()};
+}
+
+RecognisedOrder::AccountChoice byLogin(const QString& loginId) {
+    return {-1, loginId};
+}
+
+// A delivery block split at "，": name, mobile, telephone and address with
+// more than three pieces, the postcode too with more than four.
+std::optional<RecognisedOrder::Delivery> deliveryOf(const QString& block) {
+    const QStringList pieces = block.split(QStringLiteral("，"));
+    if (pieces.size() <= 3) {
+        return std::nullopt;
+    }
+    RecognisedOrder::Delivery delivery;
+    delivery.name = pieces[0].trimmed();
+    delivery.mobile = pieces[1].trimmed();
+    delivery.tel = pieces[2].trimmed();
+    delivery.address = QString(pieces[3]).remove(u' ');
+    if (pieces.size() > 4) {
+        delivery.zip = pieces[4].trimmed();
+    }
+    return delivery;
+}
+
+QList<orders::DraftLine> productLines(library::SpotLibrary& spot, const QByteArray& page) {
+    const QStringList pictures = splitList(spot.tbImages(page));
+    const QStringList titles = splitList(spot.tbProduct(page));
+    const QStringList sizes = paddedTo(splitList(spot.tbSize(page)), titles.size());
+    const QStringList colours = paddedTo(splitList(spot.tbColor(page)), titles.size());
+    const QStringList prices = splitList(spot.tbPrice(page));
+    const QStringList quantities = splitList(spot.tbAmount(page));
+    const QStringList discounts = paddedTo(splitList(spot.tbCheap(page)), titles.size());
+
+    QList<orders::DraftLine> lines;
+    for (qsizetype j = 0; j < titles.size(); ++j) {
+        orders::DraftLine line;
+        orders::LineCells& cells = line.cells;
+        cells[0] = QString::number(j + 1);
+        cells[1] = titles[j];
+        cells[2] = sizes[j];
+        cells[3] = colours[j];
+        // A page may lack the price or quantity of a line: those cells stay
+        // empty, and so does the total.
+        const bool priced = j < prices.size();
+        const bool counted = j < quantities.size();
+        cells[4] = priced ? prices[j] : QString();
+        cells[5] = counted ? quantities[j] : QString();
+        cells[6] = discounts[j];
+        if (priced && counted) {
+            cells[7] = plainDecimal(leadingNumber(prices[j]) *
+                                    static_cast<double>(leadingWholeNumber(quantities[j])));
+        }
+        line.pictureSource = pictures.value(j);
+        lines.append(line);
+    }
+    return lines;
+}
+
+void recogniseFirstMarketplace(RecognisedOrder& result, library::SpotLibrary& spot, int formCode,
+                               const QString& page, const QByteArray& gbk) {
+    // The shop account named in the greeting line, or the first shop of this
+    // marketplace.
+    if (!page.contains(kGreeting)) {
+        result.accounts << byType(kFirstMarketplace);
+    } else {
+        result.accounts << byLogin(textBetweenFromStart(page, kGreeting, kExclamation));
+    }
+    if (!page.contains(kDeliveryLabel)) {
+        return;
+    }
+    result.filled = true;
+    if (page.contains(QStringLiteral("交易关闭")) || page.contains(QStringLiteral("等待买家付款"))) {
+        result.unpaid = true;
+        result.typeEntries << kTemporaryEntry;
+    }
+    if (page.contains(kCashOnDelivery)) {
+        result.typeEntries << kCashOnDeliveryEntry;
+        // Without the amount label there is no amount to ask the carrier for; a
+        // 0 would tell the carrier to collect nothing.
+        if (page.contains(kAmountLabel)) {
+            const QString afterLabel = page.mid(page.indexOf(kAmountLabel) + kAmountLabel.size());
+            const QString amount =
+                formCode == kCopiedText
+                    ? textBetween(afterLabel, QString(), QStringLiteral("元"))
+                    : textBetween(afterLabel, QStringLiteral("<strong>"), QStringLiteral("</strong>"));
+            result.collectNote = kAmountNote + plainDecimal(leadingNumber(amount)) + QStringLiteral("元");
+        }
+    }
+    const QDateTime paid = page.contains(kPaidLabel) ? spot.tbDate(formCode, gbk) : spot.tbDate(kNow, gbk);
+    if (paid.isValid()) {
+        result.payDate = paid;
+    }
+    const QString shop = textBetween(page, kGreeting, kGreetingEnd).trimmed();
+    if (!shop.isEmpty()) {
+        result.accounts << byLogin(shop);
+    }
+    result.buyer = spot.tbUser(formCode, gbk);
+    result.orderNumber = spot.tbOrder(formCode, gbk);
+    result.delivery = deliveryOf(spot.tbAddress(formCode, gbk));
+    result.notes = spot.tbNotes(formCode, gbk);
+    if (formCode == kHtmlSource) {
+        result.lines = productLines(spot, gbk);
+    }
+}
+
+void recogniseSecondMarketplace(RecognisedOrder& result, library::SpotLibrary& spot, int formCode,
+                                const QString& page, const QByteArray& gbk) {
+    result.accounts << byType(kSecondMarketplace);
+    if (!page.contains(kSecondDeliveryLabel)) {
+        return;
+    }
+    result.filled = true;
+    if (page.contains(QStringLiteral("订单状态：交易已关闭")) ||
+        page.contains(QStringLiteral("订单状态：买家下单"))) {
+        result.unpaid = true;
+        result.typeEntries << kTemporaryEntry;
+    }
+    if (page.contains(kCashOnDelivery)) {
+        result.typeEntries << kCashOnDeliveryEntry;
+    }
+    if (page.contains(kPaidLabel)) {
+        const QDateTime paid = spot.ppDate(formCode, gbk);
+        if (paid.isValid()) {
+            result.payDate = paid;
+        }
+    } else {
+        result.payDate = QDateTime::currentDateTime();
+    }
+    // The shop's own number heads the order number.
+    result.accounts << byLogin(textBetween(page, kOrderNumberLabel, QStringLiteral("-")));
+    result.buyer = spot.ppUser(formCode, gbk);
+    const QString number = spot.ppOrder(formCode, gbk);
+    result.orderNumber = number;
+    const qsizetype dash = number.indexOf(u'-');
+    if (dash >= 0) {
+        result.accounts << byLogin(number.left(dash));
+    }
+    result.delivery = deliveryOf(spot.ppAddress(formCode, gbk));
+}
+
+}  // namespace
+
+int draftAccountIndex(const QList<ShopAccount>& accounts, const orders::OrderDraft& draft) {
+    int byLoginOnly = -1;
+    for (int i = 0; i < accounts.size(); ++i) {
+        if (accounts[i].loginId != draft.account) {
+            continue;
+        }
+        if (QString::number(accounts[i].type) == draft.plat.trimmed()) {
+            return i;
+        }
+        if (byLoginOnly < 0) {
+            byLoginOnly = i;
+        }
+    }
+    return byLoginOnly;
+}
+
+void selectDraftAccount(orders::OrderDraft& draft, const ShopAccount& account) {
+    draft.account = account.loginId;
+    draft.plat = QString::number(account.type);
+}
+
+bool RecognisedOrder::isEmpty() const {
+    return accounts.isEmpty() && !filled;
+}
+
+void RecognisedOrder::applyTo(orders::OrderDraft& draft, const QList<ShopAccount>& shopAccounts,
+                              const QStringList& typeBoxEntries, bool takeLines) const {
+    for (const AccountChoice& choice : accounts) {
+        for (const ShopAccount& account : shopAccounts) {
+            if (choice.type >= 0 ? account.type == choice.type : account.loginId == choice.loginId) {
+                selectDraftAccount(draft, account);
+                break;
+            }
+        }
+    }
+    for (const QString& entry : typeEntries) {
+        const qsizetype index = typeBoxEntries.indexOf(entry);
+        if (index >= 0) {
+            draft.typeEntry = static_cast<int>(index);
+        }
+    }
+    if (collectNote) {
+        draft.notes = *collectNote;
+    }
+    if (payDate) {
+        draft.payDate = *payDate;
+    }
+    if (buyer) {
+        draft.user = *buyer;
+    }
+    if (orderNumber) {
+        draft.tOrder = *orderNumber;
+    }
+    if (delivery) {
+        draft.name = delivery->name;
+        draft.mobile = delivery->mobile;
+        draft.tel = delivery->tel;
+        draft.address = delivery->address;
+        if (delivery->zip) {
+            draft.zip = *delivery->zip;
+        }
+    }
+    if (draft.notes.isEmpty()) {
+        draft.notes = notes;
+    } else if (!notes.isEmpty()) {
+        draft.notes += QStringLiteral("\r\n") + notes;
+    }
+    if (takeLines && lines) {
+        // The page's pictures replace the picture sources: the lines already
+        // there keep none.
+        for (orders::DraftLine& line : draft.lines) {
+            line.pictureSource.clear();
+            line.picture.reset();
+        }
+        draft.lines += *lines;
+    }
+}
+
+RecognisedOrder recognise(library::SpotLibrary& spot, int formCode, const QString& page) {
+    RecognisedOrder result;
+    const QByteArray gbk = text::toGbk(page);
+    if (page.contains(kAlipay)) {
+        recogniseFirstMarketplace(result, spot, formCode, page, gbk);
+        if (result.filled) {
+            return result;
+        }
+    }
+    if (page.contains(kTenpay)) {
+        recogniseSecondMarketplace(result, spot, formCode, page, gbk);
+    }
+    return result;
+}
+
+}  // namespace quorvane::capture
