@@ -9,13 +9,23 @@
 
 #include <array>
 
-#include "ui/app_context.h"
-#include "capture/marketplace_login.h"
-#include "capture/page_text.h"
-#include "ui/prompts.h"
+#include "core/library/sysutil_library.h"
 #include "core/text/gbk_text.h"
+#include "services/marketplace_login.h"
+#include "services/page_text.h"
+#include "services/prompts.h"
 
 namespace quorvane::capture {
+
+using services::fetchTradeDetail;
+using services::leadingNumber;
+using services::leadingWholeNumber;
+using services::plainDecimal;
+using services::splitList;
+using services::textBetween;
+using services::textBetweenFromStart;
+using services::withCrLf;
+
 namespace {
 
 // Marketplace markers and the texts of the order forms.
@@ -175,8 +185,9 @@ void distributeDeliveryBlock(RecognitionForm& form, const QString& block) {
     }
 }
 
-Recogniser::Recogniser(AppContext& context)
-    : context_(context), spot_(context.module(QStringLiteral("spot.so"))) {}
+Recogniser::Recogniser(library::SysutilLibrary& sysutil, library::ModuleLibrary& spot,
+                       library::CompanionModules& companions)
+    : sysutil_(sysutil), companions_(companions), spot_(spot) {}
 
 Recogniser::~Recogniser() {
     for (SecondMarketplaceTarget& target : secondMarketplaceTargets) {
@@ -250,7 +261,7 @@ void Recogniser::recognise(RecognitionForm& form, int formCode, const QString& p
 
 QString Recogniser::fetchFirstMarketplacePage(RecognitionForm&, const ShopAccount& account,
                                               const QString& orderNumber) {
-    library::SysutilLibrary& sysutil = context_.sysutil();
+    library::SysutilLibrary& sysutil = sysutil_;
     // The plain password lives only for this request.
     QString password = sysutil.decrypt(account.encipheredPassword);
     const QByteArray page = fetchTradeDetail(sysutil, account.loginId, password, orderNumber);
@@ -264,7 +275,7 @@ void Recogniser::loadOnlineSpot(RecognitionForm& form, const QString& orderNumbe
     // missing ppsync.so is reported by the module loader and never calls back.
     const WindowKind kind = form.windowKind();
     secondMarketplaceTargets[kindIndex(kind)] = {this, &form};
-    context_.companions().loadOnlineSpot(orderNumber, secondMarketplaceCallback(kind));
+    companions_.loadOnlineSpot(orderNumber, secondMarketplaceCallback(kind));
 }
 
 bool Recogniser::recogniseFirstMarketplace(RecognitionForm& form, int formCode, const QString& page) {

@@ -29,8 +29,8 @@
 #endif
 #endif
 
-namespace quorvane {
-class AppContext;
+namespace quorvane::library {
+class SysutilLibrary;
 }
 
 namespace quorvane::capture {
@@ -48,8 +48,10 @@ using SecondMarketplaceCallback = library::exports::OnlineSpotCallback*;
 
 class Recogniser {
   public:
-    // Uses the context's spot.so, sysutil.so and ppsync.so.
-    explicit Recogniser(AppContext& context);
+    // sysutil fetches the trade pages and deciphers the shop passwords;
+    // spot is the program folder's spot.so; companions reaches ppsync.so.
+    Recogniser(library::SysutilLibrary& sysutil, library::ModuleLibrary& spot,
+               library::CompanionModules& companions);
     ~Recogniser();
     Recogniser(const Recogniser&) = delete;
     Recogniser& operator=(const Recogniser&) = delete;
@@ -95,7 +97,8 @@ class Recogniser {
                                       const QString& orderNumber);
     void loadOnlineSpot(RecognitionForm& form, const QString& orderNumber);
 
-    AppContext& context_;
+    library::SysutilLibrary& sysutil_;
+    library::CompanionModules& companions_;
     library::SpotLibrary spot_;
     EntryWindowOpener opener_;
     std::set<const RecognitionForm*> busy_;

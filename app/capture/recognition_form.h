@@ -14,7 +14,7 @@
 
 class QWidget;
 
-namespace quorvane::ui {
+namespace quorvane::services {
 class Prompts;
 }
 
@@ -100,7 +100,7 @@ class RecognitionForm {
     virtual void bringToFront() = 0;
     virtual void closeWindow() = 0;
 
-    virtual ui::Prompts& prompts() = 0;
+    virtual services::Prompts& prompts() = 0;
 };
 
 // The background of the order type box for its entry: the entry window paints

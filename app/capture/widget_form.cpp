@@ -33,7 +33,7 @@ QString fieldSuffix(FormField field) {
 
 }  // namespace
 
-WidgetForm::WidgetForm(QWidget& window, WindowKind kind, ui::Prompts& prompts, WindowHooks hooks)
+WidgetForm::WidgetForm(QWidget& window, WindowKind kind, services::Prompts& prompts, WindowHooks hooks)
     : window_(&window), kind_(kind), prompts_(prompts), hooks_(std::move(hooks)) {}
 
 QString WidgetForm::controlName(WindowKind kind, const QString& suffix) {

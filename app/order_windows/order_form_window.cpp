@@ -9,14 +9,14 @@
 #include <QVBoxLayout>
 
 #include "accounts/shop_account_combo.h"
-#include "ui/builtin_pictures.h"
 #include "capture/recogniser.h"
 #include "capture/widget_form.h"
-#include "ui/grid_columns.h"
 #include "core/orders/order_numbers.h"
-#include "ui/picture_box.h"
 #include "core/time/date_value.h"
+#include "ui/builtin_pictures.h"
+#include "ui/grid_columns.h"
 #include "ui/operator_combo.h"
+#include "ui/picture_box.h"
 
 namespace quorvane::orders {
 namespace {
@@ -93,14 +93,12 @@ OrderFormWindow::OrderFormWindow(AppContext& context, Kind kind, std::function<v
     hooks.setPictureSources = [this](const QStringList& sources) { setPictureSources(sources); };
     hooks.hideProductPicker = [this] { hideProductPicker(); };
     hooks.paintOrderType = [this](const QColor& colour) { setOrderTypeColour(colour); };
-    recogniser_ = std::make_unique<capture::Recogniser>(context_);
+    recogniser_ = std::make_unique<capture::Recogniser>(
+        context_.sysutil(), context_.module(QStringLiteral("spot.so")), context_.companions());
     recognitionForm_ = std::make_unique<capture::WidgetForm>(
         *this, kind == Kind::Entry ? capture::WindowKind::Entry : capture::WindowKind::Modification,
         context_.prompts(), std::move(hooks));
     connect(recognise_, &QPushButton::clicked, this, &OrderFormWindow::recogniseButton);
-
-    // The program may not exit while the window is open.
-    context_.trackOrderWindow(this);
 }
 
 OrderFormWindow::~OrderFormWindow() = default;
@@ -547,7 +545,8 @@ void OrderFormWindow::deleteLine(int row) {
     if (row < 0 || row >= grid_->rowCount()) {
         return;
     }
-    if (!context_.prompts().askYesNo(QStringLiteral("确定删除这个产品？？"), ui::MessageIcon::Warning)) {
+    if (!context_.prompts().askYesNo(QStringLiteral("确定删除这个产品？？"),
+                                     services::MessageIcon::Warning)) {
         return;
     }
     removeLine(row);
@@ -596,7 +595,7 @@ void OrderFormWindow::selectText(QComboBox* box, const QString& text) {
 }
 
 bool OrderFormWindow::checkBeforeSave(const QString& noLineMessage) {
-    ui::Prompts& prompts = context_.prompts();
+    services::Prompts& prompts = context_.prompts();
     if (grid_->rowCount() == 0) {
         prompts.warning(noLineMessage);
         codeBox_->setFocus();

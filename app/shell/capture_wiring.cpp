@@ -5,8 +5,9 @@
 #include <QProgressBar>
 
 #include "order_windows/entry_window.h"
-#include "shell/main_window.h"
 #include "order_windows/order_windows.h"
+#include "shell/main_window.h"
+#include "ui/app_context.h"
 
 namespace quorvane::shell {
 namespace {
@@ -54,22 +55,25 @@ std::unique_ptr<capture::DownloadEntry> hiddenEntry(orders::EntryWindow* window)
 CaptureCommands::CaptureCommands(AppContext& context, MainWindow& window, orders::OrderWindows& orderWindows,
                                  QObject* parent)
     : QObject(parent),
+      entries_(context.prompts(), [&orderWindows] { return hiddenEntry(orderWindows.createEntryWindow()); }),
       download_(
-          context, [&orderWindows] { return hiddenEntry(orderWindows.createEntryWindow()); },
+          context.db(), context.sysutil(), context.companions(), context.prompts(), context.currentOperator(),
+          [this](const QString& loginId, const QString& number) { entries_.storeOrder(loginId, number); },
           [&window](const QString& text) { window.setStatusText(MainWindow::kStatusParts, text); }),
-      check_(context, capture::CompletionProgress{
-                          [&window](int count) {
-                              QProgressBar* bar = window.progressBar();
-                              bar->setRange(0, count);
-                              bar->setValue(0);
-                              bar->show();
-                              window.setEnabled(false);
-                          },
-                          [&window](int position) { window.progressBar()->setValue(position); },
-                          [&window] {
-                              window.progressBar()->hide();
-                              window.setEnabled(true);
-                          }}) {
+      check_(
+          context.db(), context.sysutil(), context.prompts(),
+          services::CompletionProgress{[&window](int count) {
+                                           QProgressBar* bar = window.progressBar();
+                                           bar->setRange(0, count);
+                                           bar->setValue(0);
+                                           bar->show();
+                                           window.setEnabled(false);
+                                       },
+                                       [&window](int position) { window.progressBar()->setValue(position); },
+                                       [&window] {
+                                           window.progressBar()->hide();
+                                           window.setEnabled(true);
+                                       }}) {
     const QString menu = QStringLiteral("订单信息管理(&O)");
     connect(window.action(menu, QStringLiteral("在线下载订单")), &QAction::triggered, this,
             [this] { download_.downloadOrders(); });

@@ -8,8 +8,9 @@
 
 #include <memory>
 
-#include "capture/completion_check.h"
-#include "capture/order_download.h"
+#include "capture/entry_download.h"
+#include "services/completion_check.h"
+#include "services/order_download.h"
 
 namespace quorvane {
 class AppContext;
@@ -36,12 +37,14 @@ class CaptureCommands : public QObject {
     CaptureCommands(AppContext& context, MainWindow& window, orders::OrderWindows& orderWindows,
                     QObject* parent = nullptr);
 
-    capture::OrderDownload& download() { return download_; }
-    capture::CompletionCheck& completionCheck() { return check_; }
+    services::OrderDownload& download() { return download_; }
+    capture::EntryWindowDownload& entryDownload() { return entries_; }
+    services::CompletionCheck& completionCheck() { return check_; }
 
   private:
-    capture::OrderDownload download_;
-    capture::CompletionCheck check_;
+    capture::EntryWindowDownload entries_;
+    services::OrderDownload download_;
+    services::CompletionCheck check_;
 };
 
 }  // namespace quorvane::shell

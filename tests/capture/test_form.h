@@ -6,13 +6,13 @@
 #include <QMap>
 
 #include "capture/recognition_form.h"
-#include "ui/prompts.h"
+#include "services/prompts.h"
 
 namespace quorvane::testing {
 
 class TestForm : public capture::RecognitionForm {
   public:
-    TestForm(capture::WindowKind kind, ui::Prompts& prompts) : kind_(kind), prompts_(prompts) {}
+    TestForm(capture::WindowKind kind, services::Prompts& prompts) : kind_(kind), prompts_(prompts) {}
 
     // The window's state, open to the test.
     QList<capture::ShopAccount> accounts;
@@ -63,11 +63,11 @@ class TestForm : public capture::RecognitionForm {
     void setWindowEnabled(bool value) override { enabled = value; }
     void bringToFront() override { inFront = true; }
     void closeWindow() override { closed = true; }
-    ui::Prompts& prompts() override { return prompts_; }
+    services::Prompts& prompts() override { return prompts_; }
 
   private:
     capture::WindowKind kind_;
-    ui::Prompts& prompts_;
+    services::Prompts& prompts_;
 };
 
 }  // namespace quorvane::testing

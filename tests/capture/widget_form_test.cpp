@@ -14,9 +14,9 @@
 
 #include "capture/widget_form.h"
 #include "capture_fixture.h"
+#include "core/text/gbk_text.h"
 #include "support/fake_web_server.h"
 #include "support/qt_printers.h"
-#include "core/text/gbk_text.h"
 
 namespace quorvane::testing {
 namespace {
@@ -29,7 +29,7 @@ using capture::WindowKind;
 // lines grid and its LineLists, wired as a window wires its recognise button.
 class OrderWindowStandIn : public QWidget {
   public:
-    OrderWindowStandIn(WindowKind kind, ui::Prompts& prompts, capture::Recogniser& recogniser,
+    OrderWindowStandIn(WindowKind kind, services::Prompts& prompts, capture::Recogniser& recogniser,
                        const QList<capture::ShopAccount>& accounts)
         : kind_(kind) {
         auto* layout = new QVBoxLayout(this);

@@ -3,17 +3,18 @@
 // real database, and what goes wrong on the way.
 #include <QApplication>
 
-#include "capture/order_download.h"
-#include "marketplace_pages.h"
+#include "capture/entry_download.h"
 #include "order_windows_fixture.h"
+#include "services/order_download.h"
 #include "shell/capture_wiring.h"
+#include "support/marketplace_pages.h"
 #include "support/order_fixture.h"
 #include "support/qt_printers.h"
 
 namespace quorvane::testing {
 namespace {
 
-using capture::OrderDownload;
+using services::OrderDownload;
 
 class OrderDownloadTest : public OrderWindowsTest {
   protected:
@@ -26,14 +27,19 @@ class OrderDownloadTest : public OrderWindowsTest {
         context_->setModuleErrorHandler([this](const QString& file, const QString& symbol) {
             modules_ << file + ':' + symbol + '@' + QString::number(prompts_.messages().size());
         });
-        download_ = std::make_unique<OrderDownload>(
-            *context_, [this] { return shell::hiddenEntry(windows_->createEntryWindow()); },
-            [this](const QString& text) { statuses_ << text; });
+        entries_ = std::make_unique<capture::EntryWindowDownload>(
+            prompts_, [this] { return shell::hiddenEntry(windows_->createEntryWindow()); });
         // A page that never fills the form is given up quickly.
-        download_->setWait(2, 20);
+        entries_->setWait(2, 20);
+        download_ = std::make_unique<OrderDownload>(
+            context_->db(), context_->sysutil(), context_->companions(), prompts_,
+            context_->currentOperator(),
+            [this](const QString& login, const QString& number) { entries_->storeOrder(login, number); },
+            [this](const QString& text) { statuses_ << text; });
     }
     void TearDown() override {
         download_.reset();
+        entries_.reset();
         OrderWindowsTest::TearDown();
     }
 
@@ -63,6 +69,7 @@ class OrderDownloadTest : public OrderWindowsTest {
 
     FakeMarketplaceShop shop_;
     FakeWebServer& server_ = shop_.server;
+    std::unique_ptr<capture::EntryWindowDownload> entries_;
     std::unique_ptr<OrderDownload> download_;
     QStringList statuses_;
     QStringList modules_;

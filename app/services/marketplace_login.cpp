@@ -1,9 +1,9 @@
-#include "capture/marketplace_login.h"
+#include "services/marketplace_login.h"
 
 #include "core/library/sysutil_library.h"
 #include "core/net/service_hosts.h"
 
-namespace quorvane::capture {
+namespace quorvane::services {
 
 QString percentEncoded(const QString& text, const QString& keep) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -61,4 +61,4 @@ QByteArray fetchTradeDetail(library::SysutilLibrary& sysutil, const QString& log
     return fetchAfterLogin(sysutil, loginId, password, tradeDetailRedirect(tradeHost, orderNumber));
 }
 
-}  // namespace quorvane::capture
+}  // namespace quorvane::services

@@ -1,33 +1,24 @@
-#include "capture/order_download.h"
+#include "services/order_download.h"
 
-#include <QPointer>
-#include <QWidget>
+#include <vector>
 
-#include <cstdlib>
-
-#include "ui/app_context.h"
-#include "capture/marketplace_login.h"
-#include "capture/recogniser.h"
+#include "core/library/companion_modules.h"
 #include "core/library/sysutil_library.h"
 #include "core/net/service_hosts.h"
+#include "core/session/current_operator.h"
 #include "core/text/gbk_text.h"
+#include "db/database.h"
+#include "services/marketplace_login.h"
+#include "services/prompts.h"
 
-namespace quorvane::capture {
+namespace quorvane::services {
 namespace {
+
+// `account`.`type` of a first-marketplace shop; type 1 is the second marketplace.
+constexpr int kFirstMarketplace = 0;
 
 // The list's own label before every order number, and before its search box.
 const QString kOrderNumberPattern = QStringLiteral("订单编号：(\\d*)");
-
-// Whether a form's window still exists; a form without a window always does.
-class WindowGuard {
-  public:
-    explicit WindowGuard(RecognitionForm& form) : widget_(form.widget()), hadWidget_(widget_ != nullptr) {}
-    bool alive() const { return !hadWidget_ || !widget_.isNull(); }
-
-  private:
-    QPointer<QWidget> widget_;
-    bool hadWidget_;
-};
 
 bool isEightDigits(const QString& text) {
     if (text.size() != 8) {
@@ -133,14 +124,23 @@ bool isNoOrderNumber(const QString& number) {
     return true;
 }
 
-OrderDownload::OrderDownload(AppContext& context, EntryOpener openEntry, StatusSink status)
-    : context_(context), openEntry_(std::move(openEntry)), status_(std::move(status)) {}
+OrderDownload::OrderDownload(db::Database& db, library::SysutilLibrary& sysutil,
+                             library::CompanionModules& companions, Prompts& prompts,
+                             const session::CurrentOperator& currentOperator, StoreOrder storeOrder,
+                             StatusSink status)
+    : db_(db),
+      sysutil_(sysutil),
+      companions_(companions),
+      prompts_(prompts),
+      currentOperator_(currentOperator),
+      storeOrder_(std::move(storeOrder)),
+      status_(std::move(status)) {}
 
 void OrderDownload::downloadOrders() {
     if (running_) {
         return;
     }
-    db::Query q = context_.db().run(QStringLiteral("select * from `account` where `type`=0 or `type`=1"));
+    db::Query q = db_.run(QStringLiteral("select * from `account` where `type`=0 or `type`=1"));
     if (!q.ok()) {
         return;
     }
@@ -155,7 +155,7 @@ void OrderDownload::downloadOrders() {
                             q.integer(QStringLiteral("type"))});
     }
     running_ = true;
-    library::SysutilLibrary& sysutil = context_.sysutil();
+    library::SysutilLibrary& sysutil = sysutil_;
     QStringList failedShops;
     for (const Account& account : accounts) {
         status_(readingShopText(account.loginId));
@@ -169,8 +169,8 @@ void OrderDownload::downloadOrders() {
                 failedShops << account.loginId;
             }
         } else {
-            context_.prompts().warning(secondMarketplaceWarning(account.loginId));
-            context_.companions().loadOrderSpot(context_.currentOperator().name);
+            prompts_.warning(secondMarketplaceWarning(account.loginId));
+            companions_.loadOrderSpot(currentOperator_.name);
         }
     }
     status_(failedShops.isEmpty() ? downloadFinishedText() : downloadIncompleteText(failedShops));
@@ -178,16 +178,16 @@ void OrderDownload::downloadOrders() {
 }
 
 bool OrderDownload::processSoldList(const QString& loginId, const QString& page) {
-    const std::optional<QStringList> numbers = soldOrderNumbers(context_.sysutil(), page);
+    const std::optional<QStringList> numbers = soldOrderNumbers(sysutil_, page);
     if (!numbers) {
-        context_.prompts().plain(expressionFailedMessage());
+        prompts_.plain(expressionFailedMessage());
         return false;
     }
     const int count = static_cast<int>(numbers->size());
     // Every list page carries the label of its search box: a page without
     // any is a refused login or a failed request, not an empty list.
     if (count == 0) {
-        context_.prompts().warning(listUnreadableMessage(loginId));
+        prompts_.warning(listUnreadableMessage(loginId));
         return false;
     }
     for (int i = 1; i <= count; ++i) {
@@ -203,31 +203,13 @@ void OrderDownload::downloadOrder(const QString& loginId, const QString& number)
     if (isNoOrderNumber(number)) {
         return;
     }
-    db::Query stored =
-        context_.db().run(QStringLiteral("select * from `order` where `t_order` = ?"), {number});
+    db::Query stored = db_.run(QStringLiteral("select * from `order` where `t_order` = ?"), {number});
     if (!stored.ok() || stored.next()) {
         return;
     }
-    std::unique_ptr<DownloadEntry> entry = openEntry_ ? openEntry_() : nullptr;
-    if (!entry) {
-        context_.prompts().warning(orderFailedMessage(number));
-        return;
+    if (storeOrder_) {
+        storeOrder_(loginId, number);
     }
-    RecognitionForm& form = entry->form();
-    const WindowGuard guard(form);
-    selectAccountByLogin(form, loginId);
-    form.setText(FormField::OrderNumber, number.trimmed());
-    entry->pressRecognise();
-    const bool filled = guard.alive() && Recogniser::waitForFilledForm(form, pauses_, pauseMs_);
-    if (!filled) {
-        context_.prompts().warning(orderFailedMessage(number));
-        if (guard.alive()) {
-            entry->close();
-        }
-        return;
-    }
-    // The save reports its own outcome, as after the operator's press.
-    entry->insertOrder();
 }
 
-}  // namespace quorvane::capture
+}  // namespace quorvane::services

@@ -1,33 +1,38 @@
 // The online order download ("在线下载订单"): for every first-marketplace
 // shop account, one login request whose redirect target is the first page of
 // the shop's sold-items list filtered to paid orders; every order number of
-// that page that the database does not hold yet goes through a hidden order
-// entry window, which fetches and recognises the trade page and stores it with
-// its own save routine. Second-marketplace shops are handed to ppsync.
+// that page that the database does not hold yet is handed to the store step,
+// which fetches, recognises and saves that order (the program does it through
+// a hidden order entry window, capture/entry_download.h). Second-marketplace
+// shops are handed to ppsync.
 //
-// Everything runs on the interface thread; the HTTP client and the waits let
-// the program's events run, so the main window stays responsive. The status
-// texts go to the message part of the main window's status bar.
+// Everything runs on the interface thread; the HTTP client and the store step
+// let the program's events run, so the main window stays responsive. The
+// status texts go to the message part of the main window's status bar.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
-#include "capture/recognition_form.h"
-
-namespace quorvane {
-class AppContext;
+namespace quorvane::db {
+class Database;
 }
 
 namespace quorvane::library {
+class CompanionModules;
 class SysutilLibrary;
+}  // namespace quorvane::library
+
+namespace quorvane::session {
+struct CurrentOperator;
 }
 
-namespace quorvane::capture {
+namespace quorvane::services {
+
+class Prompts;
 
 // ---- The sold-items list request and the texts of the download ----------
 
@@ -73,27 +78,19 @@ bool isNoOrderNumber(const QString& number);
 
 // ---- The download ---------------------------------------------------------
 
-// One hidden order entry window, as the download drives it.
-class DownloadEntry {
-  public:
-    virtual ~DownloadEntry() = default;
-    // The window's form; valid while the window exists (form().widget()).
-    virtual RecognitionForm& form() = 0;
-    // The window's recognise button.
-    virtual void pressRecognise() = 0;
-    // The window's save ("确定添加(&O)") with its messages; the window is
-    // closed afterwards in every case.
-    virtual void insertOrder() = 0;
-    // Closes the window without storing.
-    virtual void close() = 0;
-};
-
 class OrderDownload {
   public:
-    using EntryOpener = std::function<std::unique_ptr<DownloadEntry>()>;
+    // Fetches, recognises and stores one new order of a shop's list, telling
+    // the operator the outcome (stored, refused, or not readable).
+    using StoreOrder = std::function<void(const QString& loginId, const QString& orderNumber)>;
     using StatusSink = std::function<void(const QString& text)>;
 
-    OrderDownload(AppContext& context, EntryOpener openEntry, StatusSink status);
+    // db: the shared connection; sysutil deciphers, requests and matches;
+    // companions hands second-marketplace shops to ppsync with the name of
+    // the operator logged in at the time of the run.
+    OrderDownload(db::Database& db, library::SysutilLibrary& sysutil, library::CompanionModules& companions,
+                  Prompts& prompts, const session::CurrentOperator& currentOperator, StoreOrder storeOrder,
+                  StatusSink status);
 
     // The handler of "在线下载订单". A second start while a run is going on
     // is ignored.
@@ -106,21 +103,17 @@ class OrderDownload {
     // operator has been told.
     bool processSoldList(const QString& loginId, const QString& page);
 
-    // The wait for a filled form: pauses of pauseMs milliseconds.
-    void setWait(int pauses, int pauseMs) {
-        pauses_ = pauses;
-        pauseMs_ = pauseMs;
-    }
-
   private:
     void downloadOrder(const QString& loginId, const QString& number);
 
-    AppContext& context_;
-    EntryOpener openEntry_;
+    db::Database& db_;
+    library::SysutilLibrary& sysutil_;
+    library::CompanionModules& companions_;
+    Prompts& prompts_;
+    const session::CurrentOperator& currentOperator_;
+    StoreOrder storeOrder_;
     StatusSink status_;
-    int pauses_ = 21;
-    int pauseMs_ = 500;
     bool running_ = false;
 };
 
-}  // namespace quorvane::capture
+}  // namespace quorvane::services
