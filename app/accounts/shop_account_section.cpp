@@ -121,7 +121,7 @@ void ShopAccountSection::selectForChange(int row) {
 }
 
 std::optional<QString> ShopAccountSection::checkedCipherText(const QString& login, const QString& password) {
-    ui::Prompts& prompts = context_.prompts();
+    services::Prompts& prompts = context_.prompts();
     switch (AccountRepository::checkLogin(login)) {
         case ValueProblem::None:
         case ValueProblem::CipherUnavailable:
@@ -240,7 +240,7 @@ void ShopAccountSection::deleteSelected() {
         return;
     }
     if (!context_.prompts().askYesNo(QStringLiteral("您确定要删除这个网店帐号码"),
-                                     ui::MessageIcon::Warning)) {
+                                     services::MessageIcon::Warning)) {
         return;
     }
     if (!accounts_.remove(rows_[row].id)) {

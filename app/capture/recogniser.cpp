@@ -9,17 +9,16 @@
 
 #include <array>
 
-#include "capture/marketplace_login.h"
-#include "capture/page_text.h"
+#include "core/library/sysutil_library.h"
 #include "core/text/gbk_text.h"
-#include "ui/app_context.h"
-#include "ui/prompts.h"
+#include "services/marketplace_login.h"
+#include "services/page_text.h"
+#include "services/prompts.h"
 
 namespace quorvane::capture {
-namespace {
 
-const QString kUnpaidWarning =
-    QStringLiteral("此订单未通过网店成功付款！现将自动录为临时订单，稍后请仔细确认再转正订单！");
+using services::withCrLf;
+namespace {
 
 QString emptyInputMessage(WindowKind kind) {
     return kind == WindowKind::Entry
@@ -85,6 +84,8 @@ static void QUORVANE_CALL quorvaneBrowserOrder(const char* orderNumber) {
 
 namespace quorvane::capture {
 
+using services::withCrLf;
+
 RecognitionForm::~RecognitionForm() {
     for (SecondMarketplaceTarget& target : secondMarketplaceTargets) {
         if (target.form == this) {
@@ -93,12 +94,9 @@ RecognitionForm::~RecognitionForm() {
     }
 }
 
-QString unpaidWarning() {
-    return kUnpaidWarning;
-}
-
-Recogniser::Recogniser(AppContext& context)
-    : context_(context), spot_(context.module(QStringLiteral("spot.so"))) {}
+Recogniser::Recogniser(library::SysutilLibrary& sysutil, library::ModuleLibrary& spot,
+                       library::CompanionModules& companions)
+    : sysutil_(sysutil), companions_(companions), spot_(spot) {}
 
 Recogniser::~Recogniser() {
     for (SecondMarketplaceTarget& target : secondMarketplaceTargets) {
@@ -175,7 +173,7 @@ void Recogniser::recognise(RecognitionForm& form, int formCode, const QString& p
 }
 
 RecognisedOrder Recogniser::read(int formCode, const QString& page) {
-    return capture::recognise(spot_, formCode, page);
+    return services::recognise(spot_, formCode, page);
 }
 
 void Recogniser::apply(RecognitionForm& form, const RecognisedOrder& order) {
@@ -184,7 +182,7 @@ void Recogniser::apply(RecognitionForm& form, const RecognisedOrder& order) {
     }
     const FormGuard guard(form);
     if (order.unpaid) {
-        form.prompts().warning(kUnpaidWarning);
+        form.prompts().warning(services::unpaidWarning());
         if (!guard.alive()) {
             return;
         }
@@ -196,13 +194,7 @@ void Recogniser::apply(RecognitionForm& form, const RecognisedOrder& order) {
 }
 
 QString Recogniser::fetchFirstMarketplacePage(const ShopAccount& account, const QString& orderNumber) {
-    library::SysutilLibrary& sysutil = context_.sysutil();
-    // The plain password lives only for this request.
-    QString password = sysutil.decrypt(account.encipheredPassword);
-    const QByteArray page = fetchTradeDetail(sysutil, account.loginId, password, orderNumber);
-    password.fill(QChar(u'\0'));
-    password.clear();
-    return text::fromGbk(page);
+    return services::fetchTradePage(sysutil_, account, orderNumber);
 }
 
 void Recogniser::loadOnlineSpot(RecognitionForm& form, const QString& orderNumber) {
@@ -210,7 +202,7 @@ void Recogniser::loadOnlineSpot(RecognitionForm& form, const QString& orderNumbe
     // missing ppsync.so is reported by the module loader and never calls back.
     const WindowKind kind = form.windowKind();
     secondMarketplaceTargets[kindIndex(kind)] = {this, &form};
-    context_.companions().loadOnlineSpot(orderNumber, secondMarketplaceCallback(kind));
+    companions_.loadOnlineSpot(orderNumber, secondMarketplaceCallback(kind));
 }
 
 bool Recogniser::isFilled(RecognitionForm& form) {

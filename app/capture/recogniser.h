@@ -22,8 +22,8 @@
 #include "core/library/companion_modules.h"
 #include "core/library/spot_library.h"
 
-namespace quorvane {
-class AppContext;
+namespace quorvane::library {
+class SysutilLibrary;
 }
 
 namespace quorvane::capture {
@@ -36,8 +36,10 @@ using SecondMarketplaceCallback = library::exports::OnlineSpotCallback*;
 
 class Recogniser {
   public:
-    // Uses the context's spot.so, sysutil.so and ppsync.so.
-    explicit Recogniser(AppContext& context);
+    // sysutil deciphers and requests; spot is spot.so; companions reach
+    // ppsync.so.
+    Recogniser(library::SysutilLibrary& sysutil, library::ModuleLibrary& spot,
+               library::CompanionModules& companions);
     ~Recogniser();
     Recogniser(const Recogniser&) = delete;
     Recogniser& operator=(const Recogniser&) = delete;
@@ -84,13 +86,11 @@ class Recogniser {
     void apply(RecognitionForm& form, const RecognisedOrder& order);
     void loadOnlineSpot(RecognitionForm& form, const QString& orderNumber);
 
-    AppContext& context_;
+    library::SysutilLibrary& sysutil_;
+    library::CompanionModules& companions_;
     library::SpotLibrary spot_;
     EntryWindowOpener opener_;
     std::set<const RecognitionForm*> busy_;
 };
-
-// The warning about a trade that is closed or not paid.
-QString unpaidWarning();
 
 }  // namespace quorvane::capture

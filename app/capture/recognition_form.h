@@ -8,12 +8,12 @@
 #include <QList>
 #include <QStringList>
 
-#include "capture/recognition.h"
 #include "core/orders/order_draft.h"
+#include "services/recognition.h"
 
 class QWidget;
 
-namespace quorvane::ui {
+namespace quorvane::services {
 class Prompts;
 }
 
@@ -21,6 +21,15 @@ namespace quorvane::capture {
 
 using orders::LineCells;
 using orders::WindowKind;
+using services::draftAccountIndex;
+using services::kCopiedText;
+using services::kFirstMarketplace;
+using services::kHtmlSource;
+using services::kNow;
+using services::kSecondMarketplace;
+using services::RecognisedOrder;
+using services::selectDraftAccount;
+using services::ShopAccount;
 
 class RecognitionForm {
   public:
@@ -53,7 +62,7 @@ class RecognitionForm {
     virtual void bringToFront() = 0;
     virtual void closeWindow() = 0;
 
-    virtual ui::Prompts& prompts() = 0;
+    virtual services::Prompts& prompts() = 0;
 };
 
 }  // namespace quorvane::capture

@@ -8,7 +8,7 @@
 
 namespace quorvane::capture {
 
-WidgetForm::WidgetForm(QWidget& window, WindowKind kind, ui::Prompts& prompts, WindowHooks hooks)
+WidgetForm::WidgetForm(QWidget& window, WindowKind kind, services::Prompts& prompts, WindowHooks hooks)
     : window_(&window), kind_(kind), prompts_(prompts), hooks_(std::move(hooks)) {}
 
 QString WidgetForm::controlName(WindowKind kind, const QString& suffix) {

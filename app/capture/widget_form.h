@@ -37,7 +37,7 @@ struct WindowHooks {
 
 class WidgetForm : public RecognitionForm {
   public:
-    WidgetForm(QWidget& window, WindowKind kind, ui::Prompts& prompts, WindowHooks hooks);
+    WidgetForm(QWidget& window, WindowKind kind, services::Prompts& prompts, WindowHooks hooks);
 
     // The control names of a window kind: the prefix 添加订单 or 修改订单.
     static QString controlName(WindowKind kind, const QString& suffix);
@@ -52,7 +52,7 @@ class WidgetForm : public RecognitionForm {
     void setWindowEnabled(bool enabled) override;
     void bringToFront() override;
     void closeWindow() override;
-    ui::Prompts& prompts() override { return prompts_; }
+    services::Prompts& prompts() override { return prompts_; }
 
   private:
     template <typename Control>
@@ -64,7 +64,7 @@ class WidgetForm : public RecognitionForm {
 
     QPointer<QWidget> window_;
     WindowKind kind_;
-    ui::Prompts& prompts_;
+    services::Prompts& prompts_;
     WindowHooks hooks_;
 };
 

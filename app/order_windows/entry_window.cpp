@@ -34,7 +34,7 @@ EntryWindow::InsertOutcome EntryWindow::insertOrder() {
     const db::InsertResult result = repository.insertDraft(order, payDateText());
     setEnabled(true);
     saving_ = false;
-    ui::Prompts& prompts = context_.prompts();
+    services::Prompts& prompts = context_.prompts();
     switch (result.outcome) {
         case db::SaveOutcome::Duplicate:
             prompts.warning(

@@ -91,13 +91,11 @@ OrderFormWindow::OrderFormWindow(AppContext& context, Kind kind, std::function<v
     hooks.setLines = [this](const QList<DraftLine>& lines) { setDraftLines(lines); };
     hooks.hideProductPicker = [this] { hideProductPicker(); };
     hooks.paintOrderType = [this](const QColor& colour) { setOrderTypeColour(colour); };
-    recogniser_ = std::make_unique<capture::Recogniser>(context_);
+    recogniser_ = std::make_unique<capture::Recogniser>(
+        context_.sysutil(), context_.module(QStringLiteral("spot.so")), context_.companions());
     recognitionForm_ =
         std::make_unique<capture::WidgetForm>(*this, kind, context_.prompts(), std::move(hooks));
     connect(recognise_, &QPushButton::clicked, this, &OrderFormWindow::recogniseButton);
-
-    // The program may not exit while the window is open.
-    context_.trackOrderWindow(this);
 }
 
 OrderFormWindow::~OrderFormWindow() = default;
@@ -578,7 +576,8 @@ void OrderFormWindow::deleteLine(int row) {
     if (row < 0 || row >= grid_->rowCount()) {
         return;
     }
-    if (!context_.prompts().askYesNo(QStringLiteral("确定删除这个产品？？"), ui::MessageIcon::Warning)) {
+    if (!context_.prompts().askYesNo(QStringLiteral("确定删除这个产品？？"),
+                                     services::MessageIcon::Warning)) {
         return;
     }
     removeLine(row);

@@ -4,12 +4,15 @@
 
 namespace quorvane::orders {
 
-OrderWindows::OrderWindows(AppContext& context, OrdersArea& area, QWidget* owner, QObject* parent)
+OrderWindows::OrderWindows(AppContext& context, OrdersArea& area, QWidget* owner,
+                           ui::WindowTracker* openWindows, QObject* parent)
     : QObject(parent),
       context_(context),
       area_(area),
       owner_(owner),
-      browserRecogniser_(std::make_unique<capture::Recogniser>(context)) {
+      openWindows_(openWindows),
+      browserRecogniser_(std::make_unique<capture::Recogniser>(
+          context.sysutil(), context.module(QStringLiteral("spot.so")), context.companions())) {
     browserRecogniser_->setEntryWindowOpener([this] { return &openEntryWindow()->recognitionForm(); });
 }
 
@@ -23,7 +26,11 @@ std::function<void()> OrderWindows::clearDetailPane() {
 }
 
 EntryWindow* OrderWindows::createEntryWindow() {
-    return new EntryWindow(context_, clearDetailPane(), owner_);
+    auto* window = new EntryWindow(context_, clearDetailPane(), owner_);
+    if (openWindows_) {
+        openWindows_->track(window);
+    }
+    return window;
 }
 
 EntryWindow* OrderWindows::openEntryWindow() {
@@ -42,6 +49,9 @@ ModificationWindow* OrderWindows::openModificationWindow() {
         return nullptr;
     }
     auto* window = new ModificationWindow(context_, list.rows().id(row), clearDetailPane(), owner_);
+    if (openWindows_) {
+        openWindows_->track(window);
+    }
     if (!window->load()) {
         window->close();
         return nullptr;

@@ -16,6 +16,7 @@
 #include "order_windows/modification_window.h"
 #include "orders/orders_area.h"
 #include "ui/app_context.h"
+#include "ui/window_tracker.h"
 
 namespace quorvane::orders {
 
@@ -24,7 +25,10 @@ class OrderWindows : public QObject {
 
   public:
     // owner: the main window; the order windows are its own top-level windows.
-    OrderWindows(AppContext& context, OrdersArea& area, QWidget* owner, QObject* parent = nullptr);
+    // openWindows (if any) is told about every window opened, so that the
+    // program does not exit while one is open.
+    OrderWindows(AppContext& context, OrdersArea& area, QWidget* owner,
+                 ui::WindowTracker* openWindows = nullptr, QObject* parent = nullptr);
 
     // A new entry window, not yet shown (the online download keeps it hidden).
     EntryWindow* createEntryWindow();
@@ -44,6 +48,7 @@ class OrderWindows : public QObject {
     AppContext& context_;
     OrdersArea& area_;
     QPointer<QWidget> owner_;
+    ui::WindowTracker* openWindows_;
     std::unique_ptr<capture::Recogniser> browserRecogniser_;
 };
 

@@ -2,10 +2,10 @@
 
 #include <QDateTime>
 
-#include "orders/order_list_presenter.h"
 #include "core/orders/order_operations.h"
 #include "core/orders/order_status.h"
 #include "core/settings/settings_text.h"
+#include "orders/order_list_presenter.h"
 
 namespace quorvane::orders {
 namespace {
@@ -100,9 +100,9 @@ void OrderStatusController::deleteOrHide() {
         return;
     }
     const QString id = list_.rows().id(row);
-    const ui::Answer answer = context_.prompts().show(
-        {ui::MessageIcon::Question, kDeleteQuestion, {}, ui::Buttons::YesNoCancel, false});
-    if (answer == ui::Answer::Yes) {
+    const services::Answer answer = context_.prompts().show(
+        {services::MessageIcon::Question, kDeleteQuestion, {}, services::Buttons::YesNoCancel, false});
+    if (answer == services::Answer::Yes) {
         if (!repository_.makeTemporary(id)) {
             return;
         }
@@ -111,7 +111,7 @@ void OrderStatusController::deleteOrHide() {
         if (context_.prompts().askYesNo(kClearShipmentsQuestion)) {
             repository_.deleteShipments(id);
         }
-    } else if (answer == ui::Answer::No) {
+    } else if (answer == services::Answer::No) {
         if (repository_.deleteOrder(id)) {
             context_.prompts().plain(QStringLiteral("订单删除成功！"));
         }
@@ -134,7 +134,7 @@ void OrderStatusController::mergeSelected() {
         if (model.cellText(row, OrderListModel::Shop) != model.cellText(row - 1, OrderListModel::Shop) ||
             rows.plat(row) != rows.plat(row - 1)) {
             // Asked at every change of shop; the last answer decides.
-            goAhead = context_.prompts().askYesNo(kOtherShopQuestion, ui::MessageIcon::Warning);
+            goAhead = context_.prompts().askYesNo(kOtherShopQuestion, services::MessageIcon::Warning);
         }
     }
     if (!goAhead) {

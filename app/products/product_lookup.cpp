@@ -8,7 +8,7 @@
 
 namespace quorvane::products {
 
-ProductLookup::ProductLookup(db::Database& db, ui::Prompts& prompts, ProductLookupWidgets widgets,
+ProductLookup::ProductLookup(db::Database& db, services::Prompts& prompts, ProductLookupWidgets widgets,
                              QObject* parent)
     : QObject(parent), repository_(db), prompts_(prompts), widgets_(widgets) {
     for (ProductColumn column : kProductColumns) {

@@ -18,9 +18,9 @@
 #include <array>
 #include <vector>
 
-#include "db/product_repository.h"
 #include "core/products/product_lookup_rules.h"
-#include "ui/prompts.h"
+#include "db/product_repository.h"
+#include "services/prompts.h"
 
 namespace quorvane::products {
 
@@ -43,7 +43,7 @@ class ProductLookup : public QObject {
     Q_OBJECT
 
   public:
-    ProductLookup(db::Database& db, ui::Prompts& prompts, ProductLookupWidgets widgets,
+    ProductLookup(db::Database& db, services::Prompts& prompts, ProductLookupWidgets widgets,
                   QObject* parent = nullptr);
 
     // While set, text written into the product boxes starts no search.
@@ -90,7 +90,7 @@ class ProductLookup : public QObject {
     void showVariantPicture(const QString& variantId);
 
     db::ProductRepository repository_;
-    ui::Prompts& prompts_;
+    services::Prompts& prompts_;
     ProductLookupWidgets widgets_;
     bool suppressed_ = false;
     QString currentProductId_;

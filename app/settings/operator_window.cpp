@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "db/password_digest.h"
 #include "core/session/login_text.h"
 #include "core/text/gbk_text.h"
+#include "db/password_digest.h"
 #include "ui/app_context.h"
 
 namespace quorvane::settings {
@@ -139,7 +139,7 @@ OperatorValues OperatorWindow::typedValues() const {
 }
 
 bool OperatorWindow::checkInput(bool adding) {
-    ui::Prompts& prompts = context_.prompts();
+    services::Prompts& prompts = context_.prompts();
     auto refuse = [&prompts](const QString& text, QWidget* focus) {
         prompts.warning(text);
         focus->setFocus();
@@ -270,7 +270,7 @@ void OperatorWindow::deleteOperator() {
         return;
     }
     if (!context_.prompts().askOkCancel(QStringLiteral("确定要删除此用户？删除后不可恢复，请慎用！"),
-                                        ui::MessageIcon::Warning)) {
+                                        services::MessageIcon::Warning)) {
         return;
     }
     const std::optional<bool> last = lastAdministrator();

@@ -1,15 +1,13 @@
 // The order-capture commands of the main window's order menu: "在线下载订单"
-// runs the online download (orders stored without a window), "检测确认订单" the
+// runs the online download (no window is involved), "检测确认订单" the
 // trade-completion check with the progress bar, and "新订单提示" only carries
 // its check mark.
 #pragma once
 
 #include <QObject>
 
-#include <memory>
-
-#include "capture/completion_check.h"
-#include "capture/order_download.h"
+#include "services/completion_check.h"
+#include "services/order_download.h"
 
 namespace quorvane {
 class AppContext;
@@ -25,12 +23,12 @@ class CaptureCommands : public QObject {
   public:
     CaptureCommands(AppContext& context, MainWindow& window, QObject* parent = nullptr);
 
-    capture::OrderDownload& download() { return download_; }
-    capture::CompletionCheck& completionCheck() { return check_; }
+    services::OrderDownload& download() { return download_; }
+    services::CompletionCheck& completionCheck() { return check_; }
 
   private:
-    capture::OrderDownload download_;
-    capture::CompletionCheck check_;
+    services::OrderDownload download_;
+    services::CompletionCheck check_;
 };
 
 }  // namespace quorvane::shell

@@ -11,14 +11,14 @@
 
 namespace quorvane::shell {
 
-ui::Message missingModuleMessage(const QString& programFolder, const QString& moduleFileName,
-                                 const QString& programFileName) {
+services::Message missingModuleMessage(const QString& programFolder, const QString& moduleFileName,
+                                       const QString& programFileName) {
     QString folder = programFolder;
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) {
         folder.chop(1);
     }
-    ui::Message message;
-    message.icon = ui::MessageIcon::Error;
+    services::Message message;
+    message.icon = services::MessageIcon::Error;
     message.text = QStringLiteral("应用程序或 DLL ") + folder + QLatin1Char('/') + moduleFileName +
                    QStringLiteral(" 为无效的 Windows 映像。请再检查一遍您的安装盘。");
     message.title = programFileName + QStringLiteral("  -  损坏的图像");

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "ui/prompts.h"
+#include "services/prompts.h"
 
 namespace quorvane {
 class AppContext;
@@ -17,8 +17,8 @@ namespace quorvane::shell {
 
 // The box shown for a module file that cannot be found: the program folder
 // joined with the file name, and the program file name in the title.
-ui::Message missingModuleMessage(const QString& programFolder, const QString& moduleFileName,
-                                 const QString& programFileName);
+services::Message missingModuleMessage(const QString& programFolder, const QString& moduleFileName,
+                                       const QString& programFileName);
 
 // Installs the handler on the context's module loader.
 void installDllErrorHook(AppContext& context);

@@ -12,12 +12,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "db/password_digest.h"
-#include "shell/main_window.h"
 #include "core/session/login_text.h"
 #include "core/settings/settings_text.h"
-#include "shell/shell.h"
 #include "core/text/gbk_text.h"
+#include "db/password_digest.h"
+#include "shell/main_window.h"
+#include "shell/shell.h"
 #include "ui/app_context.h"
 
 namespace quorvane::shell {
@@ -188,7 +188,7 @@ void LoginWindow::endAttempt() {
 }
 
 bool LoginWindow::login() {
-    ui::Prompts& prompts = context_.prompts();
+    services::Prompts& prompts = context_.prompts();
     const QString loginText = login_->text();
     const QString passwordText = password_->text();
     if (loginText.isEmpty()) {

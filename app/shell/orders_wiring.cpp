@@ -3,17 +3,18 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "core/settings/settings_text.h"
+#include "order_windows/order_windows.h"
 #include "shell/capture_wiring.h"
 #include "shell/main_window.h"
-#include "order_windows/order_windows.h"
-#include "core/settings/settings_text.h"
 #include "shell/shipping_wiring.h"
 #include "ui/app_context.h"
 #include "ui/operator_combo.h"
 
 namespace quorvane::shell {
 
-std::unique_ptr<orders::OrdersArea> createOrdersArea(AppContext& context, MainWindow& window) {
+std::unique_ptr<orders::OrdersArea> createOrdersArea(AppContext& context, MainWindow& window,
+                                                     ui::WindowTracker& openOrderWindows) {
     auto* bar = new orders::OrderFilterBar(window.filterBar());
     auto* layout = new QVBoxLayout(window.filterBar());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -66,7 +67,8 @@ std::unique_ptr<orders::OrdersArea> createOrdersArea(AppContext& context, MainWi
                      [ordersArea] { ordersArea->list().search(); });
 
     // The order entry and modification windows.
-    auto* orderWindows = new orders::OrderWindows(context, *ordersArea, &window, ordersArea);
+    auto* orderWindows =
+        new orders::OrderWindows(context, *ordersArea, &window, &openOrderWindows, ordersArea);
     for (QAction* entry : {window.action(QStringLiteral("订单信息管理(&O)"), QStringLiteral("添加订单(&A)")),
                            window.action(QStringLiteral("托盘菜单"), QStringLiteral("添加新订单(&A)"))}) {
         QObject::connect(entry, &QAction::triggered, orderWindows,

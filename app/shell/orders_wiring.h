@@ -13,10 +13,17 @@ namespace quorvane {
 class AppContext;
 }
 
+namespace quorvane::ui {
+class WindowTracker;
+}
+
 namespace quorvane::shell {
 
 class MainWindow;
 
-std::unique_ptr<orders::OrdersArea> createOrdersArea(AppContext& context, MainWindow& window);
+// The order entry and modification windows it opens are told to
+// openOrderWindows.
+std::unique_ptr<orders::OrdersArea> createOrdersArea(AppContext& context, MainWindow& window,
+                                                     ui::WindowTracker& openOrderWindows);
 
 }  // namespace quorvane::shell

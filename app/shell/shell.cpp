@@ -5,14 +5,14 @@
 
 #include <cstdio>
 
+#include "core/settings/appearance.h"
+#include "core/settings/settings_text.h"
 #include "shell/dll_error_hook.h"
 #include "shell/first_run_window.h"
 #include "shell/login_window.h"
 #include "shell/main_window.h"
 #include "shell/orders_wiring.h"
 #include "shell/server_settings.h"
-#include "core/settings/appearance.h"
-#include "core/settings/settings_text.h"
 #include "ui/app_context.h"
 
 namespace quorvane::shell {
@@ -26,7 +26,7 @@ Shell::Shell(AppContext& context, EndHook endHook)
     : context_(context),
       endHook_(endHook ? std::move(endHook) : EndHook([](int code) { QCoreApplication::exit(code); })),
       mainWindow_(std::make_unique<MainWindow>(context, *this)),
-      orders_(createOrdersArea(context, *mainWindow_)) {}
+      orders_(createOrdersArea(context, *mainWindow_, openOrderWindows_)) {}
 
 Shell::~Shell() {
     // The area's presenters work on the main window's widgets.
@@ -182,10 +182,11 @@ void Shell::changeOperator() {
 }
 
 void Shell::exitCommand() {
-    if (!context_.prompts().askYesNo(QStringLiteral("确定要退出程序？"), ui::MessageIcon::Information)) {
+    if (!context_.prompts().askYesNo(QStringLiteral("确定要退出程序？"),
+                                     services::MessageIcon::Information)) {
         return;
     }
-    if (context_.hasOpenOrderWindow()) {
+    if (openOrderWindows_.anyOpen()) {
         context_.prompts().warning(QStringLiteral("您还有未关闭的窗口！，请先关闭所有的窗口再退出！"));
         return;
     }

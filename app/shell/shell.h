@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "db/database.h"
+#include "ui/window_tracker.h"
 
 namespace quorvane {
 class AppContext;
@@ -39,6 +40,9 @@ class Shell : public QObject {
     MainWindow& mainWindow() { return *mainWindow_; }
     // The order list, detail pane and status commands in the main window.
     orders::OrdersArea& orders() { return *orders_; }
+    // The order entry and modification windows opened so far: the program
+    // may not exit while one of them is open.
+    ui::WindowTracker& openOrderWindows() { return openOrderWindows_; }
     // The login window while it is open.
     LoginWindow* loginWindow() const;
     // The connection values deciphered at start-up.
@@ -73,6 +77,7 @@ class Shell : public QObject {
 
     AppContext& context_;
     EndHook endHook_;
+    ui::WindowTracker openOrderWindows_;
     std::unique_ptr<MainWindow> mainWindow_;
     std::unique_ptr<orders::OrdersArea> orders_;
     QPointer<LoginWindow> loginWindow_;

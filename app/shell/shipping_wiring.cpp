@@ -5,10 +5,10 @@
 
 #include <optional>
 
-#include "shipping/carrier_window.h"
-#include "shell/main_window.h"
 #include "orders/order_list_model.h"
 #include "orders/orders_area.h"
+#include "shell/main_window.h"
+#include "shipping/carrier_window.h"
 #include "shipping/shipment_window.h"
 #include "shipping/shipping_commands.h"
 #include "ui/app_context.h"
@@ -45,7 +45,12 @@ void onEntries(MainWindow& window, std::initializer_list<std::pair<const char*, 
 class ShippingWindows : public QObject {
   public:
     ShippingWindows(AppContext& context, MainWindow& window, orders::OrdersArea& area)
-        : QObject(&window), context_(context), window_(window), area_(area), commands_(context) {}
+        : QObject(&window),
+          context_(context),
+          window_(window),
+          area_(area),
+          commands_(context.db(), context.sysutil(), context.companions(), context.systemSettings(),
+                    context.prompts()) {}
 
     void openCarriers() {
         if (!carriers_) {

@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "db/carrier_repository.h"
 #include "core/shipping/tracking.h"
 #include "core/text/gbk_text.h"
+#include "db/carrier_repository.h"
 #include "ui/app_context.h"
 
 namespace quorvane::shipping {
@@ -266,7 +266,7 @@ void CarrierEditWindow::save() {
     carrier.enabled = statusBox_->isChecked();
 
     db::CarrierRepository repository(context_.db());
-    ui::Prompts& prompts = context_.prompts();
+    services::Prompts& prompts = context_.prompts();
     if (addMode_) {
         if (repository.nameExists(carrier.name).value_or(false)) {
             prompts.warning(QStringLiteral("该物流公司已经存在系统中了，请修改！"));

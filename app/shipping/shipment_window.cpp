@@ -16,11 +16,11 @@
 #include <QTableWidget>
 #include <QTime>
 
+#include "core/shipping/tracking.h"
+#include "core/text/gbk_text.h"
 #include "db/carrier_repository.h"
 #include "db/shipment_repository.h"
 #include "shipping/record_grid.h"
-#include "core/shipping/tracking.h"
-#include "core/text/gbk_text.h"
 #include "ui/app_context.h"
 #include "ui/table_items.h"
 
@@ -267,11 +267,11 @@ void ShipmentWindow::copySelected() {
     }
     const QString number = grid_->item(row, Number)->text();
     const bool withCarrier =
-        context_.prompts().show({ui::MessageIcon::Information,
+        context_.prompts().show({services::MessageIcon::Information,
                                  QStringLiteral("复制物流公司与物流单号请点击‘是’，只复制物流单号请点击‘否’"),
                                  {},
-                                 ui::Buttons::YesNo,
-                                 false}) == ui::Answer::Yes;
+                                 services::Buttons::YesNo,
+                                 false}) == services::Answer::Yes;
     const QString text = withCarrier ? shipmentCopyText(grid_->item(row, Carrier)->text(), number,
                                                         grid_->item(row, Freight)->text())
                                      : number;
@@ -322,7 +322,7 @@ void ShipmentWindow::deleteSelected() {
         return;
     }
     if (!context_.prompts().askOkCancel(QStringLiteral("确定要删除本条物流记录？"),
-                                        ui::MessageIcon::Warning)) {
+                                        services::MessageIcon::Warning)) {
         return;
     }
     db::ShipmentRepository repository(context_.db());
@@ -460,7 +460,7 @@ void ShipmentWindow::save() {
     values.url = address_->text();
     values.note = note_->text();
     db::ShipmentRepository repository(context_.db());
-    ui::Prompts& prompts = context_.prompts();
+    services::Prompts& prompts = context_.prompts();
     if (mode_ == Mode::Modify) {
         if (!repository.update(modifiedId_, date, values)) {
             prompts.error(QStringLiteral("物流信息修改失败！"));

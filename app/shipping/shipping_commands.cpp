@@ -1,7 +1,9 @@
 #include "shipping/shipping_commands.h"
 
 #include "accounts/account_repository.h"
-#include "ui/app_context.h"
+#include "core/library/companion_modules.h"
+#include "core/settings/settings_text.h"
+#include "services/prompts.h"
 
 namespace quorvane::shipping {
 namespace {
@@ -25,13 +27,13 @@ void ShippingCommands::ship(const OrderToShip& order) {
         return;
     }
     const int plat = code(order.plat);
-    accounts::AccountRepository accounts(context_.db(), context_.sysutil());
+    accounts::AccountRepository accounts(db_, sysutil_);
     const std::optional<accounts::ShopLogin> login = accounts.lookup(order.account, plat);
     if (!login) {
         return;
     }
-    library::CompanionModules& online = context_.companions();
-    const settings::SystemSettings& system = context_.systemSettings();
+    library::CompanionModules& online = companions_;
+    const settings::SystemSettings& system = system_;
     if (plat == kFirstMarketplace && !order.tOrder.isEmpty()) {
         const int status = code(order.status);
         if (status == 1) {
@@ -45,8 +47,7 @@ void ShippingCommands::ship(const OrderToShip& order) {
         return;
     }
     if (plat == kSecondMarketplace && !order.tOrder.isEmpty() &&
-        !context_.prompts().askYesNo(
-            QStringLiteral("拍拍网在线发货功能尚未完善，是否使用离线发货输入物流信息？"))) {
+        !prompts_.askYesNo(QStringLiteral("拍拍网在线发货功能尚未完善，是否使用离线发货输入物流信息？"))) {
         return;
     }
     online.loadExpressVar(kOfflineMode, system.defaultCarrier(), QString(), QString(), order.id, QString());
@@ -57,15 +58,15 @@ void ShippingCommands::shipAgain(const OrderToShip& order) {
     if (order.id.isEmpty() || code(order.plat) != kFirstMarketplace || code(order.status) != 3) {
         return;
     }
-    accounts::AccountRepository accounts(context_.db(), context_.sysutil());
+    accounts::AccountRepository accounts(db_, sysutil_);
     const std::optional<accounts::ShopLogin> login = accounts.lookup(order.account, kFirstMarketplace);
     if (!login) {
         return;
     }
-    const settings::SystemSettings& system = context_.systemSettings();
-    context_.companions().loadExpressVar(system.shippingMode(), system.defaultCarrier(), login->login,
-                                         login->password, order.id, order.tOrder);
-    context_.companions().loadExpress(1);
+    const settings::SystemSettings& system = system_;
+    companions_.loadExpressVar(system.shippingMode(), system.defaultCarrier(), login->login, login->password,
+                               order.id, order.tOrder);
+    companions_.loadExpress(1);
 }
 
 }  // namespace quorvane::shipping

@@ -5,8 +5,21 @@
 
 #include <QString>
 
-namespace quorvane {
-class AppContext;
+namespace quorvane::db {
+class Database;
+}
+
+namespace quorvane::library {
+class CompanionModules;
+class SysutilLibrary;
+}  // namespace quorvane::library
+
+namespace quorvane::services {
+class Prompts;
+}
+
+namespace quorvane::settings {
+class SystemSettings;
 }
 
 namespace quorvane::shipping {
@@ -22,14 +35,23 @@ struct OrderToShip {
 
 class ShippingCommands {
   public:
-    explicit ShippingCommands(AppContext& context) : context_(context) {}
+    // db and sysutil look the shop login up; companions reaches online.so;
+    // the system settings give the shipping mode and the default carrier.
+    ShippingCommands(db::Database& db, library::SysutilLibrary& sysutil,
+                     library::CompanionModules& companions, const settings::SystemSettings& system,
+                     services::Prompts& prompts)
+        : db_(db), sysutil_(sysutil), companions_(companions), system_(system), prompts_(prompts) {}
 
     void ship(const OrderToShip& order);
     // Only for a first-marketplace order that is shipped and waits for payment.
     void shipAgain(const OrderToShip& order);
 
   private:
-    AppContext& context_;
+    db::Database& db_;
+    library::SysutilLibrary& sysutil_;
+    library::CompanionModules& companions_;
+    const settings::SystemSettings& system_;
+    services::Prompts& prompts_;
 };
 
 }  // namespace quorvane::shipping

@@ -1,80 +1,16 @@
-// What every window of the program shares: the program folder, the
-// configuration file, the one database connection, the libraries and
-// companion modules, the settings, the logged-in operator and the prompts.
-// Created once by the program (or by a test) and handed to windows through
-// their constructors; there are no global singletons.
+// The session as the windows receive it through their constructors. Windows
+// take the whole context; the use cases of app/services take only the parts of
+// the session they use, so that they run without widgets. Which order windows
+// are open is the shell's business (ui/window_tracker.h).
 #pragma once
 
-#include <QList>
-#include <QPointer>
-#include <QString>
-#include <QWidget>
-
-#include <map>
-#include <memory>
-
-#include "core/config/ini_file.h"
-#include "db/database.h"
-#include "core/library/companion_modules.h"
-#include "core/library/module_library.h"
-#include "core/library/sysutil_library.h"
-#include "ui/prompts.h"
-#include "core/session/current_operator.h"
-#include "core/settings/settings_text.h"
+#include "services/session.h"
 
 namespace quorvane {
 
-class AppContext {
+class AppContext : public services::Session {
   public:
-    // programFolder holds the libraries and modules; configPath is config.ini.
-    AppContext(QString programFolder, QString configPath, ui::Prompts& prompts);
-    AppContext(const AppContext&) = delete;
-    AppContext& operator=(const AppContext&) = delete;
-
-    const QString& programFolder() const { return programFolder_; }
-    config::IniFile& config() { return config_; }
-    // The shared connection (DbConnection).
-    db::Database& db() { return db_; }
-    ui::Prompts& prompts() { return prompts_; }
-
-    // A library or module of the program folder by file name ("sysutil.so",
-    // "spot.so", "print.so", ...), loaded on the first call of one of its exports.
-    library::ModuleLibrary& module(const QString& fileName);
-    library::SysutilLibrary& sysutil() { return sysutil_; }
-    // Told about every module file or export that cannot be found.
-    void setModuleErrorHandler(library::ModuleErrorHandler handler);
-    // The typed calls into the companion modules; their connection handle is
-    // the address of db(), see companion_modules.h.
-    library::CompanionModules& companions() { return companions_; }
-
-    // The shop browser window that browser.so's loadbrowser returned (0: none);
-    // the program closes it when the operator logs out.
-    intptr_t browserWindow() const { return browserWindow_; }
-    void setBrowserWindow(intptr_t window) { browserWindow_ = window; }
-
-    settings::SystemSettings& systemSettings() { return systemSettings_; }
-    settings::UserConfig& userConfig() { return userConfig_; }
-    session::CurrentOperator& currentOperator() { return currentOperator_; }
-
-    // The order entry and modification windows that are open: the program may
-    // not exit while one of them is. A window is forgotten when it is destroyed.
-    void trackOrderWindow(QWidget* window);
-    bool hasOpenOrderWindow() const;
-
-  private:
-    QString programFolder_;
-    config::IniFile config_;
-    ui::Prompts& prompts_;
-    db::Database db_;
-    std::map<QString, std::unique_ptr<library::ModuleLibrary>> modules_;
-    library::ModuleErrorHandler moduleErrorHandler_;
-    library::SysutilLibrary sysutil_;
-    library::CompanionModules companions_;
-    intptr_t browserWindow_ = 0;
-    settings::SystemSettings systemSettings_;
-    settings::UserConfig userConfig_;
-    session::CurrentOperator currentOperator_;
-    QList<QPointer<QWidget>> orderWindows_;
+    using Session::Session;
 };
 
 }  // namespace quorvane

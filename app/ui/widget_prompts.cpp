@@ -9,31 +9,31 @@
 namespace quorvane::ui {
 namespace {
 
-QMessageBox::Icon boxIcon(MessageIcon icon) {
+QMessageBox::Icon boxIcon(services::MessageIcon icon) {
     switch (icon) {
-        case MessageIcon::Information:
+        case services::MessageIcon::Information:
             return QMessageBox::Information;
-        case MessageIcon::Warning:
+        case services::MessageIcon::Warning:
             return QMessageBox::Warning;
-        case MessageIcon::Error:
+        case services::MessageIcon::Error:
             return QMessageBox::Critical;
-        case MessageIcon::Question:
+        case services::MessageIcon::Question:
             return QMessageBox::Question;
-        case MessageIcon::None:
+        case services::MessageIcon::None:
             break;
     }
     return QMessageBox::NoIcon;
 }
 
-QMessageBox::StandardButtons boxButtons(Buttons buttons) {
+QMessageBox::StandardButtons boxButtons(services::Buttons buttons) {
     switch (buttons) {
-        case Buttons::YesNo:
+        case services::Buttons::YesNo:
             return QMessageBox::Yes | QMessageBox::No;
-        case Buttons::OkCancel:
+        case services::Buttons::OkCancel:
             return QMessageBox::Ok | QMessageBox::Cancel;
-        case Buttons::YesNoCancel:
+        case services::Buttons::YesNoCancel:
             return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        case Buttons::Ok:
+        case services::Buttons::Ok:
             break;
     }
     return QMessageBox::Ok;
@@ -41,7 +41,7 @@ QMessageBox::StandardButtons boxButtons(Buttons buttons) {
 
 }  // namespace
 
-Answer WidgetPrompts::show(const Message& message) {
+services::Answer WidgetPrompts::show(const services::Message& message) {
     QWidget* owner = QApplication::activeWindow();
     QMessageBox box(boxIcon(message.icon),
                     message.title.isEmpty() ? QApplication::applicationDisplayName() : message.title,
@@ -66,15 +66,15 @@ Answer WidgetPrompts::show(const Message& message) {
     box.activateWindow();
     switch (box.exec()) {
         case QMessageBox::Ok:
-            return Answer::Ok;
+            return services::Answer::Ok;
         case QMessageBox::Yes:
-            return Answer::Yes;
+            return services::Answer::Yes;
         case QMessageBox::No:
-            return Answer::No;
+            return services::Answer::No;
         default:
             break;
     }
-    return message.buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    return message.buttons == services::Buttons::YesNo ? services::Answer::No : services::Answer::Cancel;
 }
 
 std::optional<QString> WidgetPrompts::inputText(const QString& prompt, const QString& title,

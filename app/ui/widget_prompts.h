@@ -2,13 +2,13 @@
 // the active window.
 #pragma once
 
-#include "ui/prompts.h"
+#include "services/prompts.h"
 
 namespace quorvane::ui {
 
-class WidgetPrompts : public Prompts {
+class WidgetPrompts : public services::Prompts {
   public:
-    Answer show(const Message& message) override;
+    services::Answer show(const services::Message& message) override;
     std::optional<QString> inputText(const QString& prompt, const QString& title,
                                      const QString& initial) override;
     QString openFileName(const QString& title, const QString& filter) override;

@@ -145,7 +145,7 @@ TEST_F(BrowserCallback, OrderThatCannotBeFetchedIsReportedAfterTheWait) {
     EXPECT_FALSE(opened_[0]->enabled);
     EXPECT_TRUE(opened_[0]->closed);
     ASSERT_EQ(prompts_.messages().size(), 1);
-    EXPECT_EQ(prompts_.messages()[0].icon, ui::MessageIcon::Warning);
+    EXPECT_EQ(prompts_.messages()[0].icon, services::MessageIcon::Warning);
     EXPECT_EQ(prompts_.lastText(), "由于网络超时，订单号：555555555555添加失败，请稍后手动添加");
 }
 

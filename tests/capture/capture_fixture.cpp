@@ -30,7 +30,8 @@ CaptureTest::CaptureTest(const QString& programFolder) {
     context_->setModuleErrorHandler([this](const QString& file, const QString& exportName) {
         missing_.append(exportName.isEmpty() ? file : file + u':' + exportName);
     });
-    recogniser_ = std::make_unique<capture::Recogniser>(*context_);
+    recogniser_ = std::make_unique<capture::Recogniser>(context_->sysutil(), context_->module("spot.so"),
+                                                        context_->companions());
 }
 
 std::unique_ptr<TestForm> CaptureTest::makeForm(capture::WindowKind kind) {

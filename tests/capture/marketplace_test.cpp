@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/marketplace_login.h"
 #include "capture_fixture.h"
 #include "core/text/gbk_text.h"
+#include "services/marketplace_login.h"
 #include "support/fake_web_server.h"
 #include "support/qt_printers.h"
 
@@ -25,9 +25,9 @@ const QString kPicture3 = QStringLiteral("http://img.example.com/bao/uploaded/i1
 
 TEST(MarketplaceLogin, BodyIsTheLoginFormWithTheTradeDetailTarget) {
     const QString body =
-        capture::loginBody(QStringLiteral("小熊服饰店"), QStringLiteral("p%40ss"),
-                           capture::tradeDetailRedirect(QStringLiteral("trade.example.com:8080"),
-                                                        QStringLiteral("123456789012")));
+        services::loginBody(QStringLiteral("小熊服饰店"), QStringLiteral("p%40ss"),
+                            services::tradeDetailRedirect(QStringLiteral("trade.example.com:8080"),
+                                                          QStringLiteral("123456789012")));
     const QString target = QStringLiteral(
         "http%3A%2F%2Ftrade.example.com%3A8080%2Ftrade%2Fdetail%2Ftrade_item_detail.htm%3Fhis%3Dfalse%26biz_"
         "order_id%3D123456789012&logis_type=1");

@@ -99,7 +99,7 @@ TEST_F(Recognition, UnpaidTradeIsWarnedAboutAndStillFilled) {
         recogniser_->recognise(*form, capture::kCopiedText, page);
 
         ASSERT_EQ(prompts_.texts(), QStringList{kUnpaidWarning});
-        EXPECT_EQ(prompts_.messages()[0].icon, ui::MessageIcon::Warning);
+        EXPECT_EQ(prompts_.messages()[0].icon, services::MessageIcon::Warning);
         EXPECT_EQ(form->typeIndex, 0);
         EXPECT_EQ(form->typeColour, kRed);
         EXPECT_EQ(form->selected, 1) << "大象旗舰店 from the greeting line";
@@ -221,7 +221,7 @@ TEST_F(Recognition, ButtonWithNothingToReadTellsTheOperator) {
         recogniser_->recogniseButton(*form);
         EXPECT_TRUE(form->pickerHidden);
         ASSERT_EQ(prompts_.messages().size(), 1);
-        EXPECT_EQ(prompts_.messages()[0].icon, ui::MessageIcon::Information);
+        EXPECT_EQ(prompts_.messages()[0].icon, services::MessageIcon::Information);
         EXPECT_EQ(prompts_.lastText(), kind == WindowKind::Entry
                                            ? "请先进入交易详情页面复制所有文字或添加订单编号再进行识别！"
                                            : "请先进入交易详情页面复制所有文字或修改订单编号再进行识别！");

@@ -7,7 +7,7 @@
 #include <QMap>
 
 #include "capture/recognition_form.h"
-#include "ui/prompts.h"
+#include "services/prompts.h"
 
 namespace quorvane::testing {
 
@@ -16,7 +16,7 @@ enum class FormField { BuyerAccount, OrderNumber, Name, Telephone, Mobile, Postc
 
 class TestForm : public capture::RecognitionForm {
   public:
-    TestForm(capture::WindowKind kind, ui::Prompts& prompts) : kind_(kind), prompts_(prompts) {}
+    TestForm(capture::WindowKind kind, services::Prompts& prompts) : kind_(kind), prompts_(prompts) {}
 
     // The window's state, open to the test. Only the boxes recognition
     // changed are in `texts`.
@@ -98,7 +98,7 @@ class TestForm : public capture::RecognitionForm {
     void setWindowEnabled(bool value) override { enabled = value; }
     void bringToFront() override { inFront = true; }
     void closeWindow() override { closed = true; }
-    ui::Prompts& prompts() override { return prompts_; }
+    services::Prompts& prompts() override { return prompts_; }
 
   private:
     static QList<std::pair<FormField, QString*>> fields(orders::OrderDraft& d) {
@@ -109,7 +109,7 @@ class TestForm : public capture::RecognitionForm {
     }
 
     capture::WindowKind kind_;
-    ui::Prompts& prompts_;
+    services::Prompts& prompts_;
 };
 
 }  // namespace quorvane::testing

@@ -28,7 +28,7 @@ using capture::WindowKind;
 // lines grid and its LineLists, wired as a window wires its recognise button.
 class OrderWindowStandIn : public QWidget {
   public:
-    OrderWindowStandIn(WindowKind kind, ui::Prompts& prompts, capture::Recogniser& recogniser,
+    OrderWindowStandIn(WindowKind kind, services::Prompts& prompts, capture::Recogniser& recogniser,
                        const QList<capture::ShopAccount>& accounts)
         : kind_(kind) {
         auto* layout = new QVBoxLayout(this);

@@ -2,22 +2,22 @@
 
 namespace quorvane::testing {
 
-ui::Answer ScriptedPrompts::show(const ui::Message& message) {
+services::Answer ScriptedPrompts::show(const services::Message& message) {
     messages_.append(message);
     if (!answers_.empty()) {
-        ui::Answer a = answers_.front();
+        services::Answer a = answers_.front();
         answers_.pop_front();
         return a;
     }
     switch (message.buttons) {
-        case ui::Buttons::YesNo:
-        case ui::Buttons::YesNoCancel:
-            return ui::Answer::Yes;
-        case ui::Buttons::Ok:
-        case ui::Buttons::OkCancel:
+        case services::Buttons::YesNo:
+        case services::Buttons::YesNoCancel:
+            return services::Answer::Yes;
+        case services::Buttons::Ok:
+        case services::Buttons::OkCancel:
             break;
     }
-    return ui::Answer::Ok;
+    return services::Answer::Ok;
 }
 
 std::optional<QString> ScriptedPrompts::inputText(const QString& prompt, const QString&, const QString&) {
@@ -45,7 +45,7 @@ QString ScriptedPrompts::openFileName(const QString& title, const QString& filte
 
 QStringList ScriptedPrompts::texts() const {
     QStringList list;
-    for (const ui::Message& m : messages_) {
+    for (const services::Message& m : messages_) {
         list << m.text;
     }
     return list;

@@ -10,15 +10,15 @@
 #include <optional>
 #include <utility>
 
-#include "ui/prompts.h"
+#include "services/prompts.h"
 
 namespace quorvane::testing {
 
-class ScriptedPrompts : public ui::Prompts {
+class ScriptedPrompts : public services::Prompts {
   public:
     // The answers given to the next message boxes, in order. When the script is
     // empty a box is answered with its first button (Ok or Yes).
-    void answer(ui::Answer answer) { answers_.push_back(answer); }
+    void answer(services::Answer answer) { answers_.push_back(answer); }
     // The next input box returns this text (nullopt: cancelled).
     void input(std::optional<QString> text) {
         inputs_.push_back({!text.has_value(), text.value_or(QString())});
@@ -26,13 +26,13 @@ class ScriptedPrompts : public ui::Prompts {
     // The next file dialog returns this path ("" : cancelled).
     void file(QString path) { files_.push_back(std::move(path)); }
 
-    ui::Answer show(const ui::Message& message) override;
+    services::Answer show(const services::Message& message) override;
     std::optional<QString> inputText(const QString& prompt, const QString& title,
                                      const QString& initial) override;
     QString openFileName(const QString& title, const QString& filter) override;
 
     // Every message shown so far, oldest first.
-    const QList<ui::Message>& messages() const { return messages_; }
+    const QList<services::Message>& messages() const { return messages_; }
     // Their texts only.
     QStringList texts() const;
     // The text of the latest message, or empty.
@@ -44,14 +44,14 @@ class ScriptedPrompts : public ui::Prompts {
     void clear();
 
   private:
-    std::deque<ui::Answer> answers_;
+    std::deque<services::Answer> answers_;
     struct Input {
         bool cancelled;
         QString text;
     };
     std::deque<Input> inputs_;
     std::deque<QString> files_;
-    QList<ui::Message> messages_;
+    QList<services::Message> messages_;
     QStringList inputPrompts_;
     QList<std::pair<QString, QString>> fileDialogs_;
 };

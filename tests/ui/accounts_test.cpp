@@ -179,10 +179,10 @@ TEST_F(Section, DeleteAsksAndKeepsTheListsAligned) {
     reload();
 
     grid->selectRow(1);
-    prompts.answer(ui::Answer::No);
+    prompts.answer(services::Answer::No);
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_EQ(prompts.lastText(), "您确定要删除这个网店帐号码");
-    EXPECT_EQ(prompts.messages().last().icon, ui::MessageIcon::Warning);
+    EXPECT_EQ(prompts.messages().last().icon, services::MessageIcon::Warning);
     EXPECT_EQ(rowCount(), 3);
 
     grid->selectRow(1);

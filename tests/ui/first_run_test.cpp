@@ -6,12 +6,12 @@
 #include <QPushButton>
 
 #include "core/config/ini_file.h"
+#include "core/text/gbk_text.h"
 #include "db/password_digest.h"
 #include "shell/first_run_window.h"
 #include "shell/login_window.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
-#include "core/text/gbk_text.h"
 
 namespace quorvane::testing {
 namespace {
@@ -224,7 +224,7 @@ TEST_F(FirstRunTest, ConfigureOnlyForAMissingDatabaseAsksForTheAdministrator) {
     shell().start();
 
     EXPECT_EQ(prompts_.texts(), QStringList{"系统必须初始化，请输入登陆用户和密码等初始信息"});
-    EXPECT_EQ(prompts_.messages().first().icon, ui::MessageIcon::Warning);
+    EXPECT_EQ(prompts_.messages().first().icon, services::MessageIcon::Warning);
     EXPECT_EQ(count(missing, "select 1 as n"), -1) << "nothing was created";
     EXPECT_FALSE(QFile::exists(configPath()));
     // "取消(&C)" ends the program.
@@ -268,7 +268,7 @@ TEST_F(FirstRunTest, AnUnreachableServerIsReportedAndTheWindowStays) {
     ASSERT_FALSE(prompts_.messages().isEmpty());
     EXPECT_EQ(prompts_.messages().first().text,
               "远程数据库连接失败！请检查数据库信息是否正确或者网络是否已连接！！");
-    EXPECT_EQ(prompts_.messages().first().icon, ui::MessageIcon::Error);
+    EXPECT_EQ(prompts_.messages().first().icon, services::MessageIcon::Error);
     EXPECT_TRUE(prompts_.messages().first().systemModal);
     EXPECT_EQ(prompts_.messages().size(), 1) << "no further message";
     EXPECT_TRUE(shell().ended());

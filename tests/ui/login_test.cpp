@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "core/config/ini_file.h"
-#include "db/password_digest.h"
 #include "core/session/login_text.h"
+#include "db/password_digest.h"
 #include "shell/login_window.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
@@ -102,14 +102,14 @@ TEST_F(LoginTest, WrongInputGivesItsMessageAndTheWindowStaysUsable) {
         QString login;
         QString password;
         QString message;
-        ui::MessageIcon icon;
+        services::MessageIcon icon;
     };
     const Case cases[] = {
-        {"", "right", "您未输入用户名！", ui::MessageIcon::Information},
-        {"boss", "", "您未输入登陆密码！", ui::MessageIcon::Information},
-        {"nobody", "right", "您输入的用户名不存在，请重新输入！", ui::MessageIcon::Error},
-        {"boss' OR '1'='1", "right", "您输入的用户名不存在，请重新输入！", ui::MessageIcon::Error},
-        {"boss", "wrong", "您输入的登陆密码有误！", ui::MessageIcon::Error},
+        {"", "right", "您未输入用户名！", services::MessageIcon::Information},
+        {"boss", "", "您未输入登陆密码！", services::MessageIcon::Information},
+        {"nobody", "right", "您输入的用户名不存在，请重新输入！", services::MessageIcon::Error},
+        {"boss' OR '1'='1", "right", "您输入的用户名不存在，请重新输入！", services::MessageIcon::Error},
+        {"boss", "wrong", "您输入的登陆密码有误！", services::MessageIcon::Error},
     };
     for (const Case& c : cases) {
         prompts_.clear();
@@ -137,7 +137,7 @@ TEST_F(LoginTest, ALostConnectionEndsTheProgramAtTheLogin) {
     shell().loginWindow()->findChild<QLineEdit*>("密码编辑框")->setText("pw");
     shell().loginWindow()->findChild<QPushButton*>("登陆按钮")->click();
     EXPECT_EQ(prompts_.texts(), QStringList{"读数据库记录失败！程序自动关闭！！"});
-    EXPECT_EQ(prompts_.messages().first().icon, ui::MessageIcon::None);
+    EXPECT_EQ(prompts_.messages().first().icon, services::MessageIcon::None);
     EXPECT_TRUE(shell().ended());
     EXPECT_EQ(endCodes_, QList<int>{0});
     settle();
@@ -245,7 +245,7 @@ TEST_F(LoginTest, AnUnreachableServerEndsTheProgramAfterOneMessage) {
     shell().start();
     ASSERT_EQ(prompts_.messages().size(), 1);
     EXPECT_EQ(prompts_.messages().first().text, "远程数据库连接失败！请检查网络连接！！");
-    EXPECT_EQ(prompts_.messages().first().icon, ui::MessageIcon::None);
+    EXPECT_EQ(prompts_.messages().first().icon, services::MessageIcon::None);
     EXPECT_TRUE(shell().ended());
     EXPECT_EQ(endCodes_, QList<int>{0});
     settle();

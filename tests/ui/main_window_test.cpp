@@ -181,11 +181,11 @@ TEST_F(MainWindowTest, AMissingModuleShowsItsBoxAndTheProgramGoesOn) {
     prompts_.clear();
     main().action("程序信息")->trigger();
     ASSERT_EQ(prompts_.messages().size(), 1);
-    const ui::Message& box = prompts_.messages().first();
+    const services::Message& box = prompts_.messages().first();
     EXPECT_EQ(box.text,
               "应用程序或 DLL " + binDir() + "/about.so 为无效的 Windows 映像。请再检查一遍您的安装盘。");
     EXPECT_EQ(box.title, QFileInfo(QCoreApplication::applicationFilePath()).fileName() + "  -  损坏的图像");
-    EXPECT_EQ(box.icon, ui::MessageIcon::Error);
+    EXPECT_EQ(box.icon, services::MessageIcon::Error);
     EXPECT_FALSE(shell().ended());
 
     // Commands on the selected order do nothing without one, and call print.so with one.
@@ -260,22 +260,22 @@ TEST_F(MainWindowTest, ExitIsRefusedWhileAnOrderWindowIsOpenAndMarksTheOperatorO
     const QString id = addOperator("boss", "pw", "老板", true);
     startAndLogIn("boss", "pw");
     auto* entryWindow = new QWidget;
-    context().trackOrderWindow(entryWindow);
+    shell().openOrderWindows().track(entryWindow);
     entryWindow->show();
 
     prompts_.clear();
-    prompts_.answer(ui::Answer::No);
+    prompts_.answer(services::Answer::No);
     main().action("退出系统(&Q)")->trigger();
     EXPECT_EQ(prompts_.texts(), QStringList{"确定要退出程序？"});
-    EXPECT_EQ(prompts_.messages().first().icon, ui::MessageIcon::Information);
-    EXPECT_EQ(prompts_.messages().first().buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(prompts_.messages().first().icon, services::MessageIcon::Information);
+    EXPECT_EQ(prompts_.messages().first().buttons, services::Buttons::YesNo);
     EXPECT_FALSE(shell().ended());
 
     prompts_.clear();
     main().action("退出系统(&Q)")->trigger();
     EXPECT_EQ(prompts_.texts(),
               (QStringList{"确定要退出程序？", "您还有未关闭的窗口！，请先关闭所有的窗口再退出！"}));
-    EXPECT_EQ(prompts_.messages().last().icon, ui::MessageIcon::Warning);
+    EXPECT_EQ(prompts_.messages().last().icon, services::MessageIcon::Warning);
     EXPECT_FALSE(shell().ended());
     EXPECT_EQ(userValue(id, "online"), "1");
     EXPECT_TRUE(context().db().isOpen());

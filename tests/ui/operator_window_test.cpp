@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "db/password_digest.h"
 #include "core/session/login_text.h"
+#include "db/password_digest.h"
 #include "settings/operator_window.h"
 #include "settings_fixture.h"
 
@@ -112,7 +112,7 @@ TEST_F(OperatorWindowTest, ChecksTheInputBeforeWriting) {
         enter(c.login, c.password, c.name, c.department, c.group);
         click(c.button);
         EXPECT_EQ(prompts.lastText(), c.message) << c.login.toStdString();
-        EXPECT_EQ(prompts.messages().last().icon, ui::MessageIcon::Warning);
+        EXPECT_EQ(prompts.messages().last().icon, services::MessageIcon::Warning);
     }
     EXPECT_EQ(count("select count(*) as v from user"), 2);
 }
@@ -124,7 +124,7 @@ TEST_F(OperatorWindowTest, AddsAnOperatorWithSettingsRowAndShowsWhatIsStored) {
     enter("bob'o", password, name, "销售部", 1);
     click("添加按钮");
     EXPECT_EQ(prompts.lastText(), "用户信息添加成功！");
-    EXPECT_EQ(prompts.messages().last().icon, ui::MessageIcon::Information);
+    EXPECT_EQ(prompts.messages().last().icon, services::MessageIcon::Information);
     EXPECT_EQ(field("bob'o", "name"), name);
     EXPECT_EQ(field("bob'o", "bumen"), "销售部");
     EXPECT_EQ(field("bob'o", "admin"), "1");
@@ -182,7 +182,7 @@ TEST_F(OperatorWindowTest, TheOnlyAdministratorCannotBeDemotedOrDeleted) {
     groupBox->setCurrentIndex(0);
     click("修改按钮");
     EXPECT_EQ(prompts.lastText(), "系统必须保留一位有效的管理员帐户");
-    EXPECT_EQ(prompts.messages().last().icon, ui::MessageIcon::Error);
+    EXPECT_EQ(prompts.messages().last().icon, services::MessageIcon::Error);
     EXPECT_EQ(field("admin", "admin"), "1");
 
     select("admin");
@@ -208,9 +208,9 @@ TEST_F(OperatorWindowTest, DeletingAsksAndRemovesTheSettingsRow) {
     open();
     const QString id = operatorId("clerk");
     select("clerk");
-    prompts.answer(ui::Answer::Cancel);
+    prompts.answer(services::Answer::Cancel);
     click("删除用户按钮");
-    EXPECT_EQ(prompts.messages().last().icon, ui::MessageIcon::Warning);
+    EXPECT_EQ(prompts.messages().last().icon, services::MessageIcon::Warning);
     EXPECT_EQ(count("select count(*) as v from user"), 2);
 
     select("clerk");

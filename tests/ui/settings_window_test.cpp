@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "core/config/ini_file.h"
+#include "core/text/gbk_text.h"
 #include "settings/settings_window.h"
 #include "settings_fixture.h"
-#include "core/text/gbk_text.h"
 
 namespace quorvane::settings {
 namespace {
@@ -87,7 +87,7 @@ TEST_F(SettingsWindowTest, PlainOperatorSeesOnlyTheUserSectionAndSavesOnlyTheirO
     child<QComboBox>(*window, "皮肤框")->setCurrentText("red.she");
     child<QPushButton>(*window, "确定按钮")->click();
     EXPECT_EQ(prompts.lastText(), "系统设置项修改成功，下次启动程序后生效！");
-    EXPECT_EQ(prompts.messages().last().icon, ui::MessageIcon::None);
+    EXPECT_EQ(prompts.messages().last().icon, services::MessageIcon::None);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(configValue("clerk"), "0|red.she|1|1");
     EXPECT_EQ(ini("style"), "0");

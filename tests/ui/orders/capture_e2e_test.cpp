@@ -5,9 +5,9 @@
 #include <QProgressBar>
 
 #include "../shell_fixture.h"
-#include "marketplace_pages.h"
 #include "shell/main_window.h"
 #include "support/fake_web_server.h"
+#include "support/marketplace_pages.h"
 #include "support/order_fixture.h"
 #include "support/test_environment.h"
 

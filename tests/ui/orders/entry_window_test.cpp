@@ -8,8 +8,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 
-#include "order_windows_fixture.h"
 #include "core/orders/order_status.h"
+#include "order_windows_fixture.h"
 
 namespace quorvane::testing {
 namespace {
@@ -358,7 +358,7 @@ TEST_F(EntryWindowTest, EditingAndDeletingLines) {
     EXPECT_EQ(box(window, "总金额框")->text(), "10");
 
     // A double click deletes after the question; No keeps the line.
-    prompts_.answer(ui::Answer::No);
+    prompts_.answer(services::Answer::No);
     emit window->linesGrid()->cellDoubleClicked(2, 1);
     EXPECT_EQ(window->lineCount(), 3);
     emit window->linesGrid()->cellDoubleClicked(0, 1);
@@ -434,7 +434,7 @@ TEST_F(EntryWindowTest, AFailureInTheMiddleOfTheSaveStoresNothing) {
     fillDelivery(window, "T-7");
     EXPECT_EQ(window->insertOrder(), EntryWindow::InsertOutcome::Failed);
     EXPECT_EQ(prompts_.lastText(), "订单添加失败，请检查数据库连接与插入权限");
-    EXPECT_EQ(prompts_.messages().last().icon, ui::MessageIcon::Error);
+    EXPECT_EQ(prompts_.messages().last().icon, services::MessageIcon::Error);
     settle();
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(count("order"), "0");

@@ -203,7 +203,7 @@ TEST_F(ModificationWindowTest, WhatCannotBeOpened) {
     db_.run("delete from `order` where id=?", {id});
     EXPECT_EQ(windows_->openModificationWindow(), nullptr);
     EXPECT_EQ(prompts_.lastText(), "订单信息读取失败！");
-    EXPECT_EQ(prompts_.messages().last().icon, ui::MessageIcon::Error);
+    EXPECT_EQ(prompts_.messages().last().icon, services::MessageIcon::Error);
 }
 
 // Recognising the order's trade page in the modification window refreshes the

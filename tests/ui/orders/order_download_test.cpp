@@ -3,16 +3,16 @@
 // database, and what goes wrong on the way.
 #include <QApplication>
 
-#include "capture/order_download.h"
-#include "marketplace_pages.h"
 #include "order_windows_fixture.h"
+#include "services/order_download.h"
+#include "support/marketplace_pages.h"
 #include "support/order_fixture.h"
 #include "support/qt_printers.h"
 
 namespace quorvane::testing {
 namespace {
 
-using capture::OrderDownload;
+using services::OrderDownload;
 
 class OrderDownloadTest : public OrderWindowsTest {
   protected:
@@ -25,8 +25,10 @@ class OrderDownloadTest : public OrderWindowsTest {
         context_->setModuleErrorHandler([this](const QString& file, const QString& symbol) {
             modules_ << file + ':' + symbol + '@' + QString::number(prompts_.messages().size());
         });
-        download_ =
-            std::make_unique<OrderDownload>(*context_, [this](const QString& text) { statuses_ << text; });
+        download_ = std::make_unique<OrderDownload>(
+            context_->db(), context_->sysutil(), context_->companions(), prompts_,
+            context_->module(QStringLiteral("spot.so")), context_->currentOperator(),
+            [this](const QString& text) { statuses_ << text; });
     }
     void TearDown() override {
         download_.reset();

@@ -302,7 +302,7 @@ TEST_F(OrderListTest, TheConditionShowsItsControlsAndTheQueryButtonChecksTheInpu
     prompts_.clear();
     QTest::mouseClick(bar().queryButton(), Qt::LeftButton);
     EXPECT_EQ(prompts_.texts(), QStringList{QStringLiteral("请输入查询条件！")});
-    EXPECT_EQ(prompts_.messages().last().icon, ui::MessageIcon::None);
+    EXPECT_EQ(prompts_.messages().last().icon, services::MessageIcon::None);
 
     bar().conditionBox()->setCurrentIndex(9);
     EXPECT_TRUE(bar().statusBox()->isVisible());

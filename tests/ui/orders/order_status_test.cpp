@@ -93,7 +93,7 @@ TEST_F(OrderStatusTest, AStatusEntrySetsTheStatusWithItsStampAndMessage) {
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     menus().status[5]->trigger();
     EXPECT_EQ(prompts_.lastText(), QStringLiteral("订单状态修改成功！目前订单状态为： 已确认收款"));
-    EXPECT_EQ(prompts_.messages().last().icon, ui::MessageIcon::Information);
+    EXPECT_EQ(prompts_.messages().last().icon, services::MessageIcon::Information);
     EXPECT_EQ(orderField(ids[3], "status"), "5");
     const QDateTime stamped =
         QDateTime::fromString(orderField(ids[3], "confirm_date"), "yyyy-MM-dd HH:mm:ss");
@@ -173,11 +173,11 @@ TEST_F(OrderStatusTest, DeleteAsksAndHidesOrDeletes) {
 
     // Cancel: nothing.
     selectRow(rowOf(kept));
-    prompts_.answer(ui::Answer::Cancel);
+    prompts_.answer(services::Answer::Cancel);
     menus().deleteOrHide->trigger();
     EXPECT_EQ(orderField(kept, "status"), "3");
     ASSERT_EQ(prompts_.messages().size(), 1);
-    EXPECT_EQ(prompts_.messages()[0].buttons, ui::Buttons::YesNoCancel);
+    EXPECT_EQ(prompts_.messages()[0].buttons, services::Buttons::YesNoCancel);
     EXPECT_EQ(
         prompts_.messages()[0].text,
         QStringLiteral("确定要删除此订单吗？(删除后无法恢复，建议转为临时订单)\r\n\r\n点击‘是’转为临时订单，"
@@ -186,8 +186,8 @@ TEST_F(OrderStatusTest, DeleteAsksAndHidesOrDeletes) {
     // Yes, then Yes: temporary, shipments cleared, lines kept.
     prompts_.clear();
     selectRow(rowOf(hidden));
-    prompts_.answer(ui::Answer::Yes);
-    prompts_.answer(ui::Answer::Yes);
+    prompts_.answer(services::Answer::Yes);
+    prompts_.answer(services::Answer::Yes);
     menus().deleteOrHide->trigger();
     EXPECT_EQ(orderField(hidden, "status"), "0");
     EXPECT_EQ(prompts_.texts().last(), QStringLiteral("订单已转换成功！   是否清除订单的发货记录？"));
@@ -202,10 +202,10 @@ TEST_F(OrderStatusTest, DeleteAsksAndHidesOrDeletes) {
     prompts_.clear();
     selectRow(rowOf(deleted));
     area().status().prepareContextMenu();
-    prompts_.answer(ui::Answer::No);
+    prompts_.answer(services::Answer::No);
     menus().deleteContext->trigger();
     EXPECT_EQ(prompts_.lastText(), QStringLiteral("订单删除成功！"));
-    EXPECT_EQ(prompts_.messages().last().icon, ui::MessageIcon::None);
+    EXPECT_EQ(prompts_.messages().last().icon, services::MessageIcon::None);
     EXPECT_EQ(scalar(db_, "select count(*) as v from `order` where id=?", {deleted}), "0");
     EXPECT_EQ(scalar(db_, "select count(*) as v from order_product where oid=?", {deleted}), "0");
     EXPECT_EQ(scalar(db_, "select count(*) as v from order_express where oid=?", {deleted}), "0");
@@ -238,18 +238,18 @@ TEST_F(OrderStatusTest, MergingThreeOrdersJoinsTheirNumbersTopFirst) {
     selectRows(0, 2);
     // Rows 1 to 3 change shop twice: the second answer decides.
     selectRows(1, 3);
-    prompts_.answer(ui::Answer::Yes);
-    prompts_.answer(ui::Answer::No);
+    prompts_.answer(services::Answer::Yes);
+    prompts_.answer(services::Answer::No);
     menus().merge->trigger();
     EXPECT_EQ(prompts_.texts(),
               QStringList(2, QStringLiteral("您所要合并的订单不在同一网店，确定要合并吗？")));
-    EXPECT_EQ(prompts_.messages()[0].icon, ui::MessageIcon::Warning);
+    EXPECT_EQ(prompts_.messages()[0].icon, services::MessageIcon::Warning);
     EXPECT_EQ(scalar(db_, "select count(*) as v from `order`"), "4")
         << "No to the last question: nothing merged";
 
     prompts_.clear();
     selectRows(0, 2);
-    prompts_.answer(ui::Answer::Yes);
+    prompts_.answer(services::Answer::Yes);
     menus().merge->trigger();
     EXPECT_EQ(prompts_.texts(), (QStringList{QStringLiteral("您所要合并的订单不在同一网店，确定要合并吗？"),
                                              QStringLiteral("订单合并成功")}));

@@ -74,12 +74,12 @@ TEST_F(CarrierWindowTest, ListsAndTogglesCarriers) {
     EXPECT_TRUE(window->deleteAction()->isVisible());
     window->toggleAction()->trigger();
     EXPECT_EQ(prompts_.lastText(), "该物流已启用");
-    EXPECT_EQ(prompts_.messages().last().icon, ui::MessageIcon::Information);
+    EXPECT_EQ(prompts_.messages().last().icon, services::MessageIcon::Information);
     EXPECT_EQ(grid->item(1, 5)->checkState(), Qt::Checked);
     EXPECT_EQ(field("express", "status", hidden), "1");
     window->toggleAction()->trigger();
     EXPECT_EQ(prompts_.lastText(), "该物流已被禁用");
-    EXPECT_EQ(prompts_.messages().last().icon, ui::MessageIcon::Warning);
+    EXPECT_EQ(prompts_.messages().last().icon, services::MessageIcon::Warning);
     EXPECT_EQ(field("express", "status", hidden), "0");
 
     // A carrier removed behind the window's back: silent, nothing changes.

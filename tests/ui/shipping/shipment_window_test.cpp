@@ -209,14 +209,14 @@ TEST_F(ShipmentWindowTest, ModifiesDeletesAndCopiesRecords) {
     // Copying: Yes gives carrier, number and freight; No the number alone.
     window->grid()->selectRow(rowOf(*window, second));
     window->copyAction()->trigger();
-    EXPECT_EQ(prompts_.messages().last().buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(prompts_.messages().last().buttons, services::Buttons::YesNo);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "物流公司：顺丰速运\r\n物流单号：SF9\r\n物流运费：8 元");
-    prompts_.answer(ui::Answer::No);
+    prompts_.answer(services::Answer::No);
     window->copyAction()->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "SF9");
 
     // Deleting asks first; Cancel keeps the record.
-    prompts_.answer(ui::Answer::Cancel);
+    prompts_.answer(services::Answer::Cancel);
     window->deleteAction()->trigger();
     EXPECT_EQ(prompts_.lastText(), "确定要删除本条物流记录？");
     EXPECT_EQ(scalar(db_, "select count(*) as v from `order_express`"), "3");

@@ -3,9 +3,9 @@
 #include <QLibrary>
 
 #include "accounts/account_repository.h"
+#include "core/text/gbk_text.h"
 #include "shipping/shipping_commands.h"
 #include "shipping_fixture.h"
-#include "core/text/gbk_text.h"
 
 namespace quorvane::testing {
 namespace {
@@ -41,7 +41,8 @@ class ShippingCommandsTest : public ShippingTest {
 };
 
 TEST_F(ShippingCommandsTest, ShipsEachKindOfOrderAsItsCaseRequires) {
-    ShippingCommands commands(*context_);
+    ShippingCommands commands(context_->db(), context_->sysutil(), context_->companions(),
+                              context_->systemSettings(), context_->prompts());
     const struct {
         OrderToShip order;
         QString expected;
@@ -64,12 +65,12 @@ TEST_F(ShippingCommandsTest, ShipsEachKindOfOrderAsItsCaseRequires) {
 
     // The second marketplace asks first: No ends the action, Yes ships offline.
     const OrderToShip paipai{"21", "1", "1", "P1", "pp_shop"};
-    prompts_.answer(ui::Answer::No);
+    prompts_.answer(services::Answer::No);
     commands.ship(paipai);
     EXPECT_EQ(prompts_.lastText(), "拍拍网在线发货功能尚未完善，是否使用离线发货输入物流信息？");
-    EXPECT_EQ(prompts_.messages().last().icon, ui::MessageIcon::Question);
+    EXPECT_EQ(prompts_.messages().last().icon, services::MessageIcon::Question);
     EXPECT_EQ(calls(), "");
-    prompts_.answer(ui::Answer::Yes);
+    prompts_.answer(services::Answer::Yes);
     commands.ship(paipai);
     EXPECT_EQ(calls(), expressVar("-1|5|||21|") + "loadexpress|0\n");
 
@@ -79,7 +80,8 @@ TEST_F(ShippingCommandsTest, ShipsEachKindOfOrderAsItsCaseRequires) {
 }
 
 TEST_F(ShippingCommandsTest, ShipsAgainOnlyShippedFirstMarketplaceOrders) {
-    ShippingCommands commands(*context_);
+    ShippingCommands commands(context_->db(), context_->sysutil(), context_->companions(),
+                              context_->systemSettings(), context_->prompts());
     commands.shipAgain({"31", "0", "3", "T31", "shop_a"});
     EXPECT_EQ(calls(), expressVar("1|5|shop_a|秘密pw|31|T31") + "loadexpress|1\n");
     for (const OrderToShip& order : {OrderToShip{"32", "0", "4", "T32", "shop_a"},

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_environment.h"
 #include "core/text/gbk_text.h"
+#include "support/test_environment.h"
 
 namespace quorvane::testing {
 

@@ -13,7 +13,7 @@ namespace quorvane::library {
 class SysutilLibrary;
 }
 
-namespace quorvane::capture {
+namespace quorvane::services {
 
 // The member login path on the login host.
 inline constexpr const char* kLoginPath = "/member/login.jhtml";
@@ -46,4 +46,12 @@ QByteArray fetchAfterLogin(library::SysutilLibrary& sysutil, const QString& logi
 QByteArray fetchTradeDetail(library::SysutilLibrary& sysutil, const QString& loginId, const QString& password,
                             const QString& orderNumber);
 
-}  // namespace quorvane::capture
+struct ShopAccount;
+
+// The trade page of an order number, fetched with the shop's login; the
+// enciphered password is deciphered only for the request. Empty when the
+// request fails.
+QString fetchTradePage(library::SysutilLibrary& sysutil, const ShopAccount& account,
+                       const QString& orderNumber);
+
+}  // namespace quorvane::services

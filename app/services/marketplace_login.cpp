@@ -1,9 +1,11 @@
-#include "capture/marketplace_login.h"
+#include "services/marketplace_login.h"
 
 #include "core/library/sysutil_library.h"
 #include "core/net/service_hosts.h"
+#include "core/text/gbk_text.h"
+#include "services/recognition.h"
 
-namespace quorvane::capture {
+namespace quorvane::services {
 
 QString percentEncoded(const QString& text, const QString& keep) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -61,4 +63,14 @@ QByteArray fetchTradeDetail(library::SysutilLibrary& sysutil, const QString& log
     return fetchAfterLogin(sysutil, loginId, password, tradeDetailRedirect(tradeHost, orderNumber));
 }
 
-}  // namespace quorvane::capture
+QString fetchTradePage(library::SysutilLibrary& sysutil, const ShopAccount& account,
+                       const QString& orderNumber) {
+    // The plain password lives only for this request.
+    QString password = sysutil.decrypt(account.encipheredPassword);
+    const QByteArray page = fetchTradeDetail(sysutil, account.loginId, password, orderNumber);
+    password.fill(QChar(u'\0'));
+    password.clear();
+    return text::fromGbk(page);
+}
+
+}  // namespace quorvane::services

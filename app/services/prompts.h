@@ -1,13 +1,14 @@
-// How windows talk to the user: message boxes, questions, input boxes and file
-// dialogs. Windows use this interface only, so that tests can answer with a
-// script instead of a person.
+// How the program talks to the user: message boxes, questions, input boxes and
+// file dialogs. Windows and use cases use this interface only, so that they
+// need no widgets themselves and tests can answer with a script instead of a
+// person. The widget implementation is ui::WidgetPrompts.
 #pragma once
 
 #include <QString>
 
 #include <optional>
 
-namespace quorvane::ui {
+namespace quorvane::services {
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class Buttons { Ok, YesNo, OkCancel, YesNoCancel };
@@ -57,4 +58,4 @@ class Prompts {
     }
 };
 
-}  // namespace quorvane::ui
+}  // namespace quorvane::services

@@ -1,10 +1,10 @@
-#include "capture/recognition.h"
+#include "services/recognition.h"
 
-#include "capture/page_text.h"
 #include "core/library/spot_library.h"
 #include "core/text/gbk_text.h"
+#include "services/page_text.h"
 
-namespace quorvane::capture {
+namespace quorvane::services {
 namespace {
 
 // Marketplace markers and labels of the trade pages.
@@ -267,4 +267,8 @@ RecognisedOrder recognise(library::SpotLibrary& spot, int formCode, const QStrin
     return result;
 }
 
-}  // namespace quorvane::capture
+QString unpaidWarning() {
+    return QStringLiteral("此订单未通过网店成功付款！现将自动录为临时订单，稍后请仔细确认再转正订单！");
+}
+
+}  // namespace quorvane::services

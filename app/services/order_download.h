@@ -1,9 +1,10 @@
 // The online order download ("在线下载订单"): for every first-marketplace
 // shop account, one login request whose redirect target is the first page of
 // the shop's sold-items list filtered to paid orders; every order number of
-// that page that the database does not hold yet goes through a hidden order
-// entry window, which fetches and recognises the trade page and stores it with
-// its own save routine. Second-marketplace shops are handed to ppsync.
+// that page that the database holds neither alone nor inside a merged value
+// is fetched with the shop's login, recognised into an order draft and saved
+// through the order repository with the entry window's checks and messages;
+// no window is involved. Second-marketplace shops are handed to ppsync.
 //
 // Everything runs on the interface thread; the HTTP client lets the
 // program's events run, so the main window stays responsive. The status
@@ -14,22 +15,27 @@
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
-#include "capture/recognition.h"
+#include "services/recognition.h"
 
-namespace quorvane {
-class AppContext;
+namespace quorvane::db {
+class Database;
 }
 
 namespace quorvane::library {
+class CompanionModules;
+class ModuleLibrary;
 class SysutilLibrary;
+}  // namespace quorvane::library
+
+namespace quorvane::session {
+struct CurrentOperator;
 }
 
-namespace quorvane::capture {
+namespace quorvane::services {
 
-class Recogniser;
+class Prompts;
 
 // ---- The sold-items list request and the texts of the download ----------
 
@@ -79,8 +85,13 @@ class OrderDownload {
   public:
     using StatusSink = std::function<void(const QString& text)>;
 
-    OrderDownload(AppContext& context, StatusSink status);
-    ~OrderDownload();
+    // db: the shared connection; sysutil deciphers, requests and matches;
+    // companions hands second-marketplace shops to ppsync with the name of
+    // the operator logged in at the time of the run, who is also the operator
+    // of every stored order; spot is spot.so, which reads the trade pages.
+    OrderDownload(db::Database& db, library::SysutilLibrary& sysutil, library::CompanionModules& companions,
+                  Prompts& prompts, library::ModuleLibrary& spot,
+                  const session::CurrentOperator& currentOperator, StatusSink status);
 
     // The handler of "在线下载订单". A second start while a run is going on
     // is ignored.
@@ -103,11 +114,15 @@ class OrderDownload {
     // Stores a draft with the entry window's checks and messages.
     void store(orders::OrderDraft& draft);
 
-    AppContext& context_;
+    db::Database& db_;
+    library::SysutilLibrary& sysutil_;
+    library::CompanionModules& companions_;
+    Prompts& prompts_;
+    library::ModuleLibrary& spot_;
+    const session::CurrentOperator& currentOperator_;
     StatusSink status_;
-    std::unique_ptr<Recogniser> recogniser_;
     int lockTimeoutSeconds_ = 10;
     bool running_ = false;
 };
 
-}  // namespace quorvane::capture
+}  // namespace quorvane::services

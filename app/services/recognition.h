@@ -20,7 +20,7 @@ namespace quorvane::library {
 class SpotLibrary;
 }
 
-namespace quorvane::capture {
+namespace quorvane::services {
 
 // Form codes of a page.
 inline constexpr int kCopiedText = 0;
@@ -94,6 +94,9 @@ struct RecognisedOrder {
 };
 
 // Reads a trade page: form code 0 for copied text, 1 for the HTML source.
+// The warning shown when a recognised trade is not paid.
+QString unpaidWarning();
+
 RecognisedOrder recognise(library::SpotLibrary& spot, int formCode, const QString& page);
 
-}  // namespace quorvane::capture
+}  // namespace quorvane::services

@@ -1,17 +1,18 @@
-#include "capture/completion_check.h"
+#include "services/completion_check.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 
 #include <vector>
 
-#include "ui/app_context.h"
-#include "capture/marketplace_login.h"
 #include "core/library/sysutil_library.h"
 #include "core/text/gbk_text.h"
 #include "core/time/date_value.h"
+#include "db/database.h"
+#include "services/marketplace_login.h"
+#include "services/prompts.h"
 
-namespace quorvane::capture {
+namespace quorvane::services {
 namespace {
 
 const QString kTradeCompleted = QStringLiteral("交易成功");
@@ -37,15 +38,16 @@ QString completionSummary(int found, int updated) {
            QString::number(updated) + QStringLiteral(" 条");
 }
 
-CompletionCheck::CompletionCheck(AppContext& context, CompletionProgress progress)
-    : context_(context), progress_(std::move(progress)) {}
+CompletionCheck::CompletionCheck(db::Database& db, library::SysutilLibrary& sysutil, Prompts& prompts,
+                                 CompletionProgress progress)
+    : db_(db), sysutil_(sysutil), prompts_(prompts), progress_(std::move(progress)) {}
 
 CompletionResult CompletionCheck::checkCompletedTrades() {
     CompletionResult result;
     if (running_) {
         return result;
     }
-    db::Database& db = context_.db();
+    db::Database& db = db_;
     db::Query q = db.run(QStringLiteral(
         "select `order`.`id`,`order`.`t_order`,`order`.`account`,`order`.`status`,`account`.`login_pass` "
         "from `order`,`account` where `order`.`status` > 2 and `order`.`status` < 5 and `order`.`plat`= 0 "
@@ -67,7 +69,7 @@ CompletionResult CompletionCheck::checkCompletedTrades() {
     if (!candidates.empty() && progress_.start) {
         progress_.start(result.found);
     }
-    library::SysutilLibrary& sysutil = context_.sysutil();
+    library::SysutilLibrary& sysutil = sysutil_;
     int position = 0;
     for (const Candidate& order : candidates) {
         QString password = sysutil.decrypt(order.encipheredPassword);
@@ -97,8 +99,8 @@ CompletionResult CompletionCheck::checkCompletedTrades() {
         progress_.finish();
     }
     running_ = false;
-    context_.prompts().information(completionSummary(result.found, result.updated));
+    prompts_.information(completionSummary(result.found, result.updated));
     return result;
 }
 
-}  // namespace quorvane::capture
+}  // namespace quorvane::services

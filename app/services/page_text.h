@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace quorvane::capture {
+namespace quorvane::services {
 
 // The text after the first `from` up to the first `to` after it; empty when
 // either is missing.
@@ -29,4 +29,4 @@ QStringList splitList(const QString& joined);
 // arrives on the platform the recognition library expects.
 QString withCrLf(QString text);
 
-}  // namespace quorvane::capture
+}  // namespace quorvane::services

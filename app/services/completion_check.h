@@ -15,11 +15,17 @@
 
 #include <functional>
 
-namespace quorvane {
-class AppContext;
+namespace quorvane::db {
+class Database;
 }
 
-namespace quorvane::capture {
+namespace quorvane::library {
+class SysutilLibrary;
+}
+
+namespace quorvane::services {
+
+class Prompts;
 
 // The status a completed trade receives: the buyer-confirmed code of the
 // order's chain.
@@ -45,7 +51,10 @@ struct CompletionResult {
 
 class CompletionCheck {
   public:
-    CompletionCheck(AppContext& context, CompletionProgress progress);
+    // db: the shared connection; sysutil deciphers the shop passwords and
+    // makes the requests; prompts shows the summary.
+    CompletionCheck(db::Database& db, library::SysutilLibrary& sysutil, Prompts& prompts,
+                    CompletionProgress progress);
 
     // The handler of "检测确认订单". A second start while a run is going on is
     // ignored.
@@ -53,9 +62,11 @@ class CompletionCheck {
     bool running() const { return running_; }
 
   private:
-    AppContext& context_;
+    db::Database& db_;
+    library::SysutilLibrary& sysutil_;
+    Prompts& prompts_;
     CompletionProgress progress_;
     bool running_ = false;
 };
 
-}  // namespace quorvane::capture
+}  // namespace quorvane::services

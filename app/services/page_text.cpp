@@ -1,8 +1,8 @@
-#include "capture/page_text.h"
+#include "services/page_text.h"
 
 #include <cmath>
 
-namespace quorvane::capture {
+namespace quorvane::services {
 
 QString textBetween(const QString& page, const QString& from, const QString& to) {
     const qsizetype start = page.indexOf(from);
@@ -89,4 +89,4 @@ QString withCrLf(QString text) {
     return text;
 }
 
-}  // namespace quorvane::capture
+}  // namespace quorvane::services

@@ -1,18 +1,21 @@
-#include "capture/order_download.h"
+#include "services/order_download.h"
 
-#include <cstdlib>
+#include <vector>
 
-#include "capture/marketplace_login.h"
-#include "capture/recogniser.h"
+#include "core/library/companion_modules.h"
+#include "core/library/spot_library.h"
 #include "core/library/sysutil_library.h"
 #include "core/net/service_hosts.h"
 #include "core/orders/order_status.h"
+#include "core/session/current_operator.h"
 #include "core/text/gbk_text.h"
+#include "db/database.h"
 #include "db/order_entry_repository.h"
-#include "ui/app_context.h"
-#include "ui/prompts.h"
+#include "services/marketplace_login.h"
+#include "services/prompts.h"
+#include "services/recognition.h"
 
-namespace quorvane::capture {
+namespace quorvane::services {
 namespace {
 
 // The list's own label before every order number, and before its search box.
@@ -122,26 +125,33 @@ bool isNoOrderNumber(const QString& number) {
     return true;
 }
 
-OrderDownload::OrderDownload(AppContext& context, StatusSink status)
-    : context_(context), status_(std::move(status)), recogniser_(std::make_unique<Recogniser>(context)) {}
-
-OrderDownload::~OrderDownload() = default;
+OrderDownload::OrderDownload(db::Database& db, library::SysutilLibrary& sysutil,
+                             library::CompanionModules& companions, Prompts& prompts,
+                             library::ModuleLibrary& spot, const session::CurrentOperator& currentOperator,
+                             StatusSink status)
+    : db_(db),
+      sysutil_(sysutil),
+      companions_(companions),
+      prompts_(prompts),
+      spot_(spot),
+      currentOperator_(currentOperator),
+      status_(std::move(status)) {}
 
 void OrderDownload::downloadOrders() {
     if (running_) {
         return;
     }
-    db::Query q = context_.db().run(QStringLiteral("select * from `account` where `type`=0 or `type`=1"));
+    db::Query q = db_.run(QStringLiteral("select * from `account` where `type`=0 or `type`=1"));
     if (!q.ok()) {
         return;
     }
-    QList<ShopAccount> accounts;
+    std::vector<ShopAccount> accounts;
     while (q.next()) {
-        accounts.append({q.text(QStringLiteral("login_id")), q.integer(QStringLiteral("type")),
-                         q.text(QStringLiteral("login_pass"))});
+        accounts.push_back({q.text(QStringLiteral("login_id")), q.integer(QStringLiteral("type")),
+                            q.text(QStringLiteral("login_pass"))});
     }
     running_ = true;
-    library::SysutilLibrary& sysutil = context_.sysutil();
+    library::SysutilLibrary& sysutil = sysutil_;
     QStringList failedShops;
     for (const ShopAccount& account : accounts) {
         status_(readingShopText(account.loginId));
@@ -155,8 +165,8 @@ void OrderDownload::downloadOrders() {
                 failedShops << account.loginId;
             }
         } else {
-            context_.prompts().warning(secondMarketplaceWarning(account.loginId));
-            context_.companions().loadOrderSpot(context_.currentOperator().name);
+            prompts_.warning(secondMarketplaceWarning(account.loginId));
+            companions_.loadOrderSpot(currentOperator_.name);
         }
     }
     status_(failedShops.isEmpty() ? downloadFinishedText() : downloadIncompleteText(failedShops));
@@ -164,16 +174,16 @@ void OrderDownload::downloadOrders() {
 }
 
 bool OrderDownload::processSoldList(const ShopAccount& shop, const QString& page) {
-    const std::optional<QStringList> numbers = soldOrderNumbers(context_.sysutil(), page);
+    const std::optional<QStringList> numbers = soldOrderNumbers(sysutil_, page);
     if (!numbers) {
-        context_.prompts().plain(expressionFailedMessage());
+        prompts_.plain(expressionFailedMessage());
         return false;
     }
     const int count = static_cast<int>(numbers->size());
     // Every list page carries the label of its search box: a page without
     // any is a refused login or a failed request, not an empty list.
     if (count == 0) {
-        context_.prompts().warning(listUnreadableMessage(shop.loginId));
+        prompts_.warning(listUnreadableMessage(shop.loginId));
         return false;
     }
     for (int i = 1; i <= count; ++i) {
@@ -187,7 +197,7 @@ bool OrderDownload::processSoldList(const ShopAccount& shop, const QString& page
 
 orders::OrderDraft OrderDownload::newDraft(const ShopAccount& shop) const {
     orders::OrderDraft draft;
-    draft.service = context_.currentOperator().name;
+    draft.service = currentOperator_.name;
     draft.payDate = QDateTime::currentDateTime();
     selectDraftAccount(draft, shop);
     // A paid order unless the page says otherwise.
@@ -200,50 +210,48 @@ void OrderDownload::downloadOrder(const ShopAccount& shop, const QString& number
         return;
     }
     // A number stored alone or inside a merged value is stored already.
-    db::OrderEntryRepository repository(context_.db(), lockTimeoutSeconds_);
+    db::OrderEntryRepository repository(db_, lockTimeoutSeconds_);
     const std::optional<bool> stored = repository.holdsOrderNumber(number);
     if (!stored || *stored) {
         return;
     }
     orders::OrderDraft draft = newDraft(shop);
     draft.tOrder = number.trimmed();
-    const RecognisedOrder order =
-        recogniser_->read(kHtmlSource, recogniser_->fetchFirstMarketplacePage(shop, draft.tOrder));
+    library::SpotLibrary spot(spot_);
+    const RecognisedOrder order = recognise(spot, kHtmlSource, fetchTradePage(sysutil_, shop, draft.tOrder));
     if (order.unpaid) {
-        context_.prompts().warning(unpaidWarning());
+        prompts_.warning(unpaidWarning());
     }
     order.applyTo(draft, {shop}, orders::entryTypeEntries(), true);
     if (!draft.isFilled()) {
-        context_.prompts().warning(orderFailedMessage(number));
+        prompts_.warning(orderFailedMessage(number));
         return;
     }
     store(draft);
 }
 
 void OrderDownload::store(orders::OrderDraft& draft) {
-    ui::Prompts& prompts = context_.prompts();
     if (const std::optional<orders::DraftProblem> problem =
             orders::checkDraft(draft, QStringLiteral("您尚未添加任何产品！"))) {
-        prompts.warning(problem->message);
+        prompts_.warning(problem->message);
         return;
     }
-    library::SysutilLibrary& sysutil = context_.sysutil();
-    orders::readPictures(draft, sysutil);
-    db::OrderEntryRepository repository(context_.db(), lockTimeoutSeconds_);
+    orders::readPictures(draft, sysutil_);
+    db::OrderEntryRepository repository(db_, lockTimeoutSeconds_);
     const db::InsertResult result =
-        repository.insertDraft(draft, orders::storedPayDate(sysutil, draft.payDate.date()));
+        repository.insertDraft(draft, orders::storedPayDate(sysutil_, draft.payDate.date()));
     switch (result.outcome) {
         case db::SaveOutcome::Duplicate:
-            prompts.warning(
+            prompts_.warning(
                 QStringLiteral("此订单编号已存在，请重新添加(注：一个网店订单号只能添加一个订单)"));
             return;
         case db::SaveOutcome::Stored:
-            prompts.information(QStringLiteral("订单添加成功！"));
+            prompts_.information(QStringLiteral("订单添加成功！"));
             return;
         case db::SaveOutcome::Failed:
             break;
     }
-    prompts.error(QStringLiteral("订单添加失败，请检查数据库连接与插入权限"));
+    prompts_.error(QStringLiteral("订单添加失败，请检查数据库连接与插入权限"));
 }
 
-}  // namespace quorvane::capture
+}  // namespace quorvane::services

@@ -1,8 +1,8 @@
-#include "ui/app_context.h"
+#include "services/session.h"
 
-namespace quorvane {
+namespace quorvane::services {
 
-AppContext::AppContext(QString programFolder, QString configPath, ui::Prompts& prompts)
+Session::Session(QString programFolder, QString configPath, Prompts& prompts)
     : programFolder_(std::move(programFolder)),
       config_(std::move(configPath)),
       prompts_(prompts),
@@ -10,7 +10,7 @@ AppContext::AppContext(QString programFolder, QString configPath, ui::Prompts& p
       companions_([this](const QString& fileName) -> library::ModuleLibrary& { return module(fileName); },
                   reinterpret_cast<intptr_t>(&db_)) {}
 
-library::ModuleLibrary& AppContext::module(const QString& fileName) {
+library::ModuleLibrary& Session::module(const QString& fileName) {
     auto it = modules_.find(fileName);
     if (it == modules_.end()) {
         auto created = std::make_unique<library::ModuleLibrary>(programFolder_, fileName);
@@ -25,21 +25,8 @@ library::ModuleLibrary& AppContext::module(const QString& fileName) {
     return *it->second;
 }
 
-void AppContext::setModuleErrorHandler(library::ModuleErrorHandler handler) {
+void Session::setModuleErrorHandler(library::ModuleErrorHandler handler) {
     moduleErrorHandler_ = std::move(handler);
 }
 
-void AppContext::trackOrderWindow(QWidget* window) {
-    orderWindows_.append(QPointer<QWidget>(window));
-}
-
-bool AppContext::hasOpenOrderWindow() const {
-    for (const QPointer<QWidget>& window : orderWindows_) {
-        if (window && window->isVisible()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace quorvane
+}  // namespace quorvane::services

@@ -1,29 +1,30 @@
-// The trade-completion check against the fake marketplace: which orders are
-// looked up, which are moved on, and what the progress hooks and the summary
-// show.
-#include "capture/completion_check.h"
-#include "marketplace_pages.h"
-#include "order_windows_fixture.h"
-#include "support/order_fixture.h"
+// The trade-completion check against the fake marketplace and a real
+// database, without any window: which orders are looked up, which are moved
+// on, and what the progress hooks and the summary show.
+#include <QCoreApplication>
+
+#include <algorithm>
+
+#include "services/completion_check.h"
+#include "services_fixture.h"
 #include "support/qt_printers.h"
 
 namespace quorvane::testing {
 namespace {
 
-class CompletionCheckTest : public OrderWindowsTest {
+class CompletionCheckTest : public ServicesTest {
   protected:
     void SetUp() override {
-        OrderWindowsTest::SetUp();
-        ASSERT_TRUE(db_.run("delete from `account`").ok());
-        shop_.open(*this);
-        check_ = std::make_unique<capture::CompletionCheck>(
-            *context_, capture::CompletionProgress{
-                           [this](int count) { progress_ << QStringLiteral("start %1").arg(count); },
-                           [this](int position) { progress_ << QString::number(position); },
-                           [this] { progress_ << QStringLiteral("finish"); }});
+        ServicesTest::SetUp();
+        check_ = std::make_unique<services::CompletionCheck>(
+            session_->db(), session_->sysutil(), prompts_,
+            services::CompletionProgress{
+                [this](int count) { progress_ << QStringLiteral("start %1").arg(count); },
+                [this](int position) { progress_ << QString::number(position); },
+                [this] { progress_ << QStringLiteral("finish"); }});
     }
     QString order(const QString& number, int status, const QString& plat = "0",
-                  const QString& account = FakeMarketplaceShop::kLogin) {
+                  const QString& account = kShop) {
         OrderSpec spec;
         spec.tOrder = number;
         spec.status = status;
@@ -32,13 +33,10 @@ class CompletionCheckTest : public OrderWindowsTest {
         return insertOrder(db_, spec);
     }
     void completed(const QByteArray& number) {
-        server_.addTradePage(number,
-                             completedTradePage(server_.hostPort(), number, FakeMarketplaceShop::kLogin));
+        server_.addTradePage(number, completedTradePage(server_.hostPort(), number, kShop));
     }
 
-    FakeMarketplaceShop shop_;
-    FakeWebServer& server_ = shop_.server;
-    std::unique_ptr<capture::CompletionCheck> check_;
+    std::unique_ptr<services::CompletionCheck> check_;
     QStringList progress_;
 };
 
@@ -55,16 +53,15 @@ TEST_F(CompletionCheckTest, CompletedTradesOfShippedOrdersMoveOnWithTheirConfirm
                                "700000000008", "700000000009"}) {
         completed(number);
     }
-    server_.addTradePage("700000000003", marketplaceTradePage(server_.hostPort(), "700000000003",
-                                                              FakeMarketplaceShop::kLogin));
+    server_.addTradePage("700000000003", marketplaceTradePage(server_.hostPort(), "700000000003", kShop));
 
-    const capture::CompletionResult result = check_->checkCompletedTrades();
+    const services::CompletionResult result = check_->checkCompletedTrades();
 
     EXPECT_EQ(result.found, 4);
     EXPECT_EQ(result.updated, 2);
     EXPECT_EQ(prompts_.texts(), QStringList{"共找到 4 条订单，已更新 2 条"});
     EXPECT_EQ(progress_, (QStringList{"start 4", "1", "2", "3", "4", "finish"}));
-    const QByteArray shop = text::toGbk(FakeMarketplaceShop::kLogin);
+    const QByteArray shop = text::toGbk(kShop);
     QList<QByteArray> asked = server_.tradePageRequests();
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, (QList<QByteArray>{shop + ":700000000001", shop + ":700000000002",
