@@ -5,12 +5,13 @@
 
 #include <cstdlib>
 
-#include "ui/app_context.h"
 #include "capture/marketplace_login.h"
 #include "capture/recogniser.h"
 #include "core/library/sysutil_library.h"
 #include "core/net/service_hosts.h"
 #include "core/text/gbk_text.h"
+#include "db/capture_repository.h"
+#include "ui/app_context.h"
 
 namespace quorvane::capture {
 namespace {
@@ -140,24 +141,15 @@ void OrderDownload::downloadOrders() {
     if (running_) {
         return;
     }
-    db::Query q = context_.db().run(QStringLiteral("select * from `account` where `type`=0 or `type`=1"));
-    if (!q.ok()) {
+    const std::optional<QList<db::DownloadAccount>> accounts =
+        db::CaptureRepository(context_.db()).downloadAccounts();
+    if (!accounts) {
         return;
-    }
-    struct Account {
-        QString loginId;
-        QString encipheredPassword;
-        int type = 0;
-    };
-    std::vector<Account> accounts;
-    while (q.next()) {
-        accounts.push_back({q.text(QStringLiteral("login_id")), q.text(QStringLiteral("login_pass")),
-                            q.integer(QStringLiteral("type"))});
     }
     running_ = true;
     library::SysutilLibrary& sysutil = context_.sysutil();
     QStringList failedShops;
-    for (const Account& account : accounts) {
+    for (const db::DownloadAccount& account : *accounts) {
         status_(readingShopText(account.loginId));
         if (account.type == kFirstMarketplace) {
             // The plain password lives only for this request.
@@ -203,9 +195,8 @@ void OrderDownload::downloadOrder(const QString& loginId, const QString& number)
     if (isNoOrderNumber(number)) {
         return;
     }
-    db::Query stored =
-        context_.db().run(QStringLiteral("select * from `order` where `t_order` = ?"), {number});
-    if (!stored.ok() || stored.next()) {
+    const std::optional<bool> stored = db::CaptureRepository(context_.db()).orderNumberStored(number);
+    if (!stored || *stored) {
         return;
     }
     std::unique_ptr<DownloadEntry> entry = openEntry_ ? openEntry_() : nullptr;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "db/database.h"
-#include "core/orders/order_entry.h"
+#include "db/order_statements.h"
 
 namespace quorvane::db {
 

@@ -1,6 +1,6 @@
 #include "shipping/shipping_commands.h"
 
-#include "accounts/account_repository.h"
+#include "db/account_repository.h"
 #include "ui/app_context.h"
 
 namespace quorvane::shipping {
