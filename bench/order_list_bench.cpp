@@ -29,6 +29,8 @@
 #include <vector>
 
 #include "bench_harness.h"
+#include "db/order_statements.h"
+#include "db/seed_repository.h"
 #include "orders/orders_area.h"
 #include "ui/app_context.h"
 #include "ui/widget_prompts.h"
@@ -38,7 +40,13 @@ namespace {
 using quorvane::bench::die;
 using quorvane::bench::run;
 
-const QString kListStatement = QStringLiteral("select * from `order` order by `pay_date` desc");
+// The order list's "all orders" search without filters.
+const QString kListStatement = quorvane::orders::searchStatement([] {
+                                   quorvane::orders::SearchRequest all;
+                                   all.condition = quorvane::orders::SearchCondition::AllOrders;
+                                   return all;
+                               }())
+                                   .sql;
 
 QTextStream out(stdout);
 
@@ -90,11 +98,10 @@ int main(int argc, char** argv) {
         }
         bool seeded = false;
         if (probe.databaseExists(database) && probe.useDatabase(database)) {
-            quorvane::db::Query count = probe.run(QStringLiteral("select count(*) as n from `order`"));
-            seeded = count.next() && count.integer(QStringLiteral("n")) == orders;
+            seeded = quorvane::db::SeedRepository(probe).orderCount() == orders;
         }
         if (!seeded) {
-            probe.run("DROP DATABASE IF EXISTS " + quorvane::db::quotedIdentifier(database));
+            probe.dropDatabase(database);
             out << "seeding " << orders << " orders into " << database << " ...\n";
             out.flush();
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -23,6 +23,7 @@
 #include "bench_harness.h"
 #include "db/database_setup.h"
 #include "db/product_repository.h"
+#include "db/seed_repository.h"
 #include "order_windows/entry_window.h"
 #include "ui/app_context.h"
 #include "ui/widget_prompts.h"
@@ -53,25 +54,23 @@ const char* const kWords[] = {"连衣裙",   "羊毛围巾", "手工杯垫", "�
 
 void fillCatalogue(quorvane::db::Database& db, int products) {
     const int words = static_cast<int>(std::size(kWords));
+    quorvane::db::SeedRepository seeds(db);
     db.begin();
     for (int i = 0; i < products; ++i) {
         const QString sn = QStringLiteral("%1%2").arg(QChar('A' + i % 26)).arg(i, 4, 10, QChar('0'));
         const QString name = QString::fromUtf8(kWords[i % words]) + QString::number(i);
-        quorvane::db::Query product = db.run(
-            QStringLiteral("insert into `product` (`sn`,`osn`,`class`,`product`,`size`) values (?,?,?,?,?)"),
-            {sn, QStringLiteral("HH-%1").arg(i), QStringLiteral("日用"), name, QStringLiteral("S|M|L")});
-        if (!product.ok()) {
-            die("cannot add a product: " + product.error());
+        const std::optional<QString> id = seeds.addProduct(
+            sn, QStringLiteral("HH-%1").arg(i), QStringLiteral("日用"), name, QStringLiteral("S|M|L"));
+        if (!id) {
+            die("cannot add a product: " + seeds.error());
         }
-        const QString id = product.lastInsertId().toString();
         for (const char* colour : {"红色", "蓝色"}) {
-            db.run(QStringLiteral("insert into `product_s` (`pid`,`color`,`cost`,`price`,`stock`,`pic`) "
-                                  "values (?,?,'10','20','5',NULL)"),
-                   {id, QString::fromUtf8(colour)});
+            seeds.addVariant(*id, QString::fromUtf8(colour), QStringLiteral("10"), QStringLiteral("20"),
+                             QStringLiteral("5"), QVariant(QMetaType(QMetaType::QByteArray)));
         }
     }
     db.commit();
-    db.run(QStringLiteral("ANALYZE TABLE `product`, `product_s`"));
+    seeds.analyseCatalogue();
 }
 
 }  // namespace
@@ -95,11 +94,10 @@ int main(int argc, char** argv) {
         }
         bool filled = false;
         if (probe.databaseExists(database) && probe.useDatabase(database)) {
-            quorvane::db::Query count = probe.run(QStringLiteral("select count(*) as n from `product`"));
-            filled = count.next() && count.integer(QStringLiteral("n")) == products;
+            filled = quorvane::db::SeedRepository(probe).productCount() == products;
         }
         if (!filled) {
-            probe.run("DROP DATABASE IF EXISTS " + quorvane::db::quotedIdentifier(database));
+            probe.dropDatabase(database);
             const quorvane::db::PrepareResult prepared =
                 quorvane::db::prepareDatabase(server, database, false);
             if (!prepared.error.isEmpty()) {

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "accounts/account_repository.h"
+#include "db/account_repository.h"
 
 class QComboBox;
 

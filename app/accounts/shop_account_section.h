@@ -7,7 +7,7 @@
 #include <QGroupBox>
 #include <QList>
 
-#include "accounts/account_repository.h"
+#include "db/account_repository.h"
 
 class QComboBox;
 class QLineEdit;

@@ -7,8 +7,22 @@
 
 #include <atomic>
 
+#include "db/diagnostics.h"
+
 namespace quorvane::db {
 namespace {
+
+// The statement of a log record: its text with the "?" placeholders (the
+// values are never logged), cut short after a screenful.
+QString loggedStatement(const QString& sql) {
+    constexpr int kShown = 1000;
+    return sql.size() > kShown ? sql.left(kShown) + QStringLiteral("…") : sql;
+}
+
+// Logs a failed step of the connection with the server's error.
+void logFailure(const char* step, const QString& error) {
+    qCWarning(lcDatabase).noquote().nospace() << step << " failed: " << redactedServerError(error);
+}
 
 QString errorText(const QSqlError& error) {
     QString text = error.databaseText();
@@ -106,6 +120,10 @@ bool Database::open(const ServerParams& params) {
     db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
     if (!db.open()) {
         lastError_ = errorText(db.lastError());
+        // Where and as whom, never with the password.
+        qCWarning(lcDatabase).noquote().nospace()
+            << "connecting to " << params.host << ':' << params.port << " as " << params.user << " (database "
+            << params.database << ") failed: " << redactedServerError(lastError_);
         return false;
     }
     lastError_.clear();
@@ -129,6 +147,8 @@ Query Database::run(const QString& sql, const QVariantList& values) {
     Query result;
     if (!isOpen()) {
         result.error_ = lastError_ = QStringLiteral("not connected to the database");
+        qCWarning(lcDatabase).noquote().nospace()
+            << "statement not run: " << lastError_ << " -- " << loggedStatement(sql);
         return result;
     }
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
@@ -147,20 +167,35 @@ Query Database::run(const QString& sql, const QVariantList& values) {
     result.ok_ = ok;
     if (!ok) {
         result.error_ = lastError_ = errorText(q.lastError());
+        qCWarning(lcDatabase).noquote().nospace()
+            << "statement failed: " << redactedServerError(lastError_) << " -- " << loggedStatement(sql);
     }
     return result;
 }
 
 bool Database::begin() {
-    return isOpen() && QSqlDatabase::database(connectionName_, false).transaction();
+    return transactionStep("begin", &QSqlDatabase::transaction);
 }
 
 bool Database::commit() {
-    return isOpen() && QSqlDatabase::database(connectionName_, false).commit();
+    return transactionStep("commit", &QSqlDatabase::commit);
 }
 
 bool Database::rollback() {
-    return isOpen() && QSqlDatabase::database(connectionName_, false).rollback();
+    return transactionStep("rollback", &QSqlDatabase::rollback);
+}
+
+bool Database::transactionStep(const char* step, bool (QSqlDatabase::*action)()) {
+    if (!isOpen()) {
+        logFailure(step, QStringLiteral("not connected to the database"));
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    if (!(db.*action)()) {
+        logFailure(step, errorText(db.lastError()));
+        return false;
+    }
+    return true;
 }
 
 bool Database::databaseExists(const QString& name) {
@@ -178,6 +213,10 @@ bool Database::tableExists(const QString& table) {
 
 bool Database::createDatabase(const QString& name) {
     return run(QStringLiteral("CREATE DATABASE ") + quotedIdentifier(name)).ok();
+}
+
+bool Database::dropDatabase(const QString& name) {
+    return run(QStringLiteral("DROP DATABASE IF EXISTS ") + quotedIdentifier(name)).ok();
 }
 
 bool Database::useDatabase(const QString& name) {

@@ -16,6 +16,8 @@
 #include <initializer_list>
 #include <memory>
 
+class QSqlDatabase;
+
 namespace quorvane::db {
 
 struct ServerParams {
@@ -87,12 +89,17 @@ class Database {
     bool databaseExists(const QString& name);
     bool tableExists(const QString& table);
     bool createDatabase(const QString& name);
+    // Drops a database when it exists.
+    bool dropDatabase(const QString& name);
     bool useDatabase(const QString& name);
 
     // The Qt connection name, for code that needs the QSqlDatabase itself.
     const QString& connectionName() const { return connectionName_; }
 
   private:
+    // Runs begin, commit or rollback, logging a failure.
+    bool transactionStep(const char* step, bool (QSqlDatabase::*action)());
+
     QString connectionName_;
     ServerParams params_;
     QString lastError_;

@@ -1,5 +1,6 @@
 #include "db/database_setup.h"
 
+#include "db/operator_repository.h"
 #include "db/password_digest.h"
 #include "db/schema.h"
 
@@ -110,18 +111,11 @@ InitialiseResult initialiseDatabase(const ServerParams& server, const NewOperato
     if (!db.begin()) {
         return fail(db.lastError());
     }
-    const QString userInsert =
-        result.administrator
-            ? QStringLiteral("insert into `user` VALUES (NULL , ?, ?, ?, '0', NULL ,NULL , '综合部', '1')")
-            : QStringLiteral("insert into `user` VALUES (NULL , ?, ?, ?, '0', NULL ,NULL , '销售部', '0')");
-    Query user = db.run(userInsert, {newOperator.login, digest, newOperator.displayName});
-    if (!user.ok()) {
-        return fail(user.error());
-    }
-    Query config =
-        db.run(QStringLiteral("insert into `config` (`uid` ,`value` ) VALUE (last_insert_id() ,'0|1|1|2')"));
-    if (!config.ok()) {
-        return fail(config.error());
+    const OperatorInsert added = insertOperatorWithSettings(
+        db, newOperator.login, digest, newOperator.displayName,
+        result.administrator ? kAdministratorDepartment : kOperatorDepartment, result.administrator ? 1 : 0);
+    if (!added.ok) {
+        return fail(added.error);
     }
     // The default settings rows are added only where they are missing, so a
     // database never holds two 'system' or 'bumen' rows.

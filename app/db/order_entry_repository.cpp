@@ -1,6 +1,6 @@
 #include "db/order_entry_repository.h"
 
-#include "core/orders/order_lines.h"
+#include "db/order_statements.h"
 
 namespace quorvane::db {
 namespace {

@@ -18,6 +18,7 @@
 
 #include "core/orders/order_entry.h"
 #include "db/database.h"
+#include "db/order_statements.h"
 
 namespace quorvane::db {
 

@@ -1,7 +1,7 @@
 #include "db/order_repository.h"
 
-#include "core/orders/order_lines.h"
 #include "core/orders/order_operations.h"
+#include "db/order_statements.h"
 
 namespace quorvane::db {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "db/database.h"
 #include "db/native_statement.h"
-#include "core/orders/order_search.h"
+#include "db/order_statements.h"
 
 namespace quorvane::db {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "db/database.h"
-#include "core/products/product_lookup_rules.h"
+#include "db/product_statements.h"
 
 namespace quorvane::db {
 

@@ -9,9 +9,10 @@
 #include <QSet>
 #include <QStyledItemDelegate>
 
-#include "ui/grid_columns.h"
-#include "orders/order_detail_presenter.h"
 #include "core/orders/order_status.h"
+#include "db/order_statements.h"
+#include "orders/order_detail_presenter.h"
+#include "ui/grid_columns.h"
 
 namespace quorvane::orders {
 namespace {

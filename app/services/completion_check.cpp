@@ -8,6 +8,7 @@
 #include "core/library/sysutil_library.h"
 #include "core/text/gbk_text.h"
 #include "core/time/date_value.h"
+#include "db/capture_repository.h"
 #include "db/database.h"
 #include "services/marketplace_login.h"
 #include "services/prompts.h"
@@ -16,14 +17,6 @@ namespace quorvane::services {
 namespace {
 
 const QString kTradeCompleted = QStringLiteral("交易成功");
-
-struct Candidate {
-    QString id;
-    QString orderNumber;
-    QString loginId;
-    int status = 0;
-    QString encipheredPassword;
-};
 
 }  // namespace
 
@@ -47,22 +40,14 @@ CompletionResult CompletionCheck::checkCompletedTrades() {
     if (running_) {
         return result;
     }
-    db::Database& db = db_;
-    db::Query q = db.run(QStringLiteral(
-        "select `order`.`id`,`order`.`t_order`,`order`.`account`,`order`.`status`,`account`.`login_pass` "
-        "from `order`,`account` where `order`.`status` > 2 and `order`.`status` < 5 and `order`.`plat`= 0 "
-        "and `account`.`type`= 0 and `account`.`login_id` = `order`.`account`"));
-    if (!q.ok()) {
-        return result;
-    }
+    db::CaptureRepository repository(db_);
     // The result is read whole before the first request: the requests let
     // other events run, and those may use the connection.
-    std::vector<Candidate> candidates;
-    while (q.next()) {
-        candidates.push_back({q.text(QStringLiteral("id")), q.text(QStringLiteral("t_order")),
-                              q.text(QStringLiteral("account")), q.integer(QStringLiteral("status")),
-                              q.text(QStringLiteral("login_pass"))});
+    const std::optional<QList<db::CompletionCandidate>> read = repository.completionCandidates();
+    if (!read) {
+        return result;
     }
+    const QList<db::CompletionCandidate>& candidates = *read;
     result.queried = true;
     result.found = static_cast<int>(candidates.size());
     running_ = true;
@@ -71,7 +56,7 @@ CompletionResult CompletionCheck::checkCompletedTrades() {
     }
     library::SysutilLibrary& sysutil = sysutil_;
     int position = 0;
-    for (const Candidate& order : candidates) {
+    for (const db::CompletionCandidate& order : candidates) {
         QString password = sysutil.decrypt(order.encipheredPassword);
         const QString page =
             text::fromGbk(fetchTradeDetail(sysutil, order.loginId, password, order.orderNumber));
@@ -82,10 +67,7 @@ CompletionResult CompletionCheck::checkCompletedTrades() {
             if (now.isEmpty()) {
                 now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             }
-            const db::Query update =
-                db.run(QStringLiteral("UPDATE `order` SET `status` = ?,`confirm_date`= ? WHERE `id` =?"),
-                       {completedStatus(order.status), now, order.id});
-            if (update.ok()) {
+            if (repository.markCompleted(order.id, completedStatus(order.status), now)) {
                 ++result.updated;
             }
         }

@@ -9,6 +9,7 @@
 #include "core/orders/order_status.h"
 #include "core/session/current_operator.h"
 #include "core/text/gbk_text.h"
+#include "db/capture_repository.h"
 #include "db/database.h"
 #include "db/order_entry_repository.h"
 #include "services/marketplace_login.h"
@@ -141,14 +142,13 @@ void OrderDownload::downloadOrders() {
     if (running_) {
         return;
     }
-    db::Query q = db_.run(QStringLiteral("select * from `account` where `type`=0 or `type`=1"));
-    if (!q.ok()) {
+    const std::optional<QList<db::DownloadAccount>> stored = db::CaptureRepository(db_).downloadAccounts();
+    if (!stored) {
         return;
     }
     std::vector<ShopAccount> accounts;
-    while (q.next()) {
-        accounts.push_back({q.text(QStringLiteral("login_id")), q.integer(QStringLiteral("type")),
-                            q.text(QStringLiteral("login_pass"))});
+    for (const db::DownloadAccount& account : *stored) {
+        accounts.push_back({account.loginId, account.type, account.encipheredPassword});
     }
     running_ = true;
     library::SysutilLibrary& sysutil = sysutil_;

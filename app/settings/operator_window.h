@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QList>
 
-#include "settings/operator_repository.h"
+#include "db/operator_repository.h"
 
 class QComboBox;
 class QLineEdit;

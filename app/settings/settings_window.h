@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "core/settings/settings_text.h"
-#include "settings/settings_repository.h"
+#include "db/settings_repository.h"
 
 class QCheckBox;
 class QComboBox;

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "db/session_repository.h"
 #include "ui/app_context.h"
 
 namespace quorvane::shell {
@@ -53,8 +54,8 @@ void ExitConfirmation::confirm() {
         settings::UserConfig& config = context_.userConfig();
         config.setField(4, QString::number(static_cast<int>(*choice_)));
         // A failure leaves the stored behaviour as it was; the choice still holds for now.
-        context_.db().run(QStringLiteral("UPDATE `config` SET `value` = ? WHERE `uid` =?"),
-                          {config.toStored(), context_.currentOperator().id});
+        db::SessionRepository(context_.db())
+            .updateConfigValue(context_.currentOperator().id, config.toStored());
     }
     accept();
 }

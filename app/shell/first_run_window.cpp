@@ -8,10 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "db/database_setup.h"
-#include "shell/server_settings.h"
 #include "core/session/login_text.h"
 #include "core/text/gbk_text.h"
+#include "db/database_setup.h"
+#include "db/operator_repository.h"
+#include "shell/server_settings.h"
 #include "ui/app_context.h"
 
 namespace quorvane::shell {
@@ -175,8 +176,8 @@ FirstRunWindow::Preparation FirstRunWindow::prepare() {
         server.database = dbName_->text();
         db::Database db;
         if (db.open(server)) {
-            db::Query users = db.run(QStringLiteral("select `id` from `user` limit 1"));
-            if (users.ok() && !users.next()) {
+            const std::optional<bool> anyOperator = settings::OperatorRepository(db).anyOperator();
+            if (anyOperator && !*anyOperator) {
                 return Preparation::Fresh;
             }
         }

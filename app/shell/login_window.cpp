@@ -16,6 +16,7 @@
 #include "core/settings/settings_text.h"
 #include "core/text/gbk_text.h"
 #include "db/password_digest.h"
+#include "db/session_repository.h"
 #include "shell/main_window.h"
 #include "shell/shell.h"
 #include "ui/app_context.h"
@@ -207,10 +208,9 @@ bool LoginWindow::login() {
     cancelButton_->setEnabled(false);
     verifying_ = true;
 
-    db::Database& db = context_.db();
-    db::Query users =
-        db.run(QStringLiteral("select * from user where loginid=?"), {session::storedLogin(loginText)});
-    if (!users.ok()) {
+    db::SessionRepository repository(context_.db());
+    const std::optional<QList<db::LoginRow>> users = repository.loginRows(session::storedLogin(loginText));
+    if (!users) {
         prompts.plain(QStringLiteral("读数据库记录失败！程序自动关闭！！"));
         verifying_ = false;
         shell_.endProgram(0);
@@ -218,20 +218,20 @@ bool LoginWindow::login() {
     }
     // The column's collation matches more than the typed login for some
     // Chinese logins: the first row that is exactly this login counts.
-    bool found = false;
-    while (users.next()) {
-        if (session::sameLogin(loginText, users.text(QStringLiteral("loginid")))) {
-            found = true;
+    const db::LoginRow* user = nullptr;
+    for (const db::LoginRow& row : *users) {
+        if (session::sameLogin(loginText, row.storedLogin)) {
+            user = &row;
             break;
         }
     }
-    if (!found) {
+    if (user == nullptr) {
         prompts.error(QStringLiteral("您输入的用户名不存在，请重新输入！"));
         login_->setFocus();
         endAttempt();
         return false;
     }
-    const db::PasswordCheck check = db::checkPassword(passwordText, users.text(QStringLiteral("pass")));
+    const db::PasswordCheck check = db::checkPassword(passwordText, user->passwordDigest);
     if (check == db::PasswordCheck::Mismatch) {
         prompts.error(QStringLiteral("您输入的登陆密码有误！"));
         password_->setFocus();
@@ -239,15 +239,15 @@ bool LoginWindow::login() {
         return false;
     }
     session::CurrentOperator signedIn;
-    signedIn.name = users.text(QStringLiteral("name"));
-    signedIn.admin = users.text(QStringLiteral("admin"));
-    signedIn.id = users.text(QStringLiteral("id"));
-    signedIn.department = users.text(QStringLiteral("bumen"));
+    signedIn.name = user->name;
+    signedIn.admin = user->admin;
+    signedIn.id = user->id;
+    signedIn.department = user->department;
     if (check == db::PasswordCheck::MatchOutdated) {
         // An old MD5 digest: replaced by a current one now that the password is known.
         const QString digest = db::passwordDigest(passwordText);
         if (!digest.isEmpty()) {
-            db.run(QStringLiteral("update `user` set `pass` = ? where `id` = ?"), {digest, signedIn.id});
+            repository.upgradePassword(signedIn.id, digest);
         }
     }
 
@@ -268,13 +268,12 @@ bool LoginWindow::login() {
 
     loginIp_ = storableIp(context_.sysutil().getIP());
     const QString address = orEmpty(context_.sysutil().getAddress().trimmed().left(kAddressLength));
-    db.run(QStringLiteral("update user set ip=?,address=?,online='1' where loginid=?"),
-           {loginIp_, address, session::storedLogin(loginText)});
+    repository.markOnline(session::storedLogin(loginText), loginIp_, address);
 
-    db::Query configRow = db.run(QStringLiteral("SELECT * FROM `config` WHERE uid=?"), {signedIn.id});
-    if (configRow.ok()) {
-        if (configRow.next()) {
-            context_.userConfig().applyStored(configRow.text(QStringLiteral("value")));
+    const settings::ReadResult<QString> configRow = repository.configValue(signedIn.id);
+    if (configRow) {
+        if (configRow->has_value()) {
+            context_.userConfig().applyStored(**configRow);
         } else {
             context_.userConfig().clear();
         }

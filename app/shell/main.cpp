@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include "db/diagnostics.h"
 #include "shell/main_window.h"
 #include "shell/shell.h"
 #include "ui/app_context.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     // The program ends through its own commands, not when its last window hides
     // (the main window may live in the tray).
     QApplication::setQuitOnLastWindowClosed(false);
+    // Failed statements and connections are logged to the user's data folder.
+    quorvane::db::installDiagnostics();
 
     // The program folder holds the libraries and modules; config.ini lies there
     // too unless QUORVANE_CONFIG names another file.

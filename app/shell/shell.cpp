@@ -7,6 +7,7 @@
 
 #include "core/settings/appearance.h"
 #include "core/settings/settings_text.h"
+#include "db/session_repository.h"
 #include "shell/dll_error_hook.h"
 #include "shell/first_run_window.h"
 #include "shell/login_window.h"
@@ -112,13 +113,13 @@ bool Shell::openConnection() {
 }
 
 void Shell::loadSystemSettings() {
-    db::Query row = context_.db().run(QStringLiteral("SELECT * FROM `setup` WHERE `projet` = 'system'"));
-    if (!row.ok()) {
+    const settings::ReadResult<QString> row = db::SessionRepository(context_.db()).systemValue();
+    if (!row) {
         return;
     }
     // A missing row leaves the built-in values and captions.
-    if (row.next()) {
-        context_.systemSettings().applyStored(row.text(QStringLiteral("value")));
+    if (row->has_value()) {
+        context_.systemSettings().applyStored(**row);
         mainWindow_->applyProductLabels();
     }
 }
@@ -204,8 +205,7 @@ void Shell::logout() {
         }
         context_.setBrowserWindow(0);
     }
-    context_.db().run(QStringLiteral("update `user` set `online`=0 where `id` = ?"),
-                      {context_.currentOperator().id});
+    db::SessionRepository(context_.db()).markOffline(context_.currentOperator().id);
     context_.db().close();
 }
 

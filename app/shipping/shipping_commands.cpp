@@ -1,8 +1,8 @@
 #include "shipping/shipping_commands.h"
 
-#include "accounts/account_repository.h"
 #include "core/library/companion_modules.h"
 #include "core/settings/settings_text.h"
+#include "db/account_repository.h"
 #include "services/prompts.h"
 
 namespace quorvane::shipping {

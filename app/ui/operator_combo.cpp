@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "db/operator_repository.h"
 #include "ui/app_context.h"
 
 namespace quorvane::ui {
@@ -11,9 +12,8 @@ void fillOperatorCombo(QComboBox* combo, bool withShowAll, AppContext& context) 
     if (withShowAll) {
         combo->addItem(QString::fromUtf8(kShowAllOperators));
     }
-    db::Query users = context.db().run(QStringLiteral("select * from user"));
-    while (users.next()) {
-        combo->addItem(users.text(QStringLiteral("name")));
+    if (const std::optional<QStringList> names = settings::OperatorRepository(context.db()).names()) {
+        combo->addItems(*names);
     }
     const session::CurrentOperator& current = context.currentOperator();
     const int index = combo->findText(current.name, Qt::MatchExactly);

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "accounts/account_repository.h"
 #include "accounts/account_types.h"
 #include "accounts/shop_account_combo.h"
 #include "accounts/shop_account_section.h"
+#include "db/account_repository.h"
 #include "settings_fixture.h"
 
 namespace quorvane::accounts {

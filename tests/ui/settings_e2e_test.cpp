@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "accounts/account_repository.h"
+#include "core/session/login_text.h"
+#include "db/account_repository.h"
 #include "db/database_setup.h"
 #include "db/password_digest.h"
-#include "core/session/login_text.h"
 #include "settings/operator_window.h"
 #include "settings/settings_window.h"
 #include "shell/login_window.h"

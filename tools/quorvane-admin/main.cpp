@@ -2,6 +2,7 @@
 #include <QTextStream>
 
 #include "commands.h"
+#include "db/diagnostics.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ int usage(int code) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Failed statements and connections are logged to the user's data folder.
+    quorvane::db::installDiagnostics();
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
         return usage(2);

@@ -17,12 +17,15 @@
 #include <vector>
 
 #include "commands.h"
-#include "db/database.h"
-#include "db/database_setup.h"
-#include "db/password_digest.h"
 #include "core/library/sysutil_library.h"
 #include "core/orders/order_numbers.h"
 #include "core/time/date_value.h"
+#include "db/account_repository.h"
+#include "db/database.h"
+#include "db/database_setup.h"
+#include "db/operator_repository.h"
+#include "db/password_digest.h"
+#include "db/seed_repository.h"
 
 namespace quorvane::admin {
 namespace {
@@ -142,59 +145,6 @@ QVariant nullText() {
     return QVariant(QMetaType(QMetaType::QString));
 }
 
-// Rows of one table, written with multi-row INSERT statements of bound values.
-class BatchInsert {
-  public:
-    BatchInsert(db::Database& db, QString head, int columns, int rowsPerStatement)
-        : db_(db), head_(std::move(head)), columns_(columns), rowsPerStatement_(rowsPerStatement) {
-        QString row = QStringLiteral("(");
-        for (int i = 0; i < columns_; ++i) {
-            row += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-        }
-        rowPlaceholders_ = row + QLatin1Char(')');
-    }
-
-    bool add(const QVariantList& row) {
-        values_ += row;
-        ++rows_;
-        ++total_;
-        return rows_ < rowsPerStatement_ || flush();
-    }
-
-    bool flush() {
-        if (rows_ == 0) {
-            return true;
-        }
-        QString sql = head_;
-        sql.reserve(head_.size() + rows_ * (rowPlaceholders_.size() + 1));
-        for (int i = 0; i < rows_; ++i) {
-            sql += (i == 0 ? QStringLiteral(" ") : QStringLiteral(",")) + rowPlaceholders_;
-        }
-        db::Query q = db_.run(sql, values_);
-        values_.clear();
-        rows_ = 0;
-        if (!q.ok()) {
-            error_ = q.error();
-            return false;
-        }
-        return true;
-    }
-
-    const QString& error() const { return error_; }
-    qint64 total() const { return total_; }
-
-  private:
-    db::Database& db_;
-    QString head_;
-    int columns_;
-    int rowsPerStatement_;
-    QString rowPlaceholders_;
-    QVariantList values_;
-    int rows_ = 0;
-    qint64 total_ = 0;
-    QString error_;
-};
-
 struct Options {
     QHash<QString, QString> values;
     QString error;
@@ -280,24 +230,22 @@ class Seeder {
             if (digest.isEmpty()) {
                 digest = db::passwordDigest(password);
             }
-            db::Query user = db_.run(
-                QStringLiteral("insert into `user` VALUES (NULL , ?, ?, ?, '0', NULL ,NULL , '销售部', '0')"),
-                {QString::fromUtf8(op.login), digest, QString::fromUtf8(op.name)});
-            if (!user.ok()) {
-                return fail(QStringLiteral("cannot add operator"), user.error());
+            const db::OperatorInsert added =
+                db::insertOperatorWithSettings(db_, QString::fromUtf8(op.login), digest,
+                                               QString::fromUtf8(op.name), db::kOperatorDepartment, 0);
+            if (!added.userAdded) {
+                return fail(QStringLiteral("cannot add operator"), added.error);
             }
-            db::Query config = db_.run(
-                QStringLiteral("insert into `config` (`uid` ,`value` ) VALUE (last_insert_id() ,'0|1|1|2')"));
-            if (!config.ok()) {
-                return fail(QStringLiteral("cannot add operator settings"), config.error());
+            if (!added.ok) {
+                return fail(QStringLiteral("cannot add operator settings"), added.error);
             }
         }
-        db::Query names = db_.run(QStringLiteral("select `name` from `user` order by `id`"));
-        while (names.next()) {
-            operators_.push_back(names.text(QStringLiteral("name")));
+        const std::optional<QStringList> names = settings::OperatorRepository(db_).names();
+        if (names) {
+            operators_.assign(names->begin(), names->end());
         }
-        if (!names.ok() || operators_.empty()) {
-            return fail(QStringLiteral("cannot read the operators"), names.error());
+        if (!names || operators_.empty()) {
+            return fail(QStringLiteral("cannot read the operators"), db_.lastError());
         }
         return true;
     }
@@ -308,24 +256,21 @@ class Seeder {
             int type;
         } seeded[] = {{"春风服饰旗舰店", 0}, {"小桥流水的店", 0}, {"pp_fashion", 1},
                       {"百度小铺", 2},       {"ebay_cn_shop", 3}, {"微店杂货", 4}};
+        accounts::AccountRepository accounts(db_, sysutil_);
         for (const auto& a : seeded) {
             const QString login = QString::fromUtf8(a.login);
-            db::Query exists =
-                db_.run(QStringLiteral("SELECT * FROM `account` where `login_id` = ? and `type` = ?"),
-                        {login, a.type});
-            if (!exists.ok()) {
-                return fail(QStringLiteral("cannot read the shop accounts"), exists.error());
+            const std::optional<bool> exists = accounts.exists(login, a.type);
+            if (!exists) {
+                return fail(QStringLiteral("cannot read the shop accounts"), db_.lastError());
             }
-            if (!exists.next()) {
+            if (!*exists) {
                 const QString enciphered = sysutil_.encryption(QStringLiteral("pw") + random_.digits(8));
                 if (enciphered.isEmpty()) {
                     return fail(QStringLiteral("cannot encipher a shop password"),
                                 QStringLiteral("sysutil.so or its key is missing"));
                 }
-                db::Query insert = db_.run(QStringLiteral("insert into `account` value (NULL,?,?,?)"),
-                                           {login, enciphered, a.type});
-                if (!insert.ok()) {
-                    return fail(QStringLiteral("cannot add a shop account"), insert.error());
+                if (!accounts.add(login, enciphered, a.type)) {
+                    return fail(QStringLiteral("cannot add a shop account"), db_.lastError());
                 }
             }
             accounts_.push_back({login, a.type});
@@ -337,42 +282,34 @@ class Seeder {
         int pictureIndex = 0;
         for (const ProductSeed& p : productSeeds()) {
             const QString sn = QString::fromUtf8(p.sn);
-            db::Query existing = db_.run(QStringLiteral("select `id` from `product` where `sn` = ?"), {sn});
-            if (!existing.ok()) {
-                return fail(QStringLiteral("cannot read the products"), existing.error());
+            const std::optional<std::optional<QString>> existing = seeds_.productIdByCode(sn);
+            if (!existing) {
+                return fail(QStringLiteral("cannot read the products"), seeds_.error());
             }
             QString productId;
-            if (existing.next()) {
-                productId = existing.text(QStringLiteral("id"));
+            if (existing->has_value()) {
+                productId = **existing;
             } else {
-                db::Query insert =
-                    db_.run(QStringLiteral("insert into `product` (`sn`,`osn`,`class`,`product`,`size`) "
-                                           "values (?,?,?,?,?)"),
-                            {sn, QStringLiteral("HH-") + sn, QString::fromUtf8(p.productClass),
-                             QString::fromUtf8(p.name), QString::fromUtf8(p.sizes)});
-                if (!insert.ok()) {
-                    return fail(QStringLiteral("cannot add a product"), insert.error());
+                const std::optional<QString> added =
+                    seeds_.addProduct(sn, QStringLiteral("HH-") + sn, QString::fromUtf8(p.productClass),
+                                      QString::fromUtf8(p.name), QString::fromUtf8(p.sizes));
+                if (!added) {
+                    return fail(QStringLiteral("cannot add a product"), seeds_.error());
                 }
-                productId = insert.lastInsertId().toString();
+                productId = *added;
                 for (const char* colour : p.colours) {
-                    db::Query variant = db_.run(
-                        QStringLiteral("insert into `product_s` (`pid`,`color`,`cost`,`price`,`stock`,`pic`) "
-                                       "values (?,?,?,?,?,?)"),
-                        {productId, QString::fromUtf8(colour), QString::number(p.price / 2),
-                         QString::number(p.price), QString::number(random_.between(0, 200)),
-                         variantPicture(pictureIndex++)});
-                    if (!variant.ok()) {
-                        return fail(QStringLiteral("cannot add a product variant"), variant.error());
+                    // Every draw is a statement of its own (see seedOrders).
+                    const QString stock = QString::number(random_.between(0, 200));
+                    const QVariant picture = variantPicture(pictureIndex++);
+                    if (!seeds_.addVariant(productId, QString::fromUtf8(colour), QString::number(p.price / 2),
+                                           QString::number(p.price), stock, picture)) {
+                        return fail(QStringLiteral("cannot add a product variant"), seeds_.error());
                     }
                 }
             }
-            db::Query variants =
-                db_.run(QStringLiteral("select `id`, `price` from `product_s` where `pid` = ? order by `id`"),
-                        {productId});
-            while (variants.next()) {
-                variants_.push_back({productId, variants.text(QStringLiteral("id")),
-                                     QString::fromUtf8(p.sizes),
-                                     variants.integer(QStringLiteral("price"), p.price)});
+            const std::optional<QList<db::VariantPrice>> variants = seeds_.variantPrices(productId, p.price);
+            for (const db::VariantPrice& variant : variants.value_or(QList<db::VariantPrice>())) {
+                variants_.push_back({productId, variant.id, QString::fromUtf8(p.sizes), variant.price});
             }
         }
         if (variants_.empty()) {
@@ -406,24 +343,15 @@ class Seeder {
     QString marketplaceNumber() { return QString::number(random_.between(1, 9)) + random_.digits(14); }
 
     bool seedOrders(int count) {
-        db::Query max = db_.run(QStringLiteral("select coalesce(max(`id`), 0) as `m` from `order`"));
-        if (!max.ok() || !max.next()) {
-            return fail(QStringLiteral("cannot read the order ids"), max.error());
+        const std::optional<qint64> max = seeds_.maxOrderId();
+        if (!max) {
+            return fail(QStringLiteral("cannot read the order ids"), seeds_.error());
         }
-        firstOrderId_ = max.value(QStringLiteral("m")).toLongLong() + 1;
+        firstOrderId_ = *max + 1;
 
-        BatchInsert orders(db_, QStringLiteral("insert into `order` values"), 16, 400);
-        BatchInsert lines(db_,
-                          QStringLiteral("insert into `order_product` (`oid`,`pid`,`psid`,`product_sn`,"
-                                         "`product_name`,`product_class`,`product_size`,`product_color`,"
-                                         "`product_price`,`product_amount`,`product_total`,`cheap`,"
-                                         "`product_images`) values"),
-                          13, 600);
-        BatchInsert shipments(
-            db_,
-            QStringLiteral("insert into `order_express` (`oid`,`wdate`,`wname`,`wno`,`wprice`,"
-                           "`whttp`,`wnote`) values"),
-            7, 1000);
+        db::BatchInsert orders = db::BatchInsert::orders(db_, 400);
+        db::BatchInsert lines = db::BatchInsert::orderLines(db_, 600);
+        db::BatchInsert shipments = db::BatchInsert::shipments(db_, 1000);
         const QDateTime now = QDateTime::currentDateTime();
         for (int i = 0; i < count; ++i) {
             const qint64 id = firstOrderId_ + i;
@@ -510,7 +438,7 @@ class Seeder {
         return true;
     }
 
-    bool addLine(BatchInsert& lines, qint64 orderId) {
+    bool addLine(db::BatchInsert& lines, qint64 orderId) {
         const int amount = random_.chance(75) ? 1 : random_.between(2, 3);
         const int cheap = random_.chance(30) ? random_.pick(kDiscounts) : 0;
         if (random_.chance(75)) {
@@ -533,6 +461,7 @@ class Seeder {
     }
 
     db::Database& db_;
+    db::SeedRepository seeds_{db_};
     library::SysutilLibrary& sysutil_;
     Random random_;
     QDate today_;

@@ -1,22 +1,11 @@
 #include "core/orders/order_entry.h"
 
-#include "core/orders/order_lines.h"
 #include "core/orders/order_numbers.h"
 #include "core/orders/order_status.h"
 #include "core/text/gbk_text.h"
 
 namespace quorvane::orders {
 namespace {
-
-// A text to bind: never the null string, which would be bound as NULL.
-QVariant textValue(const QString& text) {
-    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
-}
-
-// A product or variant id as the whole number it is stored as.
-QVariant wholeValue(const QString& id) {
-    return QVariant(static_cast<qlonglong>(parseQuantity(id)));
-}
 
 // What a column holds: GBK text or ASCII only, and at most so many
 // characters (bytes for a TEXT column).
@@ -75,11 +64,6 @@ QString withOrderNumber(const QString& box, const QString& answer) {
 
 bool needsDuplicateCheck(const QString& numbers) {
     return !numbers.trimmed().isEmpty();
-}
-
-Statement duplicateCheckStatement(const QString& numbers) {
-    return {QStringLiteral("select `order`.`t_order` from `order` where `t_order` like ?"),
-            {QStringLiteral("%") + numbers + QStringLiteral("%")}};
 }
 
 ModificationStatusList modificationStatusList(int loadedStatus) {
@@ -153,80 +137,8 @@ std::optional<CellProblem> checkLineCells(const LineCells& cells, bool catalogue
     return std::nullopt;
 }
 
-Statement orderStatement(const QString& orderId) {
-    return {QStringLiteral("select * from `order` where `id`=?"), {idValue(orderId)}};
-}
-
-Statement orderInsertStatement(const OrderFields& f) {
-    return {QStringLiteral("INSERT INTO `order` VALUES (NULL , ?, ?, ?, ?, ? , ?, ?, ?, ?, ?, ?, ?, "
-                           "NULL,NULL,?)"),
-            {textValue(f.payDate), textValue(f.account), textValue(f.plat), textValue(f.name),
-             textValue(f.tel), textValue(f.mobile), textValue(f.address), textValue(f.zip), textValue(f.user),
-             textValue(f.tOrder), textValue(f.service), textValue(f.notes), f.status}};
-}
-
-Statement orderUpdateStatement(const QString& orderId, const OrderFields& f) {
-    return {
-        QStringLiteral("UPDATE `order` SET `pay_date` = ?,`account` = ?,`plat`=?,`name` = ?,`tel` = ?,"
-                       "`mobile` = ?,`address` = ?,`zip` = ?,`t_order` = ?,`user` = ?,`service` = ?,"
-                       "`notes` = ?, `status` = ? WHERE `id` =?"),
-        {textValue(f.payDate), textValue(f.account), textValue(f.plat), textValue(f.name), textValue(f.tel),
-         textValue(f.mobile), textValue(f.address), textValue(f.zip), textValue(f.tOrder), textValue(f.user),
-         textValue(f.service), textValue(f.notes), f.status, idValue(orderId)}};
-}
-
 bool isCatalogueLine(const LineWrite& line) {
     return parseQuantity(line.productId) != 0;
-}
-
-Statement lineInsertStatement(const QString& orderId, const LineWrite& line) {
-    const LineCells& c = line.cells;
-    if (isCatalogueLine(line)) {
-        return {
-            QStringLiteral("INSERT INTO `order_product` VALUES (NULL , ?, ?, ?,NULL,NULL,NULL, ?,NULL, ?, "
-                           "?, ?, ?,NULL)"),
-            {idValue(orderId), wholeValue(line.productId), wholeValue(line.variantId), textValue(c[2]),
-             textValue(c[4]), textValue(c[5]), textValue(c[7]), textValue(c[6])}};
-    }
-    return {QStringLiteral("INSERT INTO `order_product` VALUES (NULL , ?, 0, 0, NULL, ?, NULL,?, ?, ?, ?, ?, "
-                           "?,NULL)"),
-            {idValue(orderId), textValue(c[1]), textValue(c[2]), textValue(c[3]), textValue(c[4]),
-             textValue(c[5]), textValue(c[7]), textValue(c[6])}};
-}
-
-Statement insertedLinePictureStatement(const QByteArray& picture) {
-    return {QStringLiteral("UPDATE `order_product` SET `product_images` = ? WHERE id = last_insert_id()"),
-            {picture.isNull() ? QByteArray("") : picture}};
-}
-
-Statement lineUpdateStatement(const LineWrite& line) {
-    const LineCells& c = line.cells;
-    if (isCatalogueLine(line)) {
-        return {QStringLiteral("UPDATE `order_product` SET `pid` = ?,`psid` = ?,`product_size` = ?,"
-                               "`product_price` = ?,`product_amount` = ?,`cheap` = ?,`product_total` = ? "
-                               "where `id` = ?"),
-                {wholeValue(line.productId), wholeValue(line.variantId), textValue(c[2]), textValue(c[4]),
-                 textValue(c[5]), textValue(c[6]), textValue(c[7]), idValue(line.storedLineId)}};
-    }
-    return {QStringLiteral("UPDATE `order_product` SET `product_name` = ?,`product_size` = ?,"
-                           "`product_color` = ?,`product_price` = ?,`product_amount` = ?,`cheap` = ?,"
-                           "`product_total` = ? where `id` = ?"),
-            {textValue(c[1]), textValue(c[2]), textValue(c[3]), textValue(c[4]), textValue(c[5]),
-             textValue(c[6]), textValue(c[7]), idValue(line.storedLineId)}};
-}
-
-Statement storedLinePictureStatement(const QString& lineId, const QByteArray& picture) {
-    return {QStringLiteral("UPDATE `order_product` SET `product_images` = ? WHERE id = ?"),
-            {picture.isNull() ? QByteArray("") : picture, idValue(lineId)}};
-}
-
-Statement unlinkLineStatement(const QString& lineId) {
-    return {QStringLiteral("UPDATE `order_product` SET `pid` = 0,`psid` = 0 where `id` = ?"),
-            {idValue(lineId)}};
-}
-
-Statement deleteLineStatement(const QString& lineId) {
-    return {QStringLiteral("delete from `order_product` where `id`=?"), {idValue(lineId)}};
 }
 
 OrderFields orderFields(const OrderDraft& draft, const QString& payDate, int status) {

@@ -2,7 +2,8 @@
 // the amounts of a line, the quantity spinner, the order-number box, the
 // order-type and status lists with their colours and the status a choice
 // saves, the duplicate check of marketplace numbers, what the order and line
-// columns can hold, and the statements that store an order with its lines.
+// columns can hold, and what an order and its lines store (their statements are
+// in db/order_statements.h).
 #pragma once
 
 #include <QByteArray>
@@ -14,8 +15,6 @@
 #include <vector>
 
 #include "core/orders/order_draft.h"
-#include "core/orders/order_search.h"
-
 namespace quorvane::orders {
 
 // ---- Amounts -------------------------------------------------------------
@@ -38,7 +37,6 @@ QString withOrderNumber(const QString& box, const QString& answer);
 // The duplicate check: an order whose t_order contains the number. An empty
 // number is no marketplace number at all and is never checked.
 bool needsDuplicateCheck(const QString& numbers);
-Statement duplicateCheckStatement(const QString& numbers);
 
 // ---- Order types and statuses -------------------------------------------
 
@@ -97,14 +95,7 @@ struct CellProblem {
 // lineNumber > 0 names the line in the message ("第2个产品的…").
 std::optional<CellProblem> checkLineCells(const LineCells& cells, bool catalogueLine, int lineNumber = 0);
 
-// ---- Statements ----------------------------------------------------------
-
-// "select * from `order` where `id`=" + id.
-Statement orderStatement(const QString& orderId);
-// The new order row; the status is the order-type index.
-Statement orderInsertStatement(const OrderFields& fields);
-// The modification window's update of the whole row (the dates stay).
-Statement orderUpdateStatement(const QString& orderId, const OrderFields& fields);
+// ---- What is stored ------------------------------------------------------
 
 // One line to store: its product and variant ids ("0" for a free-text line),
 // its cells, and for a free-text line the picture bytes when it has a picture
@@ -122,17 +113,6 @@ struct LineWrite {
 };
 
 bool isCatalogueLine(const LineWrite& line);
-// The insert of a new line of an order.
-Statement lineInsertStatement(const QString& orderId, const LineWrite& line);
-// The picture of the line the connection inserted last.
-Statement insertedLinePictureStatement(const QByteArray& picture);
-// The update of a stored line, and the picture of a stored free-text line.
-Statement lineUpdateStatement(const LineWrite& line);
-Statement storedLinePictureStatement(const QString& lineId, const QByteArray& picture);
-// A stored catalogue line that became free text leaves the catalogue.
-Statement unlinkLineStatement(const QString& lineId);
-// The immediate deletion of a stored line in the modification window.
-Statement deleteLineStatement(const QString& lineId);
 
 // The order row's values of a draft, with the pay date as stored and the
 // status to store.

@@ -1,20 +1,12 @@
-// The statements of the order list's searches. Each is the system's fixed
-// fragments with every value as a "?" placeholder, in the order the values are
-// bound.
+// The searches of the order list: the entries of the condition box and what a
+// search asks for (its statement is built in db/order_statements.h).
 #pragma once
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 namespace quorvane::orders {
-
-// A statement and the values of its placeholders, in order.
-struct Statement {
-    QString sql;
-    QVariantList values;
-};
 
 // The entries of the condition box, in list order.
 enum class SearchCondition {
@@ -54,7 +46,5 @@ struct SearchRequest {
     // The operator box's text; empty when it is on entry 0 ("显示所有").
     QString operatorName;
 };
-
-Statement searchStatement(const SearchRequest& request);
 
 }  // namespace quorvane::orders

@@ -1,7 +1,5 @@
 #include "core/products/product_lookup_rules.h"
 
-#include "core/orders/order_lines.h"
-
 namespace quorvane::products {
 
 QString columnName(ProductColumn column) {
@@ -14,30 +12,6 @@ QString columnName(ProductColumn column) {
             return QStringLiteral("osn");
     }
     return {};
-}
-
-Statement prefixSearchStatement(ProductColumn column, const QString& text) {
-    return {
-        QStringLiteral("SELECT * FROM `product` where `") + columnName(column) + QStringLiteral("` like ?"),
-        {text + QStringLiteral("%")}};
-}
-
-Statement exactLookupStatement(ProductColumn column, const QString& text) {
-    return {QStringLiteral("SELECT * FROM `product` where `") + columnName(column) + QStringLiteral("`=?"),
-            {text.isNull() ? QStringLiteral("") : text}};
-}
-
-Statement productStatement(const QString& productId) {
-    return {QStringLiteral("select * from product where id=?"), {orders::idValue(productId)}};
-}
-
-Statement variantsStatement(const QString& productId) {
-    return {QStringLiteral("select * from product_s where pid=?"), {orders::idValue(productId)}};
-}
-
-Statement variantPictureStatement(const QString& variantId) {
-    return {QStringLiteral("SELECT `id` , `pic` FROM `product_s` WHERE `id` =?"),
-            {orders::idValue(variantId)}};
 }
 
 PickerPlace pickerPlace(ProductColumn column) {

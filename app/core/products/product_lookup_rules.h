@@ -1,7 +1,8 @@
 // The rules of the catalogue lookup in the order windows that need no window:
-// the three searchable columns with their statements, where the product
-// picker stands under each box and how tall it grows, the spec list of a
-// product, and the message of a product name stored more than once.
+// the three searchable columns, where the product picker stands under each box
+// and how tall it grows, the spec list of a product, and the message of a
+// product name stored more than once (the statements are in
+// db/product_statements.h).
 #pragma once
 
 #include <QString>
@@ -9,11 +10,7 @@
 
 #include <optional>
 
-#include "core/orders/order_search.h"
-
 namespace quorvane::products {
-
-using orders::Statement;
 
 // The three product boxes of the line editor and the column each searches.
 enum class ProductColumn {
@@ -27,17 +24,6 @@ inline constexpr ProductColumn kProductColumns[] = {ProductColumn::Code, Product
 
 // "sn", "product" or "osn".
 QString columnName(ProductColumn column);
-
-// The products whose column starts with the typed text (a prefix search the
-// column's index serves).
-Statement prefixSearchStatement(ProductColumn column, const QString& text);
-// The products whose column equals the text.
-Statement exactLookupStatement(ProductColumn column, const QString& text);
-// One product by id, and its colour variants.
-Statement productStatement(const QString& productId);
-Statement variantsStatement(const QString& productId);
-// The picture of one variant (field "pic").
-Statement variantPictureStatement(const QString& variantId);
 
 // Where the picker stands under a box: left, top, width.
 struct PickerPlace {

@@ -34,9 +34,6 @@ TEST(OrderEntryRules, OrderNumbersAndTheDuplicateCheck) {
     EXPECT_FALSE(needsDuplicateCheck(""));
     EXPECT_FALSE(needsDuplicateCheck("  "));
     EXPECT_TRUE(needsDuplicateCheck("222"));
-    const Statement check = duplicateCheckStatement("222");
-    EXPECT_EQ(check.sql, "select `order`.`t_order` from `order` where `t_order` like ?");
-    EXPECT_EQ(check.values, QVariantList{"%222%"});
 }
 
 TEST(OrderEntryRules, StatusListsAndTheStatusTheySave) {
@@ -135,38 +132,6 @@ TEST(OrderEntryRules, CellsALineCannotHold) {
     cells[3] = QString::fromUtf8("\xF0\x9F\x98\x80");
     EXPECT_FALSE(checkLineCells(cells, true).has_value());
     EXPECT_TRUE(checkLineCells(cells, false).has_value());
-}
-
-TEST(OrderEntryRules, StatementsKeepTheirFragmentsAndBindTheValues) {
-    OrderFields f;
-    f.payDate = "2024-03-01 10:00:00";
-    f.name = "O'Brien\\";
-    f.status = 2;
-    const Statement order = orderInsertStatement(f);
-    EXPECT_EQ(order.sql,
-              "INSERT INTO `order` VALUES (NULL , ?, ?, ?, ?, ? , ?, ?, ?, ?, ?, ?, ?, NULL,NULL,?)");
-    ASSERT_EQ(order.values.size(), 13);
-    EXPECT_EQ(order.values[3], "O'Brien\\");
-    // Empty fields are bound as empty texts, never as NULL.
-    EXPECT_FALSE(order.values[1].isNull());
-    EXPECT_EQ(order.values[1].toString(), "");
-    EXPECT_EQ(order.values[12], 2);
-
-    LineWrite catalogue;
-    catalogue.productId = "7";
-    catalogue.variantId = "";
-    catalogue.cells = {"1", "连衣裙", "M", "蓝色", "10", "3", "5", "30"};
-    const Statement line = lineInsertStatement("42", catalogue);
-    EXPECT_EQ(line.sql,
-              "INSERT INTO `order_product` VALUES (NULL , ?, ?, ?,NULL,NULL,NULL, ?,NULL, ?, ?, ?, ?,NULL)");
-    EXPECT_EQ(line.values, (QVariantList{42LL, 7LL, 0LL, "M", "10", "3", "30", "5"}));
-
-    LineWrite free = catalogue;
-    free.productId = "0";
-    const Statement freeLine = lineInsertStatement("42", free);
-    EXPECT_EQ(freeLine.sql,
-              "INSERT INTO `order_product` VALUES (NULL , ?, 0, 0, NULL, ?, NULL,?, ?, ?, ?, ?, ?,NULL)");
-    EXPECT_EQ(freeLine.values, (QVariantList{42LL, "连衣裙", "M", "蓝色", "10", "3", "30", "5"}));
 }
 
 }  // namespace

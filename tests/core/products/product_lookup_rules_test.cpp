@@ -7,16 +7,6 @@
 namespace quorvane::products {
 namespace {
 
-TEST(ProductLookupRules, SearchStatements) {
-    const Statement prefix = prefixSearchStatement(ProductColumn::Name, "连衣");
-    EXPECT_EQ(prefix.sql, "SELECT * FROM `product` where `product` like ?");
-    EXPECT_EQ(prefix.values, QVariantList{"连衣%"});
-    EXPECT_EQ(exactLookupStatement(ProductColumn::ArticleNumber, "HH-1").sql,
-              "SELECT * FROM `product` where `osn`=?");
-    EXPECT_EQ(prefixSearchStatement(ProductColumn::Code, "A").sql,
-              "SELECT * FROM `product` where `sn` like ?");
-}
-
 TEST(ProductLookupRules, PickerPlacesAndHeight) {
     for (ProductColumn column : kProductColumns) {
         const PickerPlace place = pickerPlace(column);

@@ -6,8 +6,8 @@
 
 #include "db/database_setup.h"
 #include "db/order_repository.h"
+#include "db/order_statements.h"
 #include "db/schema.h"
-#include "core/orders/order_search.h"
 #include "support/order_fixture.h"
 #include "support/scratch_database.h"
 

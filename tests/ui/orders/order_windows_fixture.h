@@ -17,7 +17,8 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "accounts/account_repository.h"
+#include "core/text/gbk_text.h"
+#include "db/account_repository.h"
 #include "order_windows/entry_window.h"
 #include "order_windows/modification_window.h"
 #include "order_windows/order_windows.h"
@@ -25,7 +26,6 @@
 #include "support/fake_web_server.h"
 #include "support/test_environment.h"
 #include "support/test_pictures.h"
-#include "core/text/gbk_text.h"
 
 namespace quorvane::testing {
 

@@ -2,8 +2,8 @@
 // recording stand-in in the program folder) with the arguments their case calls for.
 #include <QLibrary>
 
-#include "accounts/account_repository.h"
 #include "core/text/gbk_text.h"
+#include "db/account_repository.h"
 #include "shipping/shipping_commands.h"
 #include "shipping_fixture.h"
 

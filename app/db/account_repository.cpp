@@ -1,4 +1,4 @@
-#include "accounts/account_repository.h"
+#include "db/account_repository.h"
 
 #include "core/text/gbk_text.h"
 
@@ -28,18 +28,37 @@ std::optional<QList<ShopAccount>> AccountRepository::all() {
     return accounts;
 }
 
-std::optional<ShopLogin> AccountRepository::lookup(const QString& login, int type) {
+std::optional<std::optional<ShopAccount>> AccountRepository::find(const QString& login, int type) {
     db::Query q =
         db_.run(QStringLiteral("SELECT * FROM `account` where `login_id` = ? and `type` = ?"), {login, type});
     if (!q.ok()) {
         return std::nullopt;
     }
+    if (!q.next()) {
+        return std::optional<ShopAccount>();
+    }
+    return std::optional<ShopAccount>(rowOf(q));
+}
+
+std::optional<ShopLogin> AccountRepository::lookup(const QString& login, int type) {
+    const std::optional<std::optional<ShopAccount>> row = find(login, type);
+    if (!row) {
+        return std::nullopt;
+    }
     ShopLogin found;
-    if (q.next()) {
-        found.login = q.text(QStringLiteral("login_id"));
-        found.password = decipher(q.text(QStringLiteral("login_pass")));
+    if (row->has_value()) {
+        found.login = (*row)->login;
+        found.password = decipher((*row)->cipheredPassword);
     }
     return found;
+}
+
+std::optional<bool> AccountRepository::exists(const QString& login, int type) {
+    const std::optional<std::optional<ShopAccount>> row = find(login, type);
+    if (!row) {
+        return std::nullopt;
+    }
+    return row->has_value();
 }
 
 QString AccountRepository::decipher(const QString& cipheredPassword) {

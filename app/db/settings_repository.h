@@ -1,5 +1,5 @@
-// The statements of the settings window: the operator's `config` row, the
-// `setup` rows 'system' and 'bumen', and the enabled carriers.
+// The settings rows: the operator's `config` row, the `setup` rows 'system'
+// and 'bumen', and the enabled carriers of the settings window.
 #pragma once
 
 #include <QList>
@@ -37,6 +37,8 @@ class SettingsRepository {
     // Stores the operator's `config` value: updates the row, or inserts one when
     // the operator has none. False when a statement fails.
     bool saveUserConfig(const QString& operatorId, const QString& value);
+    // Updates the operator's `config` value only where the row exists.
+    bool updateUserConfig(const QString& operatorId, const QString& value);
     // Stores the 'system' and the 'bumen' value; a missing row is added.
     bool saveSystemValue(const QString& value);
     bool saveDepartmentsValue(const QString& value);

@@ -13,8 +13,8 @@
 
 #include <optional>
 
-#include "db/database.h"
 #include "core/library/sysutil_library.h"
+#include "db/database.h"
 
 namespace quorvane::accounts {
 
@@ -62,6 +62,9 @@ class AccountRepository {
     // (the caller ends its action without a message); empty login and password
     // when no row matches.
     std::optional<ShopLogin> lookup(const QString& login, int type);
+    // Whether a row with this login and type exists; nullopt when the
+    // statement fails.
+    std::optional<bool> exists(const QString& login, int type);
 
     // The password of a stored row in the clear (empty for an empty or foreign
     // cipher text).
@@ -86,6 +89,10 @@ class AccountRepository {
     static constexpr int kPasswordColumnLength = 255;
 
   private:
+    // The first row with this login and type: an empty optional value when
+    // there is none, nullopt when the statement fails.
+    std::optional<std::optional<ShopAccount>> find(const QString& login, int type);
+
     db::Database& db_;
     library::SysutilLibrary& sysutil_;
 };

@@ -1,6 +1,6 @@
-// The statements of the operator window: the operators of table `user`, the
-// department list, and adding, changing and deleting an operator together with
-// the operator's `config` row.
+// The operators of table `user`: the list the operator window, the operator
+// boxes and the seed tool read, the department list, and adding, changing and
+// deleting an operator together with the operator's `config` row.
 #pragma once
 
 #include <QList>
@@ -10,6 +10,26 @@
 #include <optional>
 
 #include "db/database.h"
+
+namespace quorvane::db {
+
+// What adding an operator did: ok when both rows were added; userAdded when at
+// least the `user` row was; error the server's text of the failed statement.
+struct OperatorInsert {
+    bool ok = false;
+    bool userAdded = false;
+    QString id;
+    QString error;
+};
+
+// Adds a `user` row (offline, no address) and right after it the new
+// operator's `config` row "0|1|1|2". The login is given as stored (the GBK
+// bytes as latin1). The caller holds any transaction that must cover both.
+OperatorInsert insertOperatorWithSettings(Database& db, const QString& storedLogin,
+                                          const QString& passwordDigest, const QString& name,
+                                          const QString& department, int admin);
+
+}  // namespace quorvane::db
 
 namespace quorvane::settings {
 
@@ -36,6 +56,10 @@ class OperatorRepository {
 
     // Every operator in server order; nullopt when the statement fails.
     std::optional<QList<OperatorRow>> all();
+    // The display names of all(), in the same order.
+    std::optional<QStringList> names();
+    // Whether any operator exists; nullopt when the statement fails.
+    std::optional<bool> anyOperator();
     // The department list of the 'bumen' row (a text without "|" is one
     // department); nullopt when the statement fails.
     std::optional<QStringList> departments();

@@ -1,7 +1,36 @@
-#include "settings/operator_repository.h"
+#include "db/operator_repository.h"
 
 #include "core/session/login_text.h"
 #include "core/settings/settings_text.h"
+#include "db/settings_repository.h"
+
+namespace quorvane::db {
+
+OperatorInsert insertOperatorWithSettings(Database& db, const QString& storedLogin,
+                                          const QString& passwordDigest, const QString& name,
+                                          const QString& department, int admin) {
+    OperatorInsert result;
+    Query user = db.run(QStringLiteral("INSERT INTO `user` (`loginid` ,`pass` ,`name` ,`online` ,`ip` "
+                                       ",`address` ,`bumen` ,`admin` ) VALUES (?, ?, ?, '0', NULL , NULL , "
+                                       "?, ?)"),
+                        {storedLogin, passwordDigest, name, department, admin});
+    if (!user.ok()) {
+        result.error = user.error();
+        return result;
+    }
+    result.userAdded = true;
+    result.id = user.lastInsertId().toString();
+    Query config =
+        db.run(QStringLiteral("insert into `config` (`uid` ,`value` ) VALUE (last_insert_id() ,'0|1|1|2')"));
+    if (!config.ok()) {
+        result.error = config.error();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace quorvane::db
 
 namespace quorvane::settings {
 
@@ -20,15 +49,35 @@ std::optional<QList<OperatorRow>> OperatorRepository::all() {
     return rows;
 }
 
-std::optional<QStringList> OperatorRepository::departments() {
-    db::Query q = db_.run(QStringLiteral("select * from setup where projet='bumen'"));
+std::optional<QStringList> OperatorRepository::names() {
+    const std::optional<QList<OperatorRow>> rows = all();
+    if (!rows) {
+        return std::nullopt;
+    }
+    QStringList names;
+    for (const OperatorRow& row : *rows) {
+        names << row.name;
+    }
+    return names;
+}
+
+std::optional<bool> OperatorRepository::anyOperator() {
+    db::Query q = db_.run(QStringLiteral("select `id` from `user` limit 1"));
     if (!q.ok()) {
         return std::nullopt;
     }
-    if (!q.next()) {
+    return q.next();
+}
+
+std::optional<QStringList> OperatorRepository::departments() {
+    const ReadResult<QString> value = SettingsRepository(db_).departmentsValue();
+    if (!value) {
+        return std::nullopt;
+    }
+    if (!value->has_value()) {
         return QStringList();
     }
-    return parseDepartments(q.text(QStringLiteral("value")));
+    return parseDepartments(**value);
 }
 
 std::optional<bool> OperatorRepository::loginTaken(const QString& login, const QString& exceptId) {
@@ -64,23 +113,14 @@ std::optional<QString> OperatorRepository::add(const OperatorValues& values, con
     if (!db_.begin()) {
         return std::nullopt;
     }
-    db::Query user = db_.run(
-        QStringLiteral("INSERT INTO `user` (`loginid` ,`pass` ,`name` ,`online` ,`ip` "
-                       ",`address` ,`bumen` ,`admin` ) VALUES (?, ?, ?, '0', NULL , NULL , "
-                       "?, ?)"),
-        {session::storedLogin(values.login), passwordDigest, values.name, values.department, values.admin});
-    if (!user.ok()) {
+    const db::OperatorInsert added =
+        db::insertOperatorWithSettings(db_, session::storedLogin(values.login), passwordDigest, values.name,
+                                       values.department, values.admin);
+    if (!added.ok || !db_.commit()) {
         db_.rollback();
         return std::nullopt;
     }
-    const QString id = user.lastInsertId().toString();
-    db::Query config =
-        db_.run(QStringLiteral("insert into `config` (`uid` ,`value` ) VALUE (last_insert_id() ,'0|1|1|2')"));
-    if (!config.ok() || !db_.commit()) {
-        db_.rollback();
-        return std::nullopt;
-    }
-    return id;
+    return added.id;
 }
 
 bool OperatorRepository::change(const QString& id, const OperatorValues& values,

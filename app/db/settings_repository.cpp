@@ -1,4 +1,4 @@
-#include "settings/settings_repository.h"
+#include "db/settings_repository.h"
 
 namespace quorvane::settings {
 
@@ -45,13 +45,17 @@ std::optional<QList<CarrierChoice>> SettingsRepository::enabledCarriers() {
 }
 
 bool SettingsRepository::saveUserConfig(const QString& operatorId, const QString& value) {
-    db::Query existing = db_.run(QStringLiteral("select * from `config` where `uid` = ?"), {operatorId});
-    if (!existing.ok()) {
+    const ReadResult<QString> existing = userConfigValue(operatorId);
+    if (!existing) {
         return false;
     }
-    if (!existing.next()) {
+    if (!existing->has_value()) {
         return db_.run(QStringLiteral("insert into `config` value (NULL,?,?)"), {operatorId, value}).ok();
     }
+    return updateUserConfig(operatorId, value);
+}
+
+bool SettingsRepository::updateUserConfig(const QString& operatorId, const QString& value) {
     return db_.run(QStringLiteral("update `config` set `value` = ? where `uid` =?"), {value, operatorId})
         .ok();
 }

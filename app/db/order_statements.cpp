@@ -1,0 +1,296 @@
+#include "db/order_statements.h"
+
+#include "core/orders/order_numbers.h"
+#include "core/orders/order_status.h"
+#include "core/time/date_value.h"
+
+namespace quorvane::orders {
+namespace {
+
+// The column of `order` that a one-column text search compares.
+QString searchedColumn(SearchCondition condition) {
+    switch (condition) {
+        case SearchCondition::BuyerAccount:
+            return QStringLiteral("user");
+        case SearchCondition::ReceiverName:
+            return QStringLiteral("name");
+        case SearchCondition::ReceiverMobile:
+            return QStringLiteral("mobile");
+        case SearchCondition::ReceiverAddress:
+            return QStringLiteral("address");
+        case SearchCondition::OrderNumber:
+            return QStringLiteral("t_order");
+        default:
+            return {};
+    }
+}
+
+// A substring match of the typed text: it stands between two "%".
+QString containing(const QString& text) {
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
+// A text to bind: never the null string, which would be bound as NULL.
+QVariant textValue(const QString& text) {
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+// A product or variant id as the whole number it is stored as.
+QVariant wholeValue(const QString& id) {
+    return QVariant(static_cast<qlonglong>(parseQuantity(id)));
+}
+
+}  // namespace
+
+QVariant idValue(const QString& id) {
+    bool ok = false;
+    const qlonglong number = id.trimmed().toLongLong(&ok);
+    return ok ? QVariant(number) : QVariant(id);
+}
+
+Statement searchStatement(const SearchRequest& request) {
+    Statement s;
+    const bool withOperator = !request.operatorName.isEmpty();
+    switch (request.condition) {
+        case SearchCondition::Status:
+            // No suffix at all: neither filter applies, the server's order stands.
+            s.sql = QStringLiteral("select * from `order` where `status` =?");
+            s.values << request.status;
+            return s;
+        case SearchCondition::AllOrders:
+            s.sql = QStringLiteral("select * from `order`");
+            if (request.filterTemporary) {
+                s.sql += QStringLiteral(" where `status`<>'0'");
+                if (withOperator) {
+                    s.sql += QStringLiteral(" and `service` = ?");
+                    s.values << request.operatorName;
+                }
+            } else if (withOperator) {
+                s.sql += QStringLiteral(" where `service` = ?");
+                s.values << request.operatorName;
+            }
+            s.sql += QStringLiteral(" order by `pay_date` desc");
+            return s;
+        case SearchCondition::Today:
+            s.sql = QStringLiteral("select * from `order` where `pay_date` >= ?");
+            s.values << time::databaseDateText(request.today) + QStringLiteral(" 00:00:01");
+            break;
+        case SearchCondition::DateRange:
+            s.sql = QStringLiteral("select * from `order` where `pay_date` >= ? and `pay_date` <= ?");
+            s.values << time::databaseDateText(request.from) + QStringLiteral(" 00:00:00")
+                     << time::databaseDateText(request.to) + QStringLiteral(" 23:59:59");
+            break;
+        case SearchCondition::ProductCode:
+            s.sql = QStringLiteral(
+                "select `order`.*,`order_product`.*,`order_product`.* from `order`,`order_product`,`product` "
+                "where `order`.`id`=`order_product`.`oid` and `product`.`id`=`order_product`.`pid` and "
+                "`product`.`sn` like?");
+            s.values << containing(request.text.toUpper());
+            break;
+        case SearchCondition::TrackingNumber:
+            s.sql = QStringLiteral("select `order`.*,`") + QStringLiteral("order_express") +
+                    QStringLiteral("`.`") + QStringLiteral("wno") + QStringLiteral("` from `order`,`") +
+                    QStringLiteral("order_express") + QStringLiteral("` where `") +
+                    QStringLiteral("order_express") + QStringLiteral("`.`oid`=`order`.`id` and `") +
+                    QStringLiteral("order_express") + QStringLiteral("`.`") + QStringLiteral("wno") +
+                    QStringLiteral("` like ?");
+            s.values << containing(request.text);
+            break;
+        default:
+            s.sql = QStringLiteral("select * from `") + QStringLiteral("order") +
+                    QStringLiteral("` where `") + searchedColumn(request.condition) +
+                    QStringLiteral("` like ?");
+            s.values << containing(request.text);
+            break;
+    }
+    if (request.filterTemporary) {
+        const bool dates =
+            request.condition == SearchCondition::Today || request.condition == SearchCondition::DateRange;
+        s.sql +=
+            dates ? QStringLiteral(" and `status` <> '0'") : QStringLiteral(" and `order`.`status` <> '0'");
+    }
+    if (withOperator) {
+        s.sql += QStringLiteral(" and `service` = ?");
+        s.values << request.operatorName;
+    }
+    s.sql += QStringLiteral(" order by `pay_date` desc");
+    return s;
+}
+
+Statement detailLinesStatement(const QString& orderId) {
+    Statement s;
+    s.sql = QStringLiteral(
+        "SELECT `order_product`.`id`,`order_product`.`product_sn`,`order_product`.`product_name`,"
+        "`order_product`.`product_class`,`order_product`.`product_size`,`order_product`.`product_color`,"
+        "`order_product`.`product_price`,`order_product`.`product_amount`,`order_product`.`product_total`,"
+        "`order_product`.`cheap` FROM `order_product` WHERE `order_product`.`oid`=? AND "
+        "`order_product`.`pid`= 0 UNION ALL SELECT `order_product`.`id`,`product`.`sn` AS `product_sn`,"
+        "`product`.`product` AS `product_name`,`product`.`class` AS `product_class`,"
+        "`order_product`.`product_size`,`product_s`.`color` AS `product_color`,"
+        "`order_product`.`product_price`,`order_product`.`product_amount`,`order_product`.`product_total`,"
+        "`order_product`.`cheap` FROM `order_product`,`product`,`product_s` WHERE "
+        "`order_product`.`oid`=? AND `order_product`.`pid`=`product`.`id` AND "
+        "`order_product`.`psid` = `product_s`.`id`");
+    s.values << idValue(orderId) << idValue(orderId);
+    return s;
+}
+
+Statement modificationLinesStatement(const QString& orderId) {
+    Statement s;
+    s.sql = QStringLiteral(
+        "SELECT `order_product`.`id`,`order_product`.`pid`,`order_product`.`psid`,"
+        "`order_product`.`product_sn`,`order_product`.`product_name`,`order_product`.`product_class`,"
+        "`order_product`.`product_size`,`order_product`.`product_color`,`order_product`.`product_price`,"
+        "`order_product`.`product_amount`,`order_product`.`product_total`,`order_product`.`cheap` FROM "
+        "`order_product` WHERE `order_product`.`oid`=? AND `order_product`.`pid`= 0 UNION ALL SELECT "
+        "`order_product`.`id`,`order_product`.`pid`,`order_product`.`psid`,`product`.`sn` AS `product_sn`,"
+        "`product`.`product` AS `product_name`,`product`.`class` AS `product_class`,"
+        "`order_product`.`product_size`,`product_s`.`color` AS `product_color`,"
+        "`order_product`.`product_price`,`order_product`.`product_amount`,`order_product`.`product_total`,"
+        "`order_product`.`cheap` FROM `order_product`,`product`,`product_s` WHERE "
+        "`order_product`.`oid`=? AND `order_product`.`pid`=`product`.`id` AND "
+        "`order_product`.`psid` = `product_s`.`id`");
+    s.values << idValue(orderId) << idValue(orderId);
+    return s;
+}
+
+Statement linePictureStatement(const QString& lineId) {
+    Statement s;
+    s.sql = QStringLiteral(
+        "SELECT `order_product`.`id`,`order_product`.`product_images` FROM `order_product` WHERE "
+        "`order_product`.`id`=? AND `order_product`.`pid`= 0 UNION ALL SELECT `order_product`.`id`,"
+        "`product_s`.`pic` as `product_images` FROM `order_product`,`product_s` WHERE "
+        "`order_product`.`id`=? AND `order_product`.`psid` = `product_s`.`id`");
+    s.values << idValue(lineId) << idValue(lineId);
+    return s;
+}
+
+Statement setStatusStatement(const QString& orderId, int code, const QDateTime& now) {
+    Statement s;
+    const QString stamped = stampedDateColumn(code);
+    if (stamped.isEmpty()) {
+        s.sql = QStringLiteral("update `order` set `status` = ? where `id` = ?");
+        s.values << code << idValue(orderId);
+    } else {
+        s.sql = QStringLiteral("update `order` set `status` = ?,`") + stamped +
+                QStringLiteral("` = ? where `id` = ?");
+        s.values << code << time::databaseText(now) << idValue(orderId);
+    }
+    return s;
+}
+
+Statement shipmentsOfOrderStatement(const QString& orderId) {
+    return {QStringLiteral("select * from `order_express` where `oid`=?"), {idValue(orderId)}};
+}
+
+Statement convertStatement(const QString& orderId, int newStatus) {
+    return {QStringLiteral("UPDATE `order` set `status` = ? where `id` = ?"), {newStatus, idValue(orderId)}};
+}
+
+Statement makeTemporaryStatement(const QString& orderId) {
+    return {QStringLiteral("UPDATE `order` SET `status` = 0 where `id`= ?"), {idValue(orderId)}};
+}
+
+Statement deleteShipmentsStatement(const QString& orderId) {
+    return {QStringLiteral("DELETE FROM `order_express` WHERE `oid` = ?"), {idValue(orderId)}};
+}
+
+std::vector<Statement> deleteOrderStatements(const QString& orderId) {
+    return {
+        {QStringLiteral("DELETE FROM `order` WHERE `id` = ?"), {idValue(orderId)}},
+        {QStringLiteral("DELETE FROM `order_product` WHERE `oid` = ?"), {idValue(orderId)}},
+        deleteShipmentsStatement(orderId),
+    };
+}
+
+std::vector<Statement> mergeStatements(const QString& survivorId, const QString& mergedId,
+                                       const QString& joinedNumbers) {
+    return {
+        {QStringLiteral("update `order_product` set `oid`=? where `oid` = ?"),
+         {idValue(survivorId), idValue(mergedId)}},
+        {QStringLiteral("update `order_express` set `oid`=? where `oid` = ?"),
+         {idValue(survivorId), idValue(mergedId)}},
+        {QStringLiteral("update `order` set `t_order`=? where `id` = ?"),
+         {joinedNumbers, idValue(survivorId)}},
+        {QStringLiteral("delete from `order` where `id` = ?"), {idValue(mergedId)}},
+    };
+}
+
+Statement duplicateCheckStatement(const QString& numbers) {
+    return {QStringLiteral("select `order`.`t_order` from `order` where `t_order` like ?"),
+            {QStringLiteral("%") + numbers + QStringLiteral("%")}};
+}
+
+Statement orderStatement(const QString& orderId) {
+    return {QStringLiteral("select * from `order` where `id`=?"), {idValue(orderId)}};
+}
+
+Statement orderInsertStatement(const OrderFields& f) {
+    return {QStringLiteral("INSERT INTO `order` VALUES (NULL , ?, ?, ?, ?, ? , ?, ?, ?, ?, ?, ?, ?, "
+                           "NULL,NULL,?)"),
+            {textValue(f.payDate), textValue(f.account), textValue(f.plat), textValue(f.name),
+             textValue(f.tel), textValue(f.mobile), textValue(f.address), textValue(f.zip), textValue(f.user),
+             textValue(f.tOrder), textValue(f.service), textValue(f.notes), f.status}};
+}
+
+Statement orderUpdateStatement(const QString& orderId, const OrderFields& f) {
+    return {
+        QStringLiteral("UPDATE `order` SET `pay_date` = ?,`account` = ?,`plat`=?,`name` = ?,`tel` = ?,"
+                       "`mobile` = ?,`address` = ?,`zip` = ?,`t_order` = ?,`user` = ?,`service` = ?,"
+                       "`notes` = ?, `status` = ? WHERE `id` =?"),
+        {textValue(f.payDate), textValue(f.account), textValue(f.plat), textValue(f.name), textValue(f.tel),
+         textValue(f.mobile), textValue(f.address), textValue(f.zip), textValue(f.tOrder), textValue(f.user),
+         textValue(f.service), textValue(f.notes), f.status, idValue(orderId)}};
+}
+
+Statement lineInsertStatement(const QString& orderId, const LineWrite& line) {
+    const LineCells& c = line.cells;
+    if (isCatalogueLine(line)) {
+        return {
+            QStringLiteral("INSERT INTO `order_product` VALUES (NULL , ?, ?, ?,NULL,NULL,NULL, ?,NULL, ?, "
+                           "?, ?, ?,NULL)"),
+            {idValue(orderId), wholeValue(line.productId), wholeValue(line.variantId), textValue(c[2]),
+             textValue(c[4]), textValue(c[5]), textValue(c[7]), textValue(c[6])}};
+    }
+    return {QStringLiteral("INSERT INTO `order_product` VALUES (NULL , ?, 0, 0, NULL, ?, NULL,?, ?, ?, ?, ?, "
+                           "?,NULL)"),
+            {idValue(orderId), textValue(c[1]), textValue(c[2]), textValue(c[3]), textValue(c[4]),
+             textValue(c[5]), textValue(c[7]), textValue(c[6])}};
+}
+
+Statement insertedLinePictureStatement(const QByteArray& picture) {
+    return {QStringLiteral("UPDATE `order_product` SET `product_images` = ? WHERE id = last_insert_id()"),
+            {picture.isNull() ? QByteArray("") : picture}};
+}
+
+Statement lineUpdateStatement(const LineWrite& line) {
+    const LineCells& c = line.cells;
+    if (isCatalogueLine(line)) {
+        return {QStringLiteral("UPDATE `order_product` SET `pid` = ?,`psid` = ?,`product_size` = ?,"
+                               "`product_price` = ?,`product_amount` = ?,`cheap` = ?,`product_total` = ? "
+                               "where `id` = ?"),
+                {wholeValue(line.productId), wholeValue(line.variantId), textValue(c[2]), textValue(c[4]),
+                 textValue(c[5]), textValue(c[6]), textValue(c[7]), idValue(line.storedLineId)}};
+    }
+    return {QStringLiteral("UPDATE `order_product` SET `product_name` = ?,`product_size` = ?,"
+                           "`product_color` = ?,`product_price` = ?,`product_amount` = ?,`cheap` = ?,"
+                           "`product_total` = ? where `id` = ?"),
+            {textValue(c[1]), textValue(c[2]), textValue(c[3]), textValue(c[4]), textValue(c[5]),
+             textValue(c[6]), textValue(c[7]), idValue(line.storedLineId)}};
+}
+
+Statement storedLinePictureStatement(const QString& lineId, const QByteArray& picture) {
+    return {QStringLiteral("UPDATE `order_product` SET `product_images` = ? WHERE id = ?"),
+            {picture.isNull() ? QByteArray("") : picture, idValue(lineId)}};
+}
+
+Statement unlinkLineStatement(const QString& lineId) {
+    return {QStringLiteral("UPDATE `order_product` SET `pid` = 0,`psid` = 0 where `id` = ?"),
+            {idValue(lineId)}};
+}
+
+Statement deleteLineStatement(const QString& lineId) {
+    return {QStringLiteral("delete from `order_product` where `id`=?"), {idValue(lineId)}};
+}
+
+}  // namespace quorvane::orders

@@ -1,0 +1,142 @@
+#include "db/seed_repository.h"
+
+namespace quorvane::db {
+
+BatchInsert::BatchInsert(Database& db, QString head, int columns, int rowsPerStatement)
+    : db_(db), head_(std::move(head)), columns_(columns), rowsPerStatement_(rowsPerStatement) {
+    QString row = QStringLiteral("(");
+    for (int i = 0; i < columns_; ++i) {
+        row += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+    }
+    rowPlaceholders_ = row + QLatin1Char(')');
+}
+
+BatchInsert BatchInsert::orders(Database& db, int rowsPerStatement) {
+    return BatchInsert(db, QStringLiteral("insert into `order` values"), 16, rowsPerStatement);
+}
+
+BatchInsert BatchInsert::orderLines(Database& db, int rowsPerStatement) {
+    return BatchInsert(db,
+                       QStringLiteral("insert into `order_product` (`oid`,`pid`,`psid`,`product_sn`,"
+                                      "`product_name`,`product_class`,`product_size`,`product_color`,"
+                                      "`product_price`,`product_amount`,`product_total`,`cheap`,"
+                                      "`product_images`) values"),
+                       13, rowsPerStatement);
+}
+
+BatchInsert BatchInsert::shipments(Database& db, int rowsPerStatement) {
+    return BatchInsert(db,
+                       QStringLiteral("insert into `order_express` (`oid`,`wdate`,`wname`,`wno`,`wprice`,"
+                                      "`whttp`,`wnote`) values"),
+                       7, rowsPerStatement);
+}
+
+bool BatchInsert::add(const QVariantList& row) {
+    values_ += row;
+    ++rows_;
+    ++total_;
+    return rows_ < rowsPerStatement_ || flush();
+}
+
+bool BatchInsert::flush() {
+    if (rows_ == 0) {
+        return true;
+    }
+    QString sql = head_;
+    sql.reserve(head_.size() + rows_ * (rowPlaceholders_.size() + 1));
+    for (int i = 0; i < rows_; ++i) {
+        sql += (i == 0 ? QStringLiteral(" ") : QStringLiteral(",")) + rowPlaceholders_;
+    }
+    Query q = db_.run(sql, values_);
+    values_.clear();
+    rows_ = 0;
+    if (!q.ok()) {
+        error_ = q.error();
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::optional<QString>> SeedRepository::productIdByCode(const QString& code) {
+    Query q = db_.run(QStringLiteral("select `id` from `product` where `sn` = ?"), {code});
+    if (!q.ok()) {
+        error_ = q.error();
+        return std::nullopt;
+    }
+    if (!q.next()) {
+        return std::optional<QString>();
+    }
+    return std::optional<QString>(q.text(QStringLiteral("id")));
+}
+
+std::optional<QString> SeedRepository::addProduct(const QString& code, const QString& articleNumber,
+                                                  const QString& productClass, const QString& name,
+                                                  const QString& sizes) {
+    Query q = db_.run(QStringLiteral("insert into `product` (`sn`,`osn`,`class`,`product`,`size`) "
+                                     "values (?,?,?,?,?)"),
+                      {code, articleNumber, productClass, name, sizes});
+    if (!q.ok()) {
+        error_ = q.error();
+        return std::nullopt;
+    }
+    return q.lastInsertId().toString();
+}
+
+bool SeedRepository::addVariant(const QString& productId, const QString& colour, const QString& cost,
+                                const QString& price, const QString& stock, const QVariant& picture) {
+    Query q = db_.run(QStringLiteral("insert into `product_s` (`pid`,`color`,`cost`,`price`,`stock`,`pic`) "
+                                     "values (?,?,?,?,?,?)"),
+                      {productId, colour, cost, price, stock, picture});
+    if (!q.ok()) {
+        error_ = q.error();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QList<VariantPrice>> SeedRepository::variantPrices(const QString& productId,
+                                                                 int fallbackPrice) {
+    Query q = db_.run(QStringLiteral("select `id`, `price` from `product_s` where `pid` = ? order by `id`"),
+                      {productId});
+    if (!q.ok()) {
+        error_ = q.error();
+        return std::nullopt;
+    }
+    QList<VariantPrice> variants;
+    while (q.next()) {
+        variants.append({q.text(QStringLiteral("id")), q.integer(QStringLiteral("price"), fallbackPrice)});
+    }
+    return variants;
+}
+
+bool SeedRepository::analyseCatalogue() {
+    Query q = db_.run(QStringLiteral("ANALYZE TABLE `product`, `product_s`"));
+    if (!q.ok()) {
+        error_ = q.error();
+        return false;
+    }
+    return true;
+}
+
+std::optional<qint64> SeedRepository::maxOrderId() {
+    return count(QStringLiteral("select coalesce(max(`id`), 0) as `m` from `order`"));
+}
+
+std::optional<qint64> SeedRepository::orderCount() {
+    return count(QStringLiteral("select count(*) as `m` from `order`"));
+}
+
+std::optional<qint64> SeedRepository::productCount() {
+    return count(QStringLiteral("select count(*) as `m` from `product`"));
+}
+
+std::optional<qint64> SeedRepository::count(const QString& sql) {
+    Query q = db_.run(sql);
+    if (!q.ok() || !q.next()) {
+        error_ = q.error();
+        return std::nullopt;
+    }
+    return q.value(QStringLiteral("m")).toLongLong();
+}
+
+}  // namespace quorvane::db
