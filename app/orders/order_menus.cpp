@@ -150,6 +150,13 @@ void withdraw(QAction* action) {
     }
 }
 
+void giveBack(QAction* action) {
+    if (action && isWithdrawn(action)) {
+        action->setProperty(kWithdrawn, false);
+        action->setVisible(true);
+    }
+}
+
 bool isWithdrawn(const QAction* action) {
     return action && action->property(kWithdrawn).toBool();
 }

@@ -61,6 +61,8 @@ void findMenuActions(QWidget* root, OrderMenuActions& actions);
 // An entry withdrawn from a plain operator stays hidden, whatever the status
 // rule says.
 void withdraw(QAction* action);
+// Gives a withdrawn entry back (shown; the status rules may hide it again).
+void giveBack(QAction* action);
 bool isWithdrawn(const QAction* action);
 
 // Applies the status rule for the selected order's status (its text as

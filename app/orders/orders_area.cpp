@@ -15,14 +15,27 @@ OrdersArea::OrdersArea(AppContext& context, OrdersAreaWidgets widgets, QObject* 
 
 OrdersArea::~OrdersArea() = default;
 
-void OrdersArea::withdrawFromPlainOperator() {
+void OrdersArea::applyOperatorRights(bool administrator) {
     OrderMenuActions& m = widgets_.menus;
-    for (QAction* action :
-         {m.deleteOrHide.data(), m.deleteContext.data(), m.convertMain.data(), m.convertContext.data()}) {
-        withdraw(action);
-    }
+    QList<QAction*> entries{m.deleteOrHide.data(), m.deleteContext.data(), m.convertMain.data(),
+                            m.convertContext.data()};
     if (m.statusMenu) {
-        withdraw(m.statusMenu->menuAction());
+        entries << m.statusMenu->menuAction();
+    }
+    for (QAction* action : std::as_const(entries)) {
+        if (administrator) {
+            giveBack(action);
+        } else {
+            withdraw(action);
+        }
+    }
+    if (administrator) {
+        // The conversion entry of the context menu is shown for temporary
+        // orders only.
+        if (m.convertContext) {
+            m.convertContext->setVisible(false);
+        }
+        status_->updateStatusMenus();
     }
 }
 

@@ -36,9 +36,11 @@ class OrdersArea : public QObject {
     OrderStatusController& status() { return *status_; }
     OrderMenuActions& menus() { return widgets_.menus; }
 
-    // Withdraws the entries a plain operator may not use: "删除/隐藏订单(&D)",
-    // "删除订单(&D)", "订单转正", "转正式订单(&T)" and "订单状态调整".
-    void withdrawFromPlainOperator();
+    // Withdraws the entries a plain operator may not use ("删除/隐藏订单(&D)",
+    // "删除订单(&D)", "订单转正", "转正式订单(&T)" and "订单状态调整"), or gives
+    // them back to an administrator, with the status entries set for the
+    // selected order.
+    void applyOperatorRights(bool administrator);
 
   private:
     OrdersAreaWidgets widgets_;

@@ -262,9 +262,7 @@ bool LoginWindow::login() {
     }
 
     context_.currentOperator() = signedIn;
-    if (settings::leadingNumber(signedIn.admin) == 0) {
-        shell_.mainWindow().restrictForPlainOperator();
-    }
+    shell_.mainWindow().applyOperatorRights(settings::leadingNumber(signedIn.admin) != 0);
 
     loginIp_ = storableIp(context_.sysutil().getIP());
     const QString address = orEmpty(context_.sysutil().getAddress().trimmed().left(kAddressLength));

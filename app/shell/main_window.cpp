@@ -401,18 +401,21 @@ void MainWindow::setSessionEnabled(bool enabled) {
     centralWidget()->setEnabled(enabled);
 }
 
-void MainWindow::restrictForPlainOperator() {
+void MainWindow::applyOperatorRights(bool administrator) {
+    // Shown again for an administrator who follows a plain operator; entries
+    // whose visibility also depends on the selected order are set right by
+    // the orders area afterwards.
     for (const char* caption : kHiddenForOperators) {
         for (QMenu* menu : std::as_const(menus_)) {
             for (QAction* item : menu->actions()) {
                 if (item->objectName() == name(caption)) {
-                    item->setVisible(false);
+                    item->setVisible(administrator);
                 }
             }
         }
     }
     for (const char* caption : kDisabledForOperators) {
-        action(name(caption))->setEnabled(false);
+        action(name(caption))->setEnabled(administrator);
     }
 }
 

@@ -102,9 +102,11 @@ class MainWindow : public QMainWindow {
     void applyProductLabels();
     // Menus and windows usable only while somebody is logged in.
     void setSessionEnabled(bool enabled);
-    // Hides and disables what a plain operator may not use. Not undone by a
-    // later login in the same run.
-    void restrictForPlainOperator();
+    // The menu entries follow the rights of the operator logged in now: a
+    // plain operator loses the operator management, deletion, conversion and
+    // status entries and the carrier, template and sender settings; an
+    // administrator has them all, also after a plain operator's session.
+    void applyOperatorRights(bool administrator);
 
     settings::CloseBehaviour closeBehaviour() const { return closeBehaviour_; }
     void setCloseBehaviour(settings::CloseBehaviour behaviour) { closeBehaviour_ = behaviour; }

@@ -59,9 +59,7 @@ std::unique_ptr<orders::OrdersArea> createOrdersArea(AppContext& context, MainWi
     });
     QObject::connect(&window, &MainWindow::operatorLoggedIn, ordersArea, [&context, bar, ordersArea] {
         ui::fillOperatorCombo(bar->operatorBox(), true, context);
-        if (settings::leadingNumber(context.currentOperator().admin) == 0) {
-            ordersArea->withdrawFromPlainOperator();
-        }
+        ordersArea->applyOperatorRights(settings::leadingNumber(context.currentOperator().admin) != 0);
     });
     QObject::connect(&window, &MainWindow::orderListRequested, ordersArea,
                      [ordersArea] { ordersArea->list().search(); });

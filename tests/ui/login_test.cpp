@@ -312,10 +312,12 @@ TEST_F(LoginTest, ChangingTheOperatorCanBeCancelledAndOtherwiseReplacesTheOperat
     EXPECT_EQ(main.statusText(1), "当前用户：店员");
     EXPECT_EQ(main.statusText(3), "所属部门：销售部");
     EXPECT_FALSE(main.action("用户管理(&M)")->isVisible());
+    EXPECT_FALSE(main.action("常用物流管理")->isEnabled());
+    EXPECT_FALSE(main.action("订单转正")->isVisible());
     EXPECT_EQ(userValue(bossId, "online"), "1") << "the previous operator stays online";
     EXPECT_EQ(userValue(clerkId, "online"), "1");
 
-    // Back to the administrator: the plain operator's restrictions stay for this run.
+    // Back to the administrator: the rights follow the operator logged in now.
     whenModal<LoginWindow>([](LoginWindow* w) {
         w->findChild<QLineEdit*>("用户名编辑框")->setText("boss");
         w->findChild<QLineEdit*>("密码编辑框")->setText("pw");
@@ -324,7 +326,11 @@ TEST_F(LoginTest, ChangingTheOperatorCanBeCancelledAndOtherwiseReplacesTheOperat
     main.action("更换用户(&U)")->trigger();
     settle();
     EXPECT_EQ(context().currentOperator().id, bossId);
-    EXPECT_FALSE(main.action("用户管理(&M)")->isVisible());
+    EXPECT_TRUE(main.action("用户管理(&M)")->isVisible());
+    EXPECT_TRUE(main.action("常用物流管理")->isEnabled());
+    EXPECT_TRUE(main.action("快递打印模板")->isEnabled());
+    EXPECT_TRUE(main.action("订单转正")->isVisible());
+    EXPECT_TRUE(main.action("删除/隐藏订单(&D)")->isVisible());
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ void OrdersAreaTest::createArea(const QString& operatorName, bool administrator)
     widgets.openOrderStatus = [this](const QString& id) { openedOrderStatus_ << id; };
     area_ = std::make_unique<orders::OrdersArea>(*context_, widgets);
     if (!administrator) {
-        area_->withdrawFromPlainOperator();
+        area_->applyOperatorRights(false);
     }
     window_->show();
 }
