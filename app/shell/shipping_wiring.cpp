@@ -7,23 +7,23 @@
 
 #include "orders/order_list_model.h"
 #include "orders/orders_area.h"
+#include "services/shipping_commands.h"
 #include "shell/main_window.h"
 #include "shipping/carrier_window.h"
 #include "shipping/shipment_window.h"
-#include "shipping/shipping_commands.h"
 #include "ui/app_context.h"
 
 namespace quorvane::shell {
 namespace {
 
 // The selected row of the order grid as the ship commands read it.
-std::optional<shipping::OrderToShip> selectedOrder(orders::OrdersArea& area) {
+std::optional<services::OrderToShip> selectedOrder(orders::OrdersArea& area) {
     orders::OrderListPresenter& list = area.list();
     const int row = list.currentRow();
     if (row < 0 || !list.rows().isValidRow(row)) {
         return std::nullopt;
     }
-    shipping::OrderToShip order;
+    services::OrderToShip order;
     order.id = list.rows().id(row);
     order.plat = list.rows().plat(row);
     order.status = list.rows().status(row);
@@ -72,7 +72,7 @@ class ShippingWindows : public QObject {
         if (!shipments_) {
             orders::OrdersArea* area = &area_;
             shipments_ = new shipping::ShipmentWindow(
-                context_, [area] { return selectedOrder(*area).value_or(shipping::OrderToShip{}).id; },
+                context_, [area] { return selectedOrder(*area).value_or(services::OrderToShip{}).id; },
                 &window_);
             shipments_->setAttribute(Qt::WA_DeleteOnClose);
         } else {
@@ -84,13 +84,13 @@ class ShippingWindows : public QObject {
     }
 
     void ship() {
-        if (const std::optional<shipping::OrderToShip> order = selectedOrder(area_)) {
+        if (const std::optional<services::OrderToShip> order = selectedOrder(area_)) {
             commands_.ship(*order);
         }
     }
 
     void shipAgain() {
-        if (const std::optional<shipping::OrderToShip> order = selectedOrder(area_)) {
+        if (const std::optional<services::OrderToShip> order = selectedOrder(area_)) {
             commands_.shipAgain(*order);
         }
     }
@@ -99,7 +99,7 @@ class ShippingWindows : public QObject {
     AppContext& context_;
     MainWindow& window_;
     orders::OrdersArea& area_;
-    shipping::ShippingCommands commands_;
+    services::ShippingCommands commands_;
     QPointer<shipping::CarrierWindow> carriers_;
     QPointer<shipping::ShipmentWindow> shipments_;
 };

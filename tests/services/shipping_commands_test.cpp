@@ -1,22 +1,22 @@
 // The ship commands hand the order and the shop login to online.so (a
 // recording stand-in in the program folder) with the arguments their case calls for.
+#include <QDir>
 #include <QLibrary>
 
 #include "core/text/gbk_text.h"
-#include "db/account_repository.h"
-#include "shipping/shipping_commands.h"
-#include "shipping_fixture.h"
+#include "services/shipping_commands.h"
+#include "services_fixture.h"
 
 namespace quorvane::testing {
 namespace {
 
-using shipping::OrderToShip;
-using shipping::ShippingCommands;
+using services::OrderToShip;
+using services::ShippingCommands;
 
-class ShippingCommandsTest : public ShippingTest {
+class ShippingCommandsTest : public ServicesTest {
   protected:
     void SetUp() override {
-        ShippingTest::SetUp();
+        ServicesTest::SetUp();
         ASSERT_TRUE(QFile::link(RECORDER_MODULE_PATH, QDir(folder_.path()).filePath("online.so")));
         recorder_.setFileName(RECORDER_MODULE_PATH);
         ASSERT_TRUE(recorder_.load());
@@ -24,13 +24,10 @@ class ShippingCommandsTest : public ShippingTest {
         ASSERT_NE(take_, nullptr);
         take_();
         // Shipping mode 1 and default carrier 5.
-        context_->systemSettings().applyStored("0|1|5||||||||||");
-        accounts::AccountRepository accounts(context_->db(), context_->sysutil());
-        const accounts::EncipheredPassword password = accounts.encipherPassword("秘密pw");
-        ASSERT_EQ(password.problem, accounts::ValueProblem::None);
-        ASSERT_TRUE(accounts.add("shop_a", password.cipherText, 0));
-        ASSERT_TRUE(accounts.add("pp_shop", password.cipherText, 1));
-        conn_ = QString::number(context_->companions().connection());
+        session_->systemSettings().applyStored("0|1|5||||||||||");
+        ASSERT_NO_FATAL_FAILURE(addShop("shop_a", "秘密pw", 0));
+        ASSERT_NO_FATAL_FAILURE(addShop("pp_shop", "秘密pw", 1));
+        conn_ = QString::number(session_->companions().connection());
     }
     QString calls() { return text::fromGbkResult(take_()); }
     QString expressVar(const QString& values) { return "loadexpressvar|" + conn_ + "|" + values + "\n"; }
@@ -41,8 +38,8 @@ class ShippingCommandsTest : public ShippingTest {
 };
 
 TEST_F(ShippingCommandsTest, ShipsEachKindOfOrderAsItsCaseRequires) {
-    ShippingCommands commands(context_->db(), context_->sysutil(), context_->companions(),
-                              context_->systemSettings(), context_->prompts());
+    ShippingCommands commands(session_->db(), session_->sysutil(), session_->companions(),
+                              session_->systemSettings(), prompts_);
     const struct {
         OrderToShip order;
         QString expected;
@@ -80,8 +77,8 @@ TEST_F(ShippingCommandsTest, ShipsEachKindOfOrderAsItsCaseRequires) {
 }
 
 TEST_F(ShippingCommandsTest, ShipsAgainOnlyShippedFirstMarketplaceOrders) {
-    ShippingCommands commands(context_->db(), context_->sysutil(), context_->companions(),
-                              context_->systemSettings(), context_->prompts());
+    ShippingCommands commands(session_->db(), session_->sysutil(), session_->companions(),
+                              session_->systemSettings(), prompts_);
     commands.shipAgain({"31", "0", "3", "T31", "shop_a"});
     EXPECT_EQ(calls(), expressVar("1|5|shop_a|秘密pw|31|T31") + "loadexpress|1\n");
     for (const OrderToShip& order : {OrderToShip{"32", "0", "4", "T32", "shop_a"},

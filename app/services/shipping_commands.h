@@ -14,15 +14,13 @@ class CompanionModules;
 class SysutilLibrary;
 }  // namespace quorvane::library
 
-namespace quorvane::services {
-class Prompts;
-}
-
 namespace quorvane::settings {
 class SystemSettings;
 }
 
-namespace quorvane::shipping {
+namespace quorvane::services {
+
+class Prompts;
 
 // What the ship commands read from the selected row of the order grid.
 struct OrderToShip {
@@ -39,7 +37,7 @@ class ShippingCommands {
     // the system settings give the shipping mode and the default carrier.
     ShippingCommands(db::Database& db, library::SysutilLibrary& sysutil,
                      library::CompanionModules& companions, const settings::SystemSettings& system,
-                     services::Prompts& prompts)
+                     Prompts& prompts)
         : db_(db), sysutil_(sysutil), companions_(companions), system_(system), prompts_(prompts) {}
 
     void ship(const OrderToShip& order);
@@ -51,7 +49,7 @@ class ShippingCommands {
     library::SysutilLibrary& sysutil_;
     library::CompanionModules& companions_;
     const settings::SystemSettings& system_;
-    services::Prompts& prompts_;
+    Prompts& prompts_;
 };
 
-}  // namespace quorvane::shipping
+}  // namespace quorvane::services

@@ -1,11 +1,11 @@
-#include "shipping/shipping_commands.h"
+#include "services/shipping_commands.h"
 
 #include "core/library/companion_modules.h"
 #include "core/settings/settings_text.h"
 #include "db/account_repository.h"
 #include "services/prompts.h"
 
-namespace quorvane::shipping {
+namespace quorvane::services {
 namespace {
 
 constexpr int kFirstMarketplace = 0;
@@ -69,4 +69,4 @@ void ShippingCommands::shipAgain(const OrderToShip& order) {
     companions_.loadExpress(1);
 }
 
-}  // namespace quorvane::shipping
+}  // namespace quorvane::services
