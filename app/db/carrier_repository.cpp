@@ -1,5 +1,7 @@
 #include "db/carrier_repository.h"
 
+#include "db/like_pattern.h"
+
 namespace quorvane::db {
 namespace {
 
@@ -86,12 +88,8 @@ bool CarrierRepository::update(const CarrierRow& c) {
 }
 
 std::optional<QList<CarrierRow>> CarrierRepository::withNamePrefix(const QString& prefix) {
-    QString literal = prefix;
-    literal.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('%'), QLatin1String("\\%"))
-        .replace(QLatin1Char('_'), QLatin1String("\\_"));
-    Query query =
-        db_.run(QStringLiteral("SELECT * FROM `express` where `name` like ?"), {literal + QLatin1Char('%')});
+    Query query = db_.run(QStringLiteral("SELECT * FROM `express` where `name` like ?"),
+                          {likeLiteral(prefix) + QLatin1Char('%')});
     if (!query.ok()) {
         return std::nullopt;
     }

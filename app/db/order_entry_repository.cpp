@@ -63,13 +63,16 @@ InsertResult OrderEntryRepository::insertOrder(const orders::OrderFields& order,
         if (!lock->held()) {
             return result;
         }
-        Query duplicate = run(orders::duplicateCheckStatement(order.tOrder));
-        if (!duplicate.ok()) {
-            return result;
-        }
-        if (duplicate.next()) {
-            result.outcome = SaveOutcome::Duplicate;
-            return result;
+        // Every number of a typed merged value "A|B" is checked on its own.
+        for (const QString& number : orders::orderNumberPieces(order.tOrder)) {
+            const std::optional<bool> stored = holdsOrderNumber(number);
+            if (!stored) {
+                return result;
+            }
+            if (*stored) {
+                result.outcome = SaveOutcome::Duplicate;
+                return result;
+            }
         }
     }
     if (!db_.begin()) {
@@ -126,13 +129,6 @@ std::vector<orders::LineWrite> lineWrites(const orders::OrderDraft& draft) {
 }
 
 // A LIKE pattern that matches the text itself.
-QString likeLiteral(const QString& text) {
-    QString escaped = text;
-    escaped.replace(u'\\', QStringLiteral("\\\\"));
-    escaped.replace(u'%', QStringLiteral("\\%"));
-    escaped.replace(u'_', QStringLiteral("\\_"));
-    return escaped;
-}
 
 }  // namespace
 
@@ -146,11 +142,7 @@ bool OrderEntryRepository::updateDraft(const QString& orderId, const orders::Ord
 }
 
 std::optional<bool> OrderEntryRepository::holdsOrderNumber(const QString& number) {
-    const QString n = likeLiteral(number);
-    Query q = db_.run(QStringLiteral("select `id` from `order` where `t_order` = ? or `t_order` like ? or "
-                                     "`t_order` like ? or `t_order` like ? limit 1"),
-                      {number, n + QStringLiteral("|%"), QStringLiteral("%|") + n,
-                       QStringLiteral("%|") + n + QStringLiteral("|%")});
+    Query q = run(orders::duplicateCheckStatement(number));
     if (!q.ok()) {
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include "core/orders/order_numbers.h"
 #include "core/orders/order_status.h"
 #include "core/time/date_value.h"
+#include "db/like_pattern.h"
 
 namespace quorvane::orders {
 namespace {
@@ -25,9 +26,10 @@ QString searchedColumn(SearchCondition condition) {
     }
 }
 
-// A substring match of the typed text: it stands between two "%".
+// A substring match of the typed text, taken literally: it stands between
+// two "%".
 QString containing(const QString& text) {
-    return QLatin1Char('%') + text + QLatin1Char('%');
+    return QLatin1Char('%') + db::likeLiteral(text) + QLatin1Char('%');
 }
 
 // A text to bind: never the null string, which would be bound as NULL.
@@ -216,9 +218,11 @@ std::vector<Statement> mergeStatements(const QString& survivorId, const QString&
     };
 }
 
-Statement duplicateCheckStatement(const QString& numbers) {
-    return {QStringLiteral("select `order`.`t_order` from `order` where `t_order` like ?"),
-            {QStringLiteral("%") + numbers + QStringLiteral("%")}};
+Statement duplicateCheckStatement(const QString& number) {
+    const QString n = db::likeLiteral(number);
+    return {QStringLiteral("select `order`.`t_order` from `order` where `t_order` = ? or `t_order` like ? or "
+                           "`t_order` like ? or `t_order` like ? limit 1"),
+            {number, n + QStringLiteral("|%"), QStringLiteral("%|") + n, QStringLiteral("%|") + n + QStringLiteral("|%")}};
 }
 
 Statement orderStatement(const QString& orderId) {

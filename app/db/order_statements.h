@@ -69,8 +69,10 @@ std::vector<Statement> mergeStatements(const QString& survivorId, const QString&
 
 // ---- Storing an order ----------------------------------------------------
 
-// The duplicate check: the orders whose t_order contains the number.
-Statement duplicateCheckStatement(const QString& numbers);
+// The duplicate check of one marketplace order number: an order that holds
+// it whole, alone or inside a merged value "A|B" (never as a part of a
+// longer number).
+Statement duplicateCheckStatement(const QString& number);
 // "select * from `order` where `id`=" + id.
 Statement orderStatement(const QString& orderId);
 // The new order row; the status is the order-type index.

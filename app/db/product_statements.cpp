@@ -1,11 +1,13 @@
 #include "db/product_statements.h"
 
+#include "db/like_pattern.h"
+
 namespace quorvane::products {
 
 Statement prefixSearchStatement(ProductColumn column, const QString& text) {
     return {
         QStringLiteral("SELECT * FROM `product` where `") + columnName(column) + QStringLiteral("` like ?"),
-        {text + QStringLiteral("%")}};
+        {db::likeLiteral(text) + QStringLiteral("%")}};
 }
 
 Statement exactLookupStatement(ProductColumn column, const QString& text) {

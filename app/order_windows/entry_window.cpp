@@ -37,9 +37,10 @@ EntryWindow::InsertOutcome EntryWindow::insertOrder() {
     services::Prompts& prompts = context_.prompts();
     switch (result.outcome) {
         case db::SaveOutcome::Duplicate:
+            // The window stays open with everything typed: the operator may
+            // correct the number or keep the data for another order.
             prompts.warning(
                 QStringLiteral("此订单编号已存在，请重新添加(注：一个网店订单号只能添加一个订单)"));
-            close();
             return InsertOutcome::Duplicate;
         case db::SaveOutcome::Stored:
             insertedOrderId_ = result.orderId;

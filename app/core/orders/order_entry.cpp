@@ -66,6 +66,16 @@ bool needsDuplicateCheck(const QString& numbers) {
     return !numbers.trimmed().isEmpty();
 }
 
+QStringList orderNumberPieces(const QString& numbers) {
+    QStringList pieces;
+    for (const QString& piece : numbers.split(u'|')) {
+        if (!piece.trimmed().isEmpty()) {
+            pieces << piece.trimmed();
+        }
+    }
+    return pieces;
+}
+
 ModificationStatusList modificationStatusList(int loadedStatus) {
     ModificationStatusList list;
     if (loadedStatus < 1 || loadedStatus > 8) {

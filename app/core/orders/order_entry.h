@@ -37,6 +37,9 @@ QString withOrderNumber(const QString& box, const QString& answer);
 // The duplicate check: an order whose t_order contains the number. An empty
 // number is no marketplace number at all and is never checked.
 bool needsDuplicateCheck(const QString& numbers);
+// The marketplace order numbers of an order-number box: the pieces of a
+// merged value "A|B", trimmed, empty pieces left out.
+QStringList orderNumberPieces(const QString& numbers);
 
 // ---- Order types and statuses -------------------------------------------
 

@@ -145,6 +145,28 @@ TEST_F(OrderEntryRepositoryTest, TheDuplicateCheckFindsNumbersInsideStoredValues
     EXPECT_EQ(scalar(db_, "select is_free_lock('quorvane.order.insert') as v"), "1");
 }
 
+TEST_F(OrderEntryRepositoryTest, OnlyWholeNumbersAreDuplicates) {
+    for (const char* stored : {"3012345678901234", "900|555_1|777", "12%4"}) {
+        testing::OrderSpec spec;
+        spec.tOrder = stored;
+        testing::insertOrder(db_, spec);
+    }
+    OrderEntryRepository repo(db_);
+    struct Case {
+        const char* typed;
+        SaveOutcome outcome;
+    };
+    // A number inside a longer one, or a part of a merged piece, is a new
+    // order; "%" and "_" are no wildcards.
+    for (const Case& c : {Case{"123456789012", SaveOutcome::Stored}, Case{"3012345678901234", SaveOutcome::Duplicate},
+                          Case{"555_1", SaveOutcome::Duplicate}, Case{"555x1", SaveOutcome::Stored},
+                          Case{"55", SaveOutcome::Stored}, Case{"777", SaveOutcome::Duplicate},
+                          Case{"900", SaveOutcome::Duplicate}, Case{"1234", SaveOutcome::Stored},
+                          Case{"12%4", SaveOutcome::Duplicate}, Case{"888| 777", SaveOutcome::Duplicate}}) {
+        EXPECT_EQ(repo.insertOrder(order(c.typed), {freeLine("a")}).outcome, c.outcome) << c.typed;
+    }
+}
+
 // Two desks save at almost the same moment: desk 甲 first, whose order insert
 // takes a while on the server, desk 乙 a little later with a quick one.
 // Without protection both would pass the duplicate check, and 甲 reading its

@@ -224,12 +224,14 @@ TEST_F(EntryWindowTest, AStoredMarketplaceNumberIsRefusedAndAnEmptyOneIsNot) {
     EXPECT_EQ(window->insertOrder(), EntryWindow::InsertOutcome::Duplicate);
     EXPECT_EQ(prompts_.lastText(), "此订单编号已存在，请重新添加(注：一个网店订单号只能添加一个订单)");
     settle();
-    EXPECT_TRUE(window.isNull());
+    // Nothing typed is lost: the window stays open with its buyer and lines.
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(box(window, "编号框")->text(), "222");
+    EXPECT_EQ(window->draft().lines.size(), 1);
+    EXPECT_FALSE(window->draft().name.isEmpty());
     EXPECT_EQ(count("order"), "1");
-
-    window = openEntry();
-    addFreeLine(window, "杯垫");
-    fillDelivery(window);
+    box(window, "编号框")->clear();
     prompts_.input("333");
     prompts_.input("444");
     button(window, "添加订单号按钮")->click();
