@@ -62,6 +62,9 @@ CompletionResult CompletionCheck::checkCompletedTrades() {
             text::fromGbk(fetchTradeDetail(sysutil, order.loginId, password, order.orderNumber));
         password.fill(QChar(u'\0'));
         password.clear();
+        if (page.isEmpty()) {
+            ++result.unreadable;
+        }
         if (page.contains(kTradeCompleted)) {
             QString now = sysutil.changdate(time::toDateValue(QDateTime::currentDateTime()), 1);
             if (now.isEmpty()) {

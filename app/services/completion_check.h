@@ -47,6 +47,8 @@ struct CompletionResult {
     bool queried = false;
     int found = 0;
     int updated = 0;
+    // Orders whose page request brought nothing back (no host, no answer).
+    int unreadable = 0;
 };
 
 class CompletionCheck {

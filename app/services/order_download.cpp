@@ -142,17 +142,23 @@ void OrderDownload::downloadOrders() {
     if (running_) {
         return;
     }
+    tally_ = {};
     const std::optional<QList<db::DownloadAccount>> stored = db::CaptureRepository(db_).downloadAccounts();
     if (!stored) {
         return;
     }
     std::vector<ShopAccount> accounts;
     for (const db::DownloadAccount& account : *stored) {
+        if (!onlyShop_.isEmpty() && account.loginId != onlyShop_) {
+            continue;
+        }
         accounts.push_back({account.loginId, account.type, account.encipheredPassword});
     }
     running_ = true;
+    tally_.accountsRead = true;
+    tally_.shops = static_cast<int>(accounts.size());
     library::SysutilLibrary& sysutil = sysutil_;
-    QStringList failedShops;
+    QStringList& failedShops = tally_.failedShops;
     for (const ShopAccount& account : accounts) {
         status_(readingShopText(account.loginId));
         if (account.type == kFirstMarketplace) {
@@ -212,7 +218,12 @@ void OrderDownload::downloadOrder(const ShopAccount& shop, const QString& number
     // A number stored alone or inside a merged value is stored already.
     db::OrderEntryRepository repository(db_, lockTimeoutSeconds_);
     const std::optional<bool> stored = repository.holdsOrderNumber(number);
-    if (!stored || *stored) {
+    if (!stored) {
+        ++tally_.failed;
+        return;
+    }
+    if (*stored) {
+        ++tally_.skipped;
         return;
     }
     orders::OrderDraft draft = newDraft(shop);
@@ -225,6 +236,7 @@ void OrderDownload::downloadOrder(const ShopAccount& shop, const QString& number
     order.applyTo(draft, {shop}, orders::entryTypeEntries(), true);
     if (!draft.isFilled()) {
         prompts_.warning(orderFailedMessage(number));
+        ++tally_.failed;
         return;
     }
     store(draft);
@@ -234,6 +246,7 @@ void OrderDownload::store(orders::OrderDraft& draft) {
     if (const std::optional<orders::DraftProblem> problem =
             orders::checkDraft(draft, QStringLiteral("您尚未添加任何产品！"))) {
         prompts_.warning(problem->message);
+        ++tally_.failed;
         return;
     }
     orders::readPictures(draft, sysutil_);
@@ -242,15 +255,18 @@ void OrderDownload::store(orders::OrderDraft& draft) {
         repository.insertDraft(draft, orders::storedPayDate(sysutil_, draft.payDate.date()));
     switch (result.outcome) {
         case db::SaveOutcome::Duplicate:
+            ++tally_.failed;
             prompts_.warning(
                 QStringLiteral("此订单编号已存在，请重新添加(注：一个网店订单号只能添加一个订单)"));
             return;
         case db::SaveOutcome::Stored:
+            ++tally_.stored;
             prompts_.information(QStringLiteral("订单添加成功！"));
             return;
         case db::SaveOutcome::Failed:
             break;
     }
+    ++tally_.failed;
     prompts_.error(QStringLiteral("订单添加失败，请检查数据库连接与插入权限"));
 }
 

@@ -81,6 +81,19 @@ bool isNoOrderNumber(const QString& number);
 
 // ---- The download ---------------------------------------------------------
 
+// What the last run did. accountsRead: the shop accounts could be read;
+// shops: the accounts the run went through; skipped: numbers the database held already;
+// failed: new orders that could not be stored; failedShops: the
+// first-marketplace shops whose list could not be read.
+struct DownloadTally {
+    bool accountsRead = false;
+    int shops = 0;
+    int stored = 0;
+    int skipped = 0;
+    int failed = 0;
+    QStringList failedShops;
+};
+
 class OrderDownload {
   public:
     using StatusSink = std::function<void(const QString& text)>;
@@ -97,6 +110,11 @@ class OrderDownload {
     // is ignored.
     void downloadOrders();
     bool running() const { return running_; }
+    // What the last run of downloadOrders() did.
+    const DownloadTally& lastRun() const { return tally_; }
+    // Restricts the following runs to the shop account with this login;
+    // empty (the default, and the menu's) runs every shop.
+    void restrictToShop(const QString& loginId) { onlyShop_ = loginId; }
 
     // One first-marketplace shop's list page: every new order of it stored
     // (or named in a message). False when the page is not a list (a refused
@@ -123,6 +141,8 @@ class OrderDownload {
     StatusSink status_;
     int lockTimeoutSeconds_ = 10;
     bool running_ = false;
+    QString onlyShop_;
+    DownloadTally tally_;
 };
 
 }  // namespace quorvane::services

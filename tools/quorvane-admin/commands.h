@@ -9,5 +9,7 @@ namespace quorvane::admin {
 int runInit(const QStringList& args);
 int runSpot(const QStringList& args);
 int runSeed(const QStringList& args);
+int runDownload(const QStringList& args);
+int runCheckCompleted(const QStringList& args);
 
 }  // namespace quorvane::admin

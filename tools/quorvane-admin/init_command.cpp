@@ -6,8 +6,8 @@
 
 #include "commands.h"
 #include "core/config/ini_file.h"
-#include "db/database_setup.h"
 #include "core/library/sysutil_library.h"
+#include "db/database_setup.h"
 
 namespace quorvane::admin {
 namespace {

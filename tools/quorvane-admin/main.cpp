@@ -27,7 +27,17 @@ int usage(int code) {
            "      DAYS days up to today (default 60), with operators, shop accounts and\n"
            "      products where they are missing. The same seed (default 1) gives the\n"
            "      same orders. The database password is read from QUORVANE_DB_PASSWORD;\n"
-           "      the seeded operators get the password in QUORVANE_SEED_PASSWORD.\n";
+           "      the seeded operators get the password in QUORVANE_SEED_PASSWORD.\n"
+           "  download --host H [--port P] --user U --database D --operator NAME [--shop LOGIN]\n"
+           "      Downloads the new paid orders of every shop account (or of LOGIN only) as\n"
+           "      the order desk's online download does, storing them for the operator with\n"
+           "      the display name NAME. Prints the progress and the stored, skipped and\n"
+           "      failed counts; exits with 1 when the list of a shop could not be read.\n"
+           "  check-completed --host H [--port P] --user U --database D --operator NAME\n"
+           "      Moves every shipped order whose trade the marketplace shows as completed\n"
+           "      on to its confirmed status, as the order desk's completion check does;\n"
+           "      exits with 1 when the orders or a trade page could not be read.\n"
+           "      Both read the database password from QUORVANE_DB_PASSWORD.\n";
     return code;
 }
 
@@ -50,6 +60,12 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("seed")) {
         return quorvane::admin::runSeed(args);
+    }
+    if (command == QLatin1String("download")) {
+        return quorvane::admin::runDownload(args);
+    }
+    if (command == QLatin1String("check-completed")) {
+        return quorvane::admin::runCheckCompleted(args);
     }
     if (command == QLatin1String("--help") || command == QLatin1String("help")) {
         return usage(0);

@@ -6,9 +6,9 @@
 
 #include "commands.h"
 #include "core/library/module_library.h"
-#include "spot/spot.h"
 #include "core/text/gbk_text.h"
 #include "core/time/date_value.h"
+#include "spot/spot.h"
 
 namespace quorvane::admin {
 namespace {
