@@ -12,6 +12,7 @@
 
 #include "commands.h"
 #include "db/operator_repository.h"
+#include "options.h"
 #include "services/completion_check.h"
 #include "services/order_download.h"
 #include "services/prompts.h"
@@ -45,28 +46,6 @@ class ConsolePrompts : public services::Prompts {
     QString openFileName(const QString&, const QString&) override { return {}; }
 };
 
-struct Options {
-    QHash<QString, QString> values;
-    QString error;
-};
-
-Options parseOptions(const QStringList& args, const QStringList& valueOptions) {
-    Options options;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (!valueOptions.contains(arg)) {
-            options.error = QStringLiteral("unknown option \"%1\"").arg(arg);
-            return options;
-        }
-        if (i + 1 >= args.size()) {
-            options.error = QStringLiteral("%1 needs a value").arg(arg);
-            return options;
-        }
-        options.values.insert(arg, args[++i]);
-    }
-    return options;
-}
-
 const QStringList kConnectionOptions = {"--host", "--port", "--user", "--database", "--operator"};
 
 // The session of one run: connected, with the operator named by --operator
@@ -79,18 +58,9 @@ std::optional<int> openSession(const QString& command, const Options& options, s
         return 2;
     }
     db::ServerParams server;
-    server.host = options.values.value("--host");
-    server.user = options.values.value("--user");
-    server.password = qEnvironmentVariable("QUORVANE_DB_PASSWORD");
-    server.database = options.values.value("--database");
-    const QString portText = options.values.value("--port");
-    if (!portText.isEmpty()) {
-        bool ok = false;
-        server.port = portText.toInt(&ok);
-        if (!ok || server.port <= 0 || server.port > 65535) {
-            err << prefix << "--port must be a number from 1 to 65535\n";
-            return 2;
-        }
+    if (const std::optional<QString> problem = readServer(options, server)) {
+        err << prefix << *problem << "\n";
+        return 2;
     }
     const QString operatorName = options.values.value("--operator");
     QStringList missing;

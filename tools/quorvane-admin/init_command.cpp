@@ -8,36 +8,10 @@
 #include "core/config/ini_file.h"
 #include "core/library/sysutil_library.h"
 #include "db/database_setup.h"
+#include "options.h"
 
 namespace quorvane::admin {
 namespace {
-
-struct Options {
-    QHash<QString, QString> values;
-    QStringList flags;
-    QString error;
-};
-
-Options parseOptions(const QStringList& args, const QStringList& valueOptions,
-                     const QStringList& flagOptions) {
-    Options options;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (flagOptions.contains(arg)) {
-            options.flags << arg;
-        } else if (valueOptions.contains(arg)) {
-            if (i + 1 >= args.size()) {
-                options.error = QStringLiteral("%1 needs a value").arg(arg);
-                return options;
-            }
-            options.values.insert(arg, args[++i]);
-        } else {
-            options.error = QStringLiteral("unknown option \"%1\"").arg(arg);
-            return options;
-        }
-    }
-    return options;
-}
 
 QString env(const char* name) {
     return qEnvironmentVariable(name);
@@ -96,18 +70,9 @@ int runInit(const QStringList& args) {
     }
 
     db::ServerParams server;
-    server.host = options.values.value("--host");
-    server.user = options.values.value("--user");
-    server.password = env("QUORVANE_DB_PASSWORD");
-    server.database = options.values.value("--database");
-    const QString portText = options.values.value("--port");
-    if (!portText.isEmpty()) {
-        bool ok = false;
-        server.port = portText.toInt(&ok);
-        if (!ok || server.port <= 0 || server.port > 65535) {
-            err << "quorvane-admin init: --port must be a number from 1 to 65535\n";
-            return 2;
-        }
+    if (const std::optional<QString> problem = readServer(options, server)) {
+        err << "quorvane-admin init: " << *problem << "\n";
+        return 2;
     }
     db::NewOperator op{options.values.value("--admin-login"), env("QUORVANE_ADMIN_PASSWORD"),
                        options.values.value("--admin-name")};

@@ -26,6 +26,7 @@
 #include "db/operator_repository.h"
 #include "db/password_digest.h"
 #include "db/seed_repository.h"
+#include "options.h"
 
 namespace quorvane::admin {
 namespace {
@@ -143,28 +144,6 @@ QByteArray variantPicture(int index) {
 
 QVariant nullText() {
     return QVariant(QMetaType(QMetaType::QString));
-}
-
-struct Options {
-    QHash<QString, QString> values;
-    QString error;
-};
-
-Options parseOptions(const QStringList& args, const QStringList& valueOptions) {
-    Options options;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (!valueOptions.contains(args[i])) {
-            options.error = QStringLiteral("unknown option \"%1\"").arg(args[i]);
-            return options;
-        }
-        if (i + 1 >= args.size()) {
-            options.error = QStringLiteral("%1 needs a value").arg(args[i]);
-            return options;
-        }
-        options.values.insert(args[i], args[i + 1]);
-        ++i;
-    }
-    return options;
 }
 
 struct Account {
@@ -487,10 +466,10 @@ int runSeed(const QStringList& args) {
         return 2;
     }
     db::ServerParams server;
-    server.host = options.values.value("--host");
-    server.user = options.values.value("--user");
-    server.password = qEnvironmentVariable("QUORVANE_DB_PASSWORD");
-    server.database = options.values.value("--database");
+    if (const std::optional<QString> problem = readServer(options, server)) {
+        err << "quorvane-admin seed: " << *problem << "\n";
+        return 2;
+    }
     QStringList missing;
     for (const char* required : {"--host", "--user", "--database", "--orders"}) {
         if (options.values.value(QString::fromLatin1(required)).isEmpty()) {
@@ -516,16 +495,14 @@ int runSeed(const QStringList& args) {
         }
         return true;
     };
-    qint64 port = 0;
     qint64 orders = 0;
     qint64 seed = 0;
     qint64 days = 0;
-    if (!number("--port", 0, 1, 65535, port) || !number("--orders", 0, 0, 10'000'000, orders) ||
+    if (!number("--orders", 0, 0, 10'000'000, orders) ||
         !number("--seed", 1, 0, std::numeric_limits<qint64>::max(), seed) ||
         !number("--days", 60, 1, 3650, days)) {
         return 2;
     }
-    server.port = static_cast<int>(port);
     QDate today = QDate::currentDate();
     if (options.values.contains("--today")) {
         today = QDate::fromString(options.values.value("--today"), Qt::ISODate);
