@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "sysutil/sysutil.h"
 #include "core/text/gbk_text.h"
+#include "sysutil/sysutil.h"
 
 namespace {
 

@@ -222,7 +222,8 @@ Statement duplicateCheckStatement(const QString& number) {
     const QString n = db::likeLiteral(number);
     return {QStringLiteral("select `order`.`t_order` from `order` where `t_order` = ? or `t_order` like ? or "
                            "`t_order` like ? or `t_order` like ? limit 1"),
-            {number, n + QStringLiteral("|%"), QStringLiteral("%|") + n, QStringLiteral("%|") + n + QStringLiteral("|%")}};
+            {number, n + QStringLiteral("|%"), QStringLiteral("%|") + n,
+             QStringLiteral("%|") + n + QStringLiteral("|%")}};
 }
 
 Statement orderStatement(const QString& orderId) {

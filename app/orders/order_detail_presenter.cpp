@@ -4,9 +4,9 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
+#include "core/orders/order_numbers.h"
 #include "ui/builtin_pictures.h"
 #include "ui/grid_columns.h"
-#include "core/orders/order_numbers.h"
 #include "ui/picture_box.h"
 
 namespace quorvane::orders {

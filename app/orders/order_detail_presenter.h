@@ -12,9 +12,9 @@
 
 #include <functional>
 
-#include "ui/app_context.h"
 #include "db/order_repository.h"
 #include "orders/line_grid_model.h"
+#include "ui/app_context.h"
 
 namespace quorvane::orders {
 

@@ -13,11 +13,11 @@
 #include <functional>
 #include <memory>
 
-#include "ui/app_context.h"
+#include "core/orders/order_search.h"
 #include "db/order_repository.h"
 #include "orders/order_filter_bar.h"
 #include "orders/order_list_model.h"
-#include "core/orders/order_search.h"
+#include "ui/app_context.h"
 #include "ui/row_height.h"
 
 namespace quorvane::orders {

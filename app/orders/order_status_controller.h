@@ -9,9 +9,9 @@
 
 #include <functional>
 
-#include "ui/app_context.h"
 #include "db/order_repository.h"
 #include "orders/order_menus.h"
+#include "ui/app_context.h"
 
 namespace quorvane::orders {
 

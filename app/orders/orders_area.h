@@ -8,11 +8,11 @@
 #include <functional>
 #include <memory>
 
-#include "ui/app_context.h"
 #include "orders/order_detail_presenter.h"
 #include "orders/order_list_presenter.h"
 #include "orders/order_menus.h"
 #include "orders/order_status_controller.h"
+#include "ui/app_context.h"
 
 namespace quorvane::orders {
 

@@ -18,12 +18,12 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "shell/exit_confirmation.h"
-#include "shell/login_window.h"
+#include "core/text/gbk_text.h"
 #include "settings/operator_window.h"
 #include "settings/settings_window.h"
+#include "shell/exit_confirmation.h"
+#include "shell/login_window.h"
 #include "shell/shell.h"
-#include "core/text/gbk_text.h"
 #include "ui/app_context.h"
 
 namespace quorvane::shell {

@@ -5,8 +5,8 @@
 #include <QString>
 
 #include "core/config/ini_file.h"
-#include "db/database.h"
 #include "core/library/sysutil_library.h"
+#include "db/database.h"
 
 namespace quorvane::shell {
 

@@ -7,8 +7,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "shipping/carrier_edit_window.h"
 #include "db/carrier_repository.h"
+#include "shipping/carrier_edit_window.h"
 #include "shipping/record_grid.h"
 #include "ui/app_context.h"
 #include "ui/table_items.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/session/login_text.h"
-#include "support/qt_printers.h"
 #include "core/text/gbk_text.h"
+#include "support/qt_printers.h"
 
 namespace quorvane::session {
 namespace {

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "core/config/ini_file.h"
+#include "core/library/sysutil_library.h"
 #include "db/database.h"
 #include "db/password_digest.h"
-#include "core/library/sysutil_library.h"
 #include "support/scratch_database.h"
 #include "support/test_environment.h"
 

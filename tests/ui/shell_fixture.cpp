@@ -3,8 +3,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "db/password_digest.h"
 #include "core/session/login_text.h"
+#include "db/password_digest.h"
 #include "shell/login_window.h"
 #include "support/test_environment.h"
 

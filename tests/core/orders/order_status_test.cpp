@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/orders/order_status.h"
-#include "support/qt_printers.h"
 #include "core/text/gbk_text.h"
+#include "support/qt_printers.h"
 
 namespace quorvane::orders {
 namespace {

@@ -158,11 +158,12 @@ TEST_F(OrderEntryRepositoryTest, OnlyWholeNumbersAreDuplicates) {
     };
     // A number inside a longer one, or a part of a merged piece, is a new
     // order; "%" and "_" are no wildcards.
-    for (const Case& c : {Case{"123456789012", SaveOutcome::Stored}, Case{"3012345678901234", SaveOutcome::Duplicate},
-                          Case{"555_1", SaveOutcome::Duplicate}, Case{"555x1", SaveOutcome::Stored},
-                          Case{"55", SaveOutcome::Stored}, Case{"777", SaveOutcome::Duplicate},
-                          Case{"900", SaveOutcome::Duplicate}, Case{"1234", SaveOutcome::Stored},
-                          Case{"12%4", SaveOutcome::Duplicate}, Case{"888| 777", SaveOutcome::Duplicate}}) {
+    for (const Case& c :
+         {Case{"123456789012", SaveOutcome::Stored}, Case{"3012345678901234", SaveOutcome::Duplicate},
+          Case{"555_1", SaveOutcome::Duplicate}, Case{"555x1", SaveOutcome::Stored},
+          Case{"55", SaveOutcome::Stored}, Case{"777", SaveOutcome::Duplicate},
+          Case{"900", SaveOutcome::Duplicate}, Case{"1234", SaveOutcome::Stored},
+          Case{"12%4", SaveOutcome::Duplicate}, Case{"888| 777", SaveOutcome::Duplicate}}) {
         EXPECT_EQ(repo.insertOrder(order(c.typed), {freeLine("a")}).outcome, c.outcome) << c.typed;
     }
 }

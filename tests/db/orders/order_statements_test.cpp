@@ -145,8 +145,9 @@ TEST(OrderLines, TwoHalfStatementsBindTheOrderTwice) {
 
 TEST(OrderEntryStatements, KeepTheirFragmentsAndBindTheValues) {
     const Statement check = duplicateCheckStatement("222");
-    EXPECT_EQ(check.sql, "select `order`.`t_order` from `order` where `t_order` = ? or `t_order` like ? or "
-                         "`t_order` like ? or `t_order` like ? limit 1");
+    EXPECT_EQ(check.sql,
+              "select `order`.`t_order` from `order` where `t_order` = ? or `t_order` like ? or "
+              "`t_order` like ? or `t_order` like ? limit 1");
     EXPECT_EQ(check.values, (QVariantList{"222", "222|%", "%|222", "%|222|%"}));
     EXPECT_EQ(duplicateCheckStatement("a_%").values[1], "a\\_\\%|%");
 

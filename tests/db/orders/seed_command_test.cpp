@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "db/database.h"
 #include "core/library/module_library.h"
 #include "core/library/sysutil_library.h"
+#include "db/database.h"
 #include "support/order_fixture.h"
 #include "support/scratch_database.h"
 #include "support/test_environment.h"

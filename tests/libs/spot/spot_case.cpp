@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_environment.h"
 #include "core/time/date_value.h"
+#include "support/test_environment.h"
 
 namespace quorvane::testing {
 QString unescaped(const QString& value) {

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "core/text/gbk_text.h"
 #include "spot/spot.h"
 #include "spot_case.h"
 #include "support/test_environment.h"
-#include "core/text/gbk_text.h"
 
 namespace quorvane::testing {
 namespace {

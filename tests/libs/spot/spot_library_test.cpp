@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/gbk_text.h"
 #include "spot_case.h"
 #include "support/test_environment.h"
-#include "core/text/gbk_text.h"
 
 namespace quorvane::testing {
 namespace {

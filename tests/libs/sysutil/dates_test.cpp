@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
+#include "core/time/date_value.h"
 #include "gbk_fixture.h"
 #include "sysutil/sysutil.h"
-#include "core/time/date_value.h"
 
 namespace quorvane::testing {
 namespace {

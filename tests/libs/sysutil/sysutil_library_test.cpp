@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "gbk_fixture.h"
-#include "http_fixture.h"
 #include "core/library/module_library.h"
 #include "core/library/sysutil_library.h"
 #include "core/net/service_hosts.h"
+#include "gbk_fixture.h"
+#include "http_fixture.h"
 #include "support/fake_web_server.h"
 
 namespace quorvane::testing {

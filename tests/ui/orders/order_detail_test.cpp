@@ -6,9 +6,9 @@
 #include <QImage>
 #include <QTest>
 
-#include "ui/builtin_pictures.h"
 #include "orders_area_fixture.h"
 #include "support/test_pictures.h"
+#include "ui/builtin_pictures.h"
 
 namespace quorvane::testing {
 namespace {

@@ -12,9 +12,9 @@
 #include <QTest>
 
 #include "../shell_fixture.h"
-#include "shipping/carrier_window.h"
 #include "orders/orders_area.h"
 #include "shell/main_window.h"
+#include "shipping/carrier_window.h"
 #include "shipping/shipment_window.h"
 #include "support/order_fixture.h"
 #include "type_text.h"

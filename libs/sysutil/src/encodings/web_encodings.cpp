@@ -1,8 +1,8 @@
 #include "web_encodings.h"
 
 #include "common/export.h"
-#include "common/hex.h"
 #include "common/gbk.h"
+#include "common/hex.h"
 #include "common/result_slot.h"
 
 namespace sysutil {
