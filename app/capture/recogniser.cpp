@@ -138,7 +138,13 @@ void Recogniser::recogniseButton(RecognitionForm& form) {
     }
     // Copied text arrives with the platform's line ends; the recognition
     // library reads lines ending in CR LF.
-    recognise(form, kCopiedText, withCrLf(copied));
+    const RecognisedOrder order = read(kCopiedText, withCrLf(copied));
+    if (order.isEmpty()) {
+        // Something else was copied: say so instead of doing nothing.
+        form.prompts().warning(noTradePageMessage());
+        return;
+    }
+    apply(form, order);
 }
 
 void Recogniser::recognise(RecognitionForm& form, int formCode, const QString& page) {
@@ -267,6 +273,11 @@ BrowserCallback Recogniser::browserCallback() {
 SecondMarketplaceCallback Recogniser::secondMarketplaceCallback(WindowKind kind) {
     return kind == WindowKind::Entry ? &quorvaneEntrySecondMarketplacePage
                                      : &quorvaneModificationSecondMarketplacePage;
+}
+
+QString noTradePageMessage() {
+    return QStringLiteral(
+        "剪贴板中的内容不是网店的订单页面，无法识别！请在网店的订单详情页面全选并复制后再试。");
 }
 
 }  // namespace quorvane::capture

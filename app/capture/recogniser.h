@@ -93,4 +93,8 @@ class Recogniser {
     std::set<const RecognitionForm*> busy_;
 };
 
+// The warning of the recognise button when the clipboard holds text that is
+// no trade page of either marketplace.
+QString noTradePageMessage();
+
 }  // namespace quorvane::capture

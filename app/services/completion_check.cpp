@@ -26,6 +26,12 @@ int completedStatus(int status) {
     return status == 3 || status == 4 ? status + 2 : status;
 }
 
+QString unreadableNote(int unreadable) {
+    return QStringLiteral(
+               "其中 %1 条订单的网店页面未能读取（网络不通或网店没有回应），这些订单未能检测，请稍后重新检测")
+        .arg(unreadable);
+}
+
 QString completionSummary(int found, int updated) {
     return QStringLiteral("共找到 ") + QString::number(found) + QStringLiteral(" 条订单，已更新 ") +
            QString::number(updated) + QStringLiteral(" 条");
@@ -84,7 +90,14 @@ CompletionResult CompletionCheck::checkCompletedTrades() {
         progress_.finish();
     }
     running_ = false;
-    prompts_.information(completionSummary(result.found, result.updated));
+    if (result.unreadable == 0) {
+        prompts_.information(completionSummary(result.found, result.updated));
+    } else {
+        // Orders whose page never came back were not checked: saying only
+        // "已更新 0 条" would read as if none had been completed.
+        prompts_.warning(completionSummary(result.found, result.updated) + QStringLiteral("\r\n") +
+                         unreadableNote(result.unreadable));
+    }
     return result;
 }
 

@@ -33,6 +33,8 @@ int completedStatus(int status);
 
 // "共找到 " + found + " 条订单，已更新 " + updated + " 条"
 QString completionSummary(int found, int updated);
+// Added to the summary when the pages of some orders could not be read.
+QString unreadableNote(int unreadable);
 
 struct CompletionProgress {
     // The run has `count` orders (called only when there is at least one):

@@ -190,9 +190,13 @@ bool FirstRunWindow::serverFieldsComplete() const {
 }
 
 void FirstRunWindow::initialise() {
-    if (!serverFieldsComplete() || adminLogin_->text().isEmpty() || adminPassword_->text().isEmpty() ||
-        adminName_->text().isEmpty()) {
+    if (!serverFieldsComplete()) {
         context_.prompts().warning(QStringLiteral("请完整输入服务器相关信息！"), true);
+        return;
+    }
+    // The server is named in full: what is missing is the administrator.
+    if (adminLogin_->text().isEmpty() || adminPassword_->text().isEmpty() || adminName_->text().isEmpty()) {
+        context_.prompts().warning(QStringLiteral("请完整输入管理员帐号、密码和姓名！"), true);
         return;
     }
     // The user columns hold 50 bytes of login and 50 characters of name in GBK.

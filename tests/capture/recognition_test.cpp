@@ -56,6 +56,14 @@ TEST_F(Recognition, CopiedPaidFirstMarketplacePageFillsTheForm) {
     EXPECT_EQ(form->texts[FormField::Notes], "急，周末也可以送货\r\n急，周末也可以送货");
 }
 
+TEST_F(Recognition, CopiedTextThatIsNoTradePageIsNamedAndChangesNothing) {
+    auto form = makeForm(WindowKind::Entry);
+    QGuiApplication::clipboard()->setText(QStringLiteral("会议记录：周一上午九点开会"));
+    recogniser_->recogniseButton(*form);
+    EXPECT_EQ(prompts_.texts(), QStringList{capture::noTradePageMessage()});
+    EXPECT_FALSE(capture::Recogniser::isFilled(*form));
+}
+
 TEST_F(Recognition, CashOnDeliveryPutsTheAmountToCollectIntoTheNotes) {
     auto form = makeForm(WindowKind::Entry);
     form->texts[FormField::Notes] = QStringLiteral("旧备注");

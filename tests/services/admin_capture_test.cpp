@@ -182,7 +182,7 @@ TEST_F(AdminCaptureTest, CheckCompletedFailsWhenTheMarketplaceGivesNoPage) {
     const RunResult run = runAdmin({"check-completed", "--operator", kOperator});
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.out.contains("共找到 1 条订单，已更新 0 条")) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains("共找到 1 条订单，已更新 0 条")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("no page for 1 of 1 orders")) << run.err.toStdString();
     EXPECT_EQ(orderField(order, "status"), "3");
 }

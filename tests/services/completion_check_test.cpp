@@ -91,6 +91,19 @@ TEST_F(CompletionCheckTest, CompletedTradesOfShippedOrdersMoveOnWithTheirConfirm
     EXPECT_EQ(prompts_.texts(), QStringList{"共找到 2 条订单，已更新 0 条"});
 }
 
+TEST_F(CompletionCheckTest, OrdersWhosePageCannotBeReadAreNotReportedAsChecked) {
+    const QString shipped = order("720000000001", 3);
+    // No trade host: no page can be fetched.
+    ScopedEnv noTrade("QUORVANE_HOST_TRADE", "");
+    check_->checkCompletedTrades();
+    ASSERT_EQ(prompts_.messages().size(), 1);
+    EXPECT_EQ(prompts_.messages().first().icon, services::MessageIcon::Warning);
+    EXPECT_EQ(prompts_.lastText(),
+              "共找到 1 条订单，已更新 0 条\r\n其中 1 条订单的网店页面未能读取（网络不通或网店没有回应），"
+              "这些订单未能检测，请稍后重新检测");
+    EXPECT_EQ(scalar(db_, "select status as v from `order` where id=?", {shipped}), "3");
+}
+
 TEST_F(CompletionCheckTest, WithoutShippedOrdersOnlyTheSummaryShows) {
     order("710000000001", 1);
     order("710000000002", 3, "1");

@@ -238,8 +238,14 @@ TEST_F(FirstRunTest, IncompleteFieldsAreRefusedAndTheAdministratorCanStillBeAdde
     Form form{fresh.serverParams(), fresh.name(), false, "boss", {}, "老板", false, false};
     whenModal<FirstRunWindow>([this, &form](FirstRunWindow* w) {
         fill(w, form);
+        // What is missing is named: the server, then the administrator.
+        const QString host = w->findChild<QLineEdit*>("编辑框1")->text();
+        w->findChild<QLineEdit*>("编辑框1")->clear();
         clickOk(w);
         EXPECT_EQ(prompts_.lastText(), "请完整输入服务器相关信息！");
+        w->findChild<QLineEdit*>("编辑框1")->setText(host);
+        clickOk(w);
+        EXPECT_EQ(prompts_.lastText(), "请完整输入管理员帐号、密码和姓名！");
         EXPECT_TRUE(w->isVisible());
         // The tables exist now, still without any operator: the next try initialises.
         w->findChild<QLineEdit*>("编辑框6")->setText("pw");
