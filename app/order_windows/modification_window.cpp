@@ -1,5 +1,7 @@
 #include "order_windows/modification_window.h"
 
+#include <algorithm>
+
 #include "core/orders/order_numbers.h"
 #include "core/orders/order_status.h"
 
@@ -60,20 +62,7 @@ bool ModificationWindow::load() {
         lookup().setSuppressed(false);
         return false;
     }
-    int number = 0;
-    for (const db::StoredLine& line : *lines) {
-        const GridCells cells{QString::number(++number),
-                              line.name,
-                              line.size,
-                              line.colour,
-                              line.price,
-                              line.amount,
-                              line.cheap,
-                              line.total};
-        appendLine(cells, line.pid, line.psid);
-        lists_.storedLineIds << line.id;
-        storedProductIds_.insert(line.id, line.pid);
-    }
+    setDraftLines(db::OrderEntryRepository::draftLines(*lines));
     {
         const QSignalBlocker quiet(specBox_);
         specBox_->clear();
@@ -94,28 +83,34 @@ void ModificationWindow::lineAdded() {
     lookup().clearCurrentProduct();
 }
 
+int ModificationWindow::storedLineCount() const {
+    const QList<DraftLine>& lines = lineModel().lines();
+    return static_cast<int>(
+        std::count_if(lines.begin(), lines.end(), [](const DraftLine& line) { return line.isStored(); }));
+}
+
 bool ModificationWindow::removeLine(int row) {
-    if (row >= storedLineCount()) {
+    const DraftLine line = lineModel().line(row);
+    if (!line.isStored()) {
         removeRow(row);
         return true;
     }
     // A stored line is deleted at once; it stays listed when that fails.
-    const QString lineId = lists_.storedLineIds[row];
-    if (!repository_.deleteLine(lineId)) {
+    if (!repository_.deleteLine(line.storedLineId)) {
         context_.prompts().error(QStringLiteral("删除产品失败，请检查数据库连接！"));
         return false;
     }
     removeRow(row);
-    lists_.storedLineIds.removeAt(row);
     context_.prompts().information(QStringLiteral("删除产品成功！！"));
     return true;
 }
 
 std::optional<QByteArray> ModificationWindow::storedPicture(int row) {
-    if (row >= storedLineCount()) {
+    const DraftLine line = lineModel().line(row);
+    if (!line.isStored()) {
         return std::nullopt;
     }
-    return repository_.storedPicture(lists_.storedLineIds[row]);
+    return repository_.storedPicture(line.storedLineId);
 }
 
 bool ModificationWindow::save() {
@@ -126,12 +121,6 @@ bool ModificationWindow::save() {
     saving_ = true;
     setEnabled(false);
     const int status = savedStatus(loadedStatus_, eightEntries_, orderTypeBox_->currentIndex());
-    for (DraftLine& line : order.lines) {
-        // A stored catalogue line that is free text now leaves the catalogue.
-        if (line.isStored()) {
-            line.storedProductId = storedProductIds_.value(line.storedLineId, QStringLiteral("0"));
-        }
-    }
     readPictures(order);
     const bool stored = repository_.updateDraft(orderId_, order, payDateText(), status);
     setEnabled(true);

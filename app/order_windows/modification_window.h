@@ -3,8 +3,6 @@
 // line that is deleted is deleted at once.
 #pragma once
 
-#include <QHash>
-
 #include "db/order_entry_repository.h"
 #include "order_windows/order_form_window.h"
 
@@ -26,7 +24,7 @@ class ModificationWindow : public OrderFormWindow {
 
     const QString& orderId() const { return orderId_; }
     // The lines stored when the window opened that are still listed.
-    int storedLineCount() const { return static_cast<int>(lists_.storedLineIds.size()); }
+    int storedLineCount() const;
     // The status the order had when it was loaded.
     int loadedStatus() const { return loadedStatus_; }
 
@@ -41,8 +39,6 @@ class ModificationWindow : public OrderFormWindow {
     db::OrderEntryRepository repository_;
     int loadedStatus_ = 0;
     bool eightEntries_ = true;
-    // The product id each stored line had when it was loaded, by line id.
-    QHash<QString, QString> storedProductIds_;
     bool saving_ = false;
 };
 

@@ -1,7 +1,7 @@
 // What the order entry window "添加新订单..." and the order modification window
 // "修改订单..." share: their controls (named with the prefix 添加订单 or
 // 修改订单), the shop-account and operator boxes, the line editor with its
-// catalogue lookup, the lines grid with LineLists, the pictures of free-text
+// catalogue lookup, the lines grid over the draft's lines, the pictures of free-text
 // lines, and the checks that run before an order is stored.
 //
 // The windows are top-level windows that delete themselves when closed.
@@ -24,7 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QWidget>
 
@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "core/orders/order_entry.h"
+#include "order_windows/draft_line_model.h"
 #include "products/product_lookup.h"
 #include "ui/app_context.h"
 
@@ -45,18 +46,6 @@ class WidgetForm;
 }  // namespace quorvane::capture
 
 namespace quorvane::orders {
-
-// The lists kept in step with the rows of the lines grid (entry n belongs to
-// row n): the product id ("0" for a free-text line), the variant id ("0" for
-// none) and the picture source (empty, a file path, or an address beginning
-// with "http"); in the modification window also the stored line id of each
-// line that was stored when the window opened (rows 0 to count − 1).
-struct LineLists {
-    QStringList productIds;
-    QStringList variantIds;
-    QStringList pictureSources;
-    QStringList storedLineIds;
-};
 
 // The quantity spinner 调节器1: an up and a down arrow.
 class QuantitySpinner : public QWidget {
@@ -121,7 +110,8 @@ class OrderFormWindow : public QWidget {
     void setDraftLines(const QList<DraftLine>& lines);
 
     // ---- The line editor ---------------------------------------------------
-    const LineLists& lineLists() const { return lists_; }
+    // The lines of the grid, each with its ids and picture source.
+    const DraftLineModel& lineModel() const { return *lines_; }
     products::ProductLookup& lookup() { return *lookup_; }
     // The row being edited ("修改产品"), -1 outside edit mode.
     int editedRow() const { return editedRow_; }
@@ -140,7 +130,7 @@ class OrderFormWindow : public QWidget {
     // The add-number button.
     void addOrderNumber();
 
-    QTableWidget* linesGrid() const { return grid_; }
+    QTableView* linesGrid() const { return grid_; }
     QMenu* lineMenu() const { return lineMenu_; }
 
     // A colour value (blue-green-red) as a colour.
@@ -161,7 +151,7 @@ class OrderFormWindow : public QWidget {
     // The stored picture of a row, for the modification window's stored lines.
     virtual std::optional<QByteArray> storedPicture(int /*row*/) { return std::nullopt; }
 
-    // Removes a grid row and its LineLists entries (not the stored line id).
+    // Removes a grid row with its line.
     void removeRow(int row);
     // The editor back to empty: product boxes, price, discount and amount
     // emptied, quantity 1, spec and colour editable and empty, no picture.
@@ -185,7 +175,7 @@ class OrderFormWindow : public QWidget {
     AppContext& context_;
     Kind kind_;
     std::function<void()> clearDetailPane_;
-    LineLists lists_;
+    DraftLineModel* lines_;
     int editedRow_ = -1;
     QString pendingPicture_;
     QStringList encipheredPasswords_;
@@ -223,7 +213,7 @@ class OrderFormWindow : public QWidget {
     QLabel* pictureBox_;          // 图片框
     QPushButton* pictureButton_;  // 图片按钮
     QPushButton* addButton_;      // 加入按钮
-    QTableWidget* grid_;          // 表格
+    QTableView* grid_;            // 表格
     QListWidget* picker_;         // 列表框1
     QPushButton* confirmButton_;
     QPushButton* cancelButton_;
@@ -237,8 +227,8 @@ class OrderFormWindow : public QWidget {
     void fillLists();
     void updateAmountDue();
     void showPictureSource(const QString& source);
-    void setRowCells(int row, const GridCells& cells);
-    void renumber();
+    // The row of the grid's current cell, -1 without one.
+    int currentRow() const;
     // Names a line cell problem: message, focus on the editor's box.
     bool refuseCells(const GridCells& cells, bool catalogue);
 };
