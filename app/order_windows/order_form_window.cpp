@@ -70,12 +70,19 @@ QColor OrderFormWindow::colourOf(int value) {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-OrderFormWindow::OrderFormWindow(AppContext& context, Kind kind, std::function<void()> clearDetailPane,
-                                 QWidget* parent)
+bool OrderFormRole::removeLine(OrderFormWindow& form, int row) {
+    form.removeRow(row);
+    return true;
+}
+
+OrderFormWindow::OrderFormWindow(AppContext& context, std::unique_ptr<OrderFormRole> role,
+                                 std::function<void()> clearDetailPane, QWidget* parent)
     : QWidget(parent, Qt::Window),
       context_(context),
-      kind_(kind),
+      role_(std::move(role)),
+      kind_(role_->kind()),
       clearDetailPane_(std::move(clearDetailPane)) {
+    const Kind kind = kind_;
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(kind == Kind::Entry ? QStringLiteral("添加新订单") : QStringLiteral("修改订单"));
     setWindowTitle(kind == Kind::Entry ? QStringLiteral("添加新订单...") : QStringLiteral("修改订单..."));
@@ -96,6 +103,10 @@ OrderFormWindow::OrderFormWindow(AppContext& context, Kind kind, std::function<v
     recognitionForm_ =
         std::make_unique<capture::WidgetForm>(*this, kind, context_.prompts(), std::move(hooks));
     connect(recognise_, &QPushButton::clicked, this, &OrderFormWindow::recogniseButton);
+    connect(orderTypeBox_, &QComboBox::currentIndexChanged, this,
+            [this](int entry) { setOrderTypeColour(colourOf(orderTypeColour(entry))); });
+    connect(confirmButton_, &QPushButton::clicked, this, [this] { role_->confirm(*this); });
+    role_->attach(*this);
 }
 
 OrderFormWindow::~OrderFormWindow() = default;
@@ -437,7 +448,7 @@ bool OrderFormWindow::refuseCells(const GridCells& cells, bool catalogue) {
 
 void OrderFormWindow::addOrChangeLine() {
     if (productNameBox_->text().isEmpty()) {
-        context_.prompts().information(emptyNameMessage());
+        context_.prompts().information(role_->emptyNameMessage());
         productNameBox_->setFocus();
         return;
     }
@@ -463,7 +474,7 @@ void OrderFormWindow::addOrChangeLine() {
         // A picture chosen before the line was added belongs to it.
         line.pictureSource = pendingPicture_;
         lines_->appendLine(std::move(line));
-        lineAdded();
+        role_->lineAdded(*this);
     } else {
         DraftLine line = lines_->line(editedRow_);
         line.cells = cells;
@@ -510,7 +521,7 @@ void OrderFormWindow::editLine(int row) {
     const QString& source = line.pictureSource;
     if (!source.isEmpty()) {
         showPictureSource(source);
-    } else if (const std::optional<QByteArray> stored = storedPicture(row)) {
+    } else if (const std::optional<QByteArray> stored = role_->storedPicture(line)) {
         if (stored->isEmpty() || !showPictureBytes(pictureBox_, *stored)) {
             showImage(pictureBox_, noPictureImage());
         }
@@ -529,11 +540,6 @@ void OrderFormWindow::removeRow(int row) {
     }
 }
 
-bool OrderFormWindow::removeLine(int row) {
-    removeRow(row);
-    return true;
-}
-
 void OrderFormWindow::deleteLine(int row) {
     if (!lines_->hasRow(row)) {
         return;
@@ -542,7 +548,7 @@ void OrderFormWindow::deleteLine(int row) {
                                      services::MessageIcon::Warning)) {
         return;
     }
-    removeLine(row);
+    role_->removeLine(*this, row);
 }
 
 void OrderFormWindow::choosePicture() {
@@ -562,12 +568,8 @@ void OrderFormWindow::choosePicture() {
     showPictureSource(path);
 }
 
-QByteArray OrderFormWindow::pictureBytes(const QString& source) {
-    return orders::pictureBytes(context_.sysutil(), source);
-}
-
 void OrderFormWindow::showPictureSource(const QString& source) {
-    const QByteArray bytes = pictureBytes(source);
+    const QByteArray bytes = pictureBytes(context_.sysutil(), source);
     if (bytes.isEmpty() || !showPictureBytes(pictureBox_, bytes)) {
         showImage(pictureBox_, noPictureImage());
     }
@@ -649,6 +651,48 @@ void OrderFormWindow::finishSave() {
         clearDetailPane_();
     }
     close();
+}
+
+void OrderFormWindow::showOrderFields(const OrderDraft& order) {
+    if (order.payDate.isValid()) {
+        dateBox_->setDate(order.payDate.date());
+    }
+    selectText(sourceBox_, order.account);
+    selectText(operatorBox_, order.service);
+    userBox_->setText(order.user);
+    numberBox_->setText(order.tOrder);
+    nameBox_->setText(order.name);
+    telBox_->setText(order.tel);
+    mobileBox_->setText(order.mobile);
+    zipBox_->setText(order.zip);
+    addressBox_->setText(order.address);
+    notesBox_->setPlainText(order.notes);
+}
+
+void OrderFormWindow::setOrderTypeEntries(const QStringList& entries, int selected) {
+    {
+        const QSignalBlocker quiet(orderTypeBox_);
+        orderTypeBox_->clear();
+        orderTypeBox_->addItems(entries);
+        orderTypeBox_->setCurrentIndex(-1);
+    }
+    // Selecting the entry paints the box.
+    orderTypeBox_->setCurrentIndex(selected);
+}
+
+int OrderFormWindow::orderTypeEntry() const {
+    return orderTypeBox_->currentIndex();
+}
+
+void OrderFormWindow::clearLineChoices() {
+    {
+        const QSignalBlocker quiet(specBox_);
+        specBox_->clear();
+        specBox_->setEditText(QString());
+    }
+    const QSignalBlocker quiet(colourBox_);
+    colourBox_->clear();
+    colourBox_->addItem(QString::fromUtf8(products::kAnyColour));
 }
 
 }  // namespace quorvane::orders

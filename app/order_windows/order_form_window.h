@@ -4,7 +4,10 @@
 // catalogue lookup, the lines grid over the draft's lines, the pictures of free-text
 // lines, and the checks that run before an order is stored.
 //
-// The windows are top-level windows that delete themselves when closed.
+// The form is one class; what differs between the two windows (loading a
+// stored order, the status list, saving and its messages) is the
+// OrderFormRole it holds. The windows are top-level windows that delete
+// themselves when closed.
 //
 // Beside their controls, the windows give the trade-page recognition what it
 // needs through small public methods: the enciphered password of a shop
@@ -36,6 +39,7 @@
 
 #include "core/orders/order_entry.h"
 #include "order_windows/draft_line_model.h"
+#include "order_windows/order_form_role.h"
 #include "products/product_lookup.h"
 #include "ui/app_context.h"
 
@@ -77,8 +81,12 @@ class OrderFormWindow : public QWidget {
     // The largest picture file taken for a line.
     static constexpr qint64 kMaxPictureBytes = 51200;
 
+    // clearDetailPane empties the main window's detail pane after a save.
+    OrderFormWindow(AppContext& context, std::unique_ptr<OrderFormRole> role,
+                    std::function<void()> clearDetailPane, QWidget* parent);
     ~OrderFormWindow() override;
 
+    AppContext& context() { return context_; }
     Kind kind() const { return kind_; }
     // The prefix of the control names: "添加订单" or "修改订单".
     QString prefix() const;
@@ -136,26 +144,9 @@ class OrderFormWindow : public QWidget {
     // A colour value (blue-green-red) as a colour.
     static QColor colourOf(int value);
 
-  protected:
-    // clearDetailPane empties the main window's detail pane after a save.
-    OrderFormWindow(AppContext& context, Kind kind, std::function<void()> clearDetailPane, QWidget* parent);
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-    // The add-line message for an empty name.
-    virtual QString emptyNameMessage() const = 0;
-    // After a line was added (not edited).
-    virtual void lineAdded() {}
-    // Removes a line with its entries; false when it stays.
-    virtual bool removeLine(int row);
-    // The stored picture of a row, for the modification window's stored lines.
-    virtual std::optional<QByteArray> storedPicture(int /*row*/) { return std::nullopt; }
-
+    // ---- What the roles reach -----------------------------------------------
     // Removes a grid row with its line.
     void removeRow(int row);
-    // The editor back to empty: product boxes, price, discount and amount
-    // emptied, quantity 1, spec and colour editable and empty, no picture.
-    void resetEditor();
     // The checks of the draft before it is stored, each with its message and
     // focus: no line (noLineMessage), the delivery data, what the columns can
     // hold.
@@ -164,15 +155,25 @@ class OrderFormWindow : public QWidget {
     QString payDateText() const;
     // Reads the pictures of the draft's free-text lines for storing.
     void readPictures(OrderDraft& draft);
-    // The bytes of a picture source: fetched when it begins with "http", else
-    // read from the file; empty when it cannot be read.
-    QByteArray pictureBytes(const QString& source);
     // After a save: the detail pane emptied, the window closed.
     void finishSave();
-    // Selects the first entry with this text (no equal entry: no change).
-    static void selectText(QComboBox* box, const QString& text);
+    // Shows a stored order's fields: the date, the source and operator entries
+    // equal to its account and service (no equal entry: no change), and the
+    // text boxes.
+    void showOrderFields(const OrderDraft& order);
+    // Replaces the entries of the order-type (status) box and selects one.
+    void setOrderTypeEntries(const QStringList& entries, int selected);
+    // The selected entry of the order-type (status) box.
+    int orderTypeEntry() const;
+    // The spec box emptied, the colour box with only "无要求".
+    void clearLineChoices();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
     AppContext& context_;
+    std::unique_ptr<OrderFormRole> role_;
     Kind kind_;
     std::function<void()> clearDetailPane_;
     DraftLineModel* lines_;
@@ -222,10 +223,14 @@ class OrderFormWindow : public QWidget {
     std::unique_ptr<capture::Recogniser> recogniser_;
     std::unique_ptr<capture::WidgetForm> recognitionForm_;
 
-  private:
     void buildControls();
     void fillLists();
     void updateAmountDue();
+    // The editor back to empty: product boxes, price, discount and amount
+    // emptied, quantity 1, spec and colour editable and empty, no picture.
+    void resetEditor();
+    // Selects the first entry with this text (no equal entry: no change).
+    static void selectText(QComboBox* box, const QString& text);
     void showPictureSource(const QString& source);
     // The row of the grid's current cell, -1 without one.
     int currentRow() const;
