@@ -1,40 +1,36 @@
 #include "order_windows/entry_window.h"
 
 #include "core/orders/order_status.h"
+#include "db/order_entry_repository.h"
 
 namespace quorvane::orders {
 
-EntryWindow::EntryWindow(AppContext& context, std::function<void()> clearDetailPane, QWidget* parent)
-    : OrderFormWindow(context, Kind::Entry, std::move(clearDetailPane), parent) {
-    orderTypeBox_->addItems(entryTypeEntries());
-    connect(orderTypeBox_, &QComboBox::currentIndexChanged, this,
-            [this](int entry) { setOrderTypeColour(colourOf(orderTypeColour(entry))); });
-    orderTypeBox_->setCurrentIndex(static_cast<int>(OrderStatus::Paid));
-    connect(confirmButton_, &QPushButton::clicked, this, [this] { insertOrder(); });
+void EntryRole::attach(OrderFormWindow& form) {
+    form.setOrderTypeEntries(entryTypeEntries(), static_cast<int>(OrderStatus::Paid));
 }
 
-QString EntryWindow::emptyNameMessage() const {
+QString EntryRole::emptyNameMessage() const {
     return QStringLiteral("您还未输入要添加的产品名称哦！");
 }
 
-EntryWindow::InsertOutcome EntryWindow::insertOrder() {
+EntryRole::InsertOutcome EntryRole::insertOrder(OrderFormWindow& form) {
     if (saving_) {
         return InsertOutcome::Refused;
     }
-    OrderDraft order = draft();
-    if (!checkBeforeSave(order, QStringLiteral("您尚未添加任何产品！"))) {
+    OrderDraft order = form.draft();
+    if (!form.checkBeforeSave(order, QStringLiteral("您尚未添加任何产品！"))) {
         return InsertOutcome::Refused;
     }
     saving_ = true;
     // Nothing can be changed or pressed twice while the pictures are fetched
     // and the order is written.
-    setEnabled(false);
-    readPictures(order);
-    db::OrderEntryRepository repository(context_.db(), lockTimeoutSeconds_);
-    const db::InsertResult result = repository.insertDraft(order, payDateText());
-    setEnabled(true);
+    form.setEnabled(false);
+    form.readPictures(order);
+    db::OrderEntryRepository repository(form.context().db(), lockTimeoutSeconds_);
+    const db::InsertResult result = repository.insertDraft(order, form.payDateText());
+    form.setEnabled(true);
     saving_ = false;
-    services::Prompts& prompts = context_.prompts();
+    services::Prompts& prompts = form.context().prompts();
     switch (result.outcome) {
         case db::SaveOutcome::Duplicate:
             // The window stays open with everything typed: the operator may
@@ -45,14 +41,22 @@ EntryWindow::InsertOutcome EntryWindow::insertOrder() {
         case db::SaveOutcome::Stored:
             insertedOrderId_ = result.orderId;
             prompts.information(QStringLiteral("订单添加成功！"));
-            finishSave();
+            form.finishSave();
             return InsertOutcome::Stored;
         case db::SaveOutcome::Failed:
             break;
     }
     prompts.error(QStringLiteral("订单添加失败，请检查数据库连接与插入权限"));
-    finishSave();
+    form.finishSave();
     return InsertOutcome::Failed;
 }
+
+EntryWindow::EntryWindow(AppContext& context, std::function<void()> clearDetailPane, QWidget* parent)
+    : EntryWindow(context, new EntryRole, std::move(clearDetailPane), parent) {}
+
+EntryWindow::EntryWindow(AppContext& context, EntryRole* role, std::function<void()> clearDetailPane,
+                         QWidget* parent)
+    : OrderFormWindow(context, std::unique_ptr<OrderFormRole>(role), std::move(clearDetailPane), parent),
+      entry_(*role) {}
 
 }  // namespace quorvane::orders

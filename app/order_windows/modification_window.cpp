@@ -1,148 +1,126 @@
 #include "order_windows/modification_window.h"
 
+#include <algorithm>
+
 #include "core/orders/order_numbers.h"
 #include "core/orders/order_status.h"
 
 namespace quorvane::orders {
 
-ModificationWindow::ModificationWindow(AppContext& context, QString orderId,
-                                       std::function<void()> clearDetailPane, QWidget* parent)
-    : OrderFormWindow(context, Kind::Modification, std::move(clearDetailPane), parent),
-      orderId_(std::move(orderId)),
-      repository_(context.db()) {
-    connect(orderTypeBox_, &QComboBox::currentIndexChanged, this,
-            [this](int entry) { setOrderTypeColour(colourOf(orderTypeColour(entry))); });
-    connect(confirmButton_, &QPushButton::clicked, this, [this] { save(); });
-}
+ModificationRole::ModificationRole(db::Database& db, QString orderId)
+    : orderId_(std::move(orderId)), repository_(db) {}
 
-QString ModificationWindow::emptyNameMessage() const {
+QString ModificationRole::emptyNameMessage() const {
     return QStringLiteral("您还未输入要修改的产品名称哦！");
 }
 
-bool ModificationWindow::load() {
-    lookup().setSuppressed(true);
+bool ModificationRole::load(OrderFormWindow& form) {
+    services::Prompts& prompts = form.context().prompts();
+    form.lookup().setSuppressed(true);
     const std::optional<db::StoredOrder> order = repository_.order(orderId_);
     if (!order) {
         // A failing statement, or an order another desk deleted meanwhile.
-        context_.prompts().error(QStringLiteral("订单信息读取失败！"));
-        lookup().setSuppressed(false);
+        prompts.error(QStringLiteral("订单信息读取失败！"));
+        form.lookup().setSuppressed(false);
         return false;
     }
-    if (order->payDate.isValid()) {
-        dateBox_->setDate(order->payDate.date());
-    }
-    selectText(sourceBox_, order->account);
-    selectText(operatorBox_, order->service);
+    OrderDraft fields;
+    fields.payDate = order->payDate;
+    fields.account = order->account;
+    fields.service = order->service;
+    fields.user = order->user;
+    fields.tOrder = order->tOrder;
+    fields.name = order->name;
+    fields.tel = order->tel;
+    fields.mobile = order->mobile;
+    fields.zip = order->zip;
+    fields.address = order->address;
+    fields.notes = order->notes;
+    form.showOrderFields(fields);
 
     loadedStatus_ = statusCode(order->status).value_or(0);
     const ModificationStatusList statuses = modificationStatusList(loadedStatus_);
     eightEntries_ = statuses.eightEntries;
-    {
-        const QSignalBlocker quiet(orderTypeBox_);
-        orderTypeBox_->clear();
-        orderTypeBox_->addItems(statuses.entries);
-        orderTypeBox_->setCurrentIndex(-1);
-    }
-    orderTypeBox_->setCurrentIndex(statuses.selected);
-
-    userBox_->setText(order->user);
-    numberBox_->setText(order->tOrder);
-    nameBox_->setText(order->name);
-    telBox_->setText(order->tel);
-    mobileBox_->setText(order->mobile);
-    zipBox_->setText(order->zip);
-    addressBox_->setText(order->address);
-    notesBox_->setPlainText(order->notes);
+    form.setOrderTypeEntries(statuses.entries, statuses.selected);
 
     const std::optional<std::vector<db::StoredLine>> lines = repository_.lines(orderId_);
     if (!lines) {
-        context_.prompts().error(QStringLiteral("产品信息读取失败！"));
-        lookup().setSuppressed(false);
+        prompts.error(QStringLiteral("产品信息读取失败！"));
+        form.lookup().setSuppressed(false);
         return false;
     }
-    int number = 0;
-    for (const db::StoredLine& line : *lines) {
-        const GridCells cells{QString::number(++number),
-                              line.name,
-                              line.size,
-                              line.colour,
-                              line.price,
-                              line.amount,
-                              line.cheap,
-                              line.total};
-        appendLine(cells, line.pid, line.psid);
-        lists_.storedLineIds << line.id;
-        storedProductIds_.insert(line.id, line.pid);
-    }
-    {
-        const QSignalBlocker quiet(specBox_);
-        specBox_->clear();
-        specBox_->setEditText(QString());
-    }
-    {
-        const QSignalBlocker quiet(colourBox_);
-        colourBox_->clear();
-        colourBox_->addItem(QString::fromUtf8(products::kAnyColour));
-    }
-    lookup().clearCurrentProduct();
-    lookup().setSuppressed(false);
+    form.setDraftLines(db::OrderEntryRepository::draftLines(*lines));
+    form.clearLineChoices();
+    form.lookup().clearCurrentProduct();
+    form.lookup().setSuppressed(false);
     return true;
 }
 
-void ModificationWindow::lineAdded() {
+void ModificationRole::lineAdded(OrderFormWindow& form) {
     // The next line starts unlinked.
-    lookup().clearCurrentProduct();
+    form.lookup().clearCurrentProduct();
 }
 
-bool ModificationWindow::removeLine(int row) {
-    if (row >= storedLineCount()) {
-        removeRow(row);
+bool ModificationRole::removeLine(OrderFormWindow& form, int row) {
+    const DraftLine line = form.lineModel().line(row);
+    if (!line.isStored()) {
+        form.removeRow(row);
         return true;
     }
     // A stored line is deleted at once; it stays listed when that fails.
-    const QString lineId = lists_.storedLineIds[row];
-    if (!repository_.deleteLine(lineId)) {
-        context_.prompts().error(QStringLiteral("删除产品失败，请检查数据库连接！"));
+    services::Prompts& prompts = form.context().prompts();
+    if (!repository_.deleteLine(line.storedLineId)) {
+        prompts.error(QStringLiteral("删除产品失败，请检查数据库连接！"));
         return false;
     }
-    removeRow(row);
-    lists_.storedLineIds.removeAt(row);
-    context_.prompts().information(QStringLiteral("删除产品成功！！"));
+    form.removeRow(row);
+    prompts.information(QStringLiteral("删除产品成功！！"));
     return true;
 }
 
-std::optional<QByteArray> ModificationWindow::storedPicture(int row) {
-    if (row >= storedLineCount()) {
+std::optional<QByteArray> ModificationRole::storedPicture(const DraftLine& line) {
+    if (!line.isStored()) {
         return std::nullopt;
     }
-    return repository_.storedPicture(lists_.storedLineIds[row]);
+    return repository_.storedPicture(line.storedLineId);
 }
 
-bool ModificationWindow::save() {
-    OrderDraft order = draft();
-    if (saving_ || !checkBeforeSave(order, QStringLiteral("您尚未修改任何产品！"))) {
+bool ModificationRole::save(OrderFormWindow& form) {
+    OrderDraft order = form.draft();
+    if (saving_ || !form.checkBeforeSave(order, QStringLiteral("您尚未修改任何产品！"))) {
         return false;
     }
     saving_ = true;
-    setEnabled(false);
-    const int status = savedStatus(loadedStatus_, eightEntries_, orderTypeBox_->currentIndex());
-    for (DraftLine& line : order.lines) {
-        // A stored catalogue line that is free text now leaves the catalogue.
-        if (line.isStored()) {
-            line.storedProductId = storedProductIds_.value(line.storedLineId, QStringLiteral("0"));
-        }
-    }
-    readPictures(order);
-    const bool stored = repository_.updateDraft(orderId_, order, payDateText(), status);
-    setEnabled(true);
+    form.setEnabled(false);
+    const int status = savedStatus(loadedStatus_, eightEntries_, form.orderTypeEntry());
+    form.readPictures(order);
+    const bool stored = repository_.updateDraft(orderId_, order, form.payDateText(), status);
+    form.setEnabled(true);
     saving_ = false;
+    services::Prompts& prompts = form.context().prompts();
     if (stored) {
-        context_.prompts().information(QStringLiteral("订单修改成功！"));
+        prompts.information(QStringLiteral("订单修改成功！"));
     } else {
-        context_.prompts().error(QStringLiteral("订单修改失败，请检查数据库连接与插入权限"));
+        prompts.error(QStringLiteral("订单修改失败，请检查数据库连接与插入权限"));
     }
-    finishSave();
+    form.finishSave();
     return stored;
+}
+
+ModificationWindow::ModificationWindow(AppContext& context, QString orderId,
+                                       std::function<void()> clearDetailPane, QWidget* parent)
+    : ModificationWindow(context, new ModificationRole(context.db(), std::move(orderId)),
+                         std::move(clearDetailPane), parent) {}
+
+ModificationWindow::ModificationWindow(AppContext& context, ModificationRole* role,
+                                       std::function<void()> clearDetailPane, QWidget* parent)
+    : OrderFormWindow(context, std::unique_ptr<OrderFormRole>(role), std::move(clearDetailPane), parent),
+      modification_(*role) {}
+
+int ModificationWindow::storedLineCount() const {
+    const QList<DraftLine>& lines = lineModel().lines();
+    return static_cast<int>(
+        std::count_if(lines.begin(), lines.end(), [](const DraftLine& line) { return line.isStored(); }));
 }
 
 }  // namespace quorvane::orders

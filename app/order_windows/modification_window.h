@@ -1,15 +1,44 @@
 // The order modification window "修改订单...": one stored order with its
 // lines, its status on the order's chain, saved by 确定修改(&O). A stored
-// line that is deleted is deleted at once.
+// line that is deleted is deleted at once. The shared order form does the
+// work; ModificationRole is what makes it the modification window.
 #pragma once
-
-#include <QHash>
 
 #include "db/order_entry_repository.h"
 #include "order_windows/order_form_window.h"
 
 namespace quorvane::orders {
 
+// The modification window's part of the form: loading the stored order and
+// its status list, deleting stored lines at once, their stored pictures, and
+// saving the order over the stored one.
+class ModificationRole : public OrderFormRole {
+  public:
+    ModificationRole(db::Database& db, QString orderId);
+
+    WindowKind kind() const override { return WindowKind::Modification; }
+    void attach(OrderFormWindow& /*form*/) override {}
+    QString emptyNameMessage() const override;
+    void lineAdded(OrderFormWindow& form) override;
+    bool removeLine(OrderFormWindow& form, int row) override;
+    std::optional<QByteArray> storedPicture(const DraftLine& line) override;
+    void confirm(OrderFormWindow& form) override { save(form); }
+
+    bool load(OrderFormWindow& form);
+    bool save(OrderFormWindow& form);
+
+    const QString& orderId() const { return orderId_; }
+    int loadedStatus() const { return loadedStatus_; }
+
+  private:
+    QString orderId_;
+    db::OrderEntryRepository repository_;
+    int loadedStatus_ = 0;
+    bool eightEntries_ = true;
+    bool saving_ = false;
+};
+
+// The form holding a ModificationRole.
 class ModificationWindow : public OrderFormWindow {
     Q_OBJECT
 
@@ -19,31 +48,22 @@ class ModificationWindow : public OrderFormWindow {
 
     // Reads the order and its lines into the form. On failure the message
     // is shown and false returned (the caller closes the window).
-    bool load();
+    bool load() { return modification_.load(*this); }
     // Checks the form and stores the order; except for a refusing check the
     // window closes. True when stored.
-    bool save();
+    bool save() { return modification_.save(*this); }
 
-    const QString& orderId() const { return orderId_; }
+    const QString& orderId() const { return modification_.orderId(); }
     // The lines stored when the window opened that are still listed.
-    int storedLineCount() const { return static_cast<int>(lists_.storedLineIds.size()); }
+    int storedLineCount() const;
     // The status the order had when it was loaded.
-    int loadedStatus() const { return loadedStatus_; }
-
-  protected:
-    QString emptyNameMessage() const override;
-    void lineAdded() override;
-    bool removeLine(int row) override;
-    std::optional<QByteArray> storedPicture(int row) override;
+    int loadedStatus() const { return modification_.loadedStatus(); }
 
   private:
-    QString orderId_;
-    db::OrderEntryRepository repository_;
-    int loadedStatus_ = 0;
-    bool eightEntries_ = true;
-    // The product id each stored line had when it was loaded, by line id.
-    QHash<QString, QString> storedProductIds_;
-    bool saving_ = false;
+    ModificationWindow(AppContext& context, ModificationRole* role, std::function<void()> clearDetailPane,
+                       QWidget* parent);
+
+    ModificationRole& modification_;
 };
 
 }  // namespace quorvane::orders

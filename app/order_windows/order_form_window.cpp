@@ -70,12 +70,19 @@ QColor OrderFormWindow::colourOf(int value) {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-OrderFormWindow::OrderFormWindow(AppContext& context, Kind kind, std::function<void()> clearDetailPane,
-                                 QWidget* parent)
+bool OrderFormRole::removeLine(OrderFormWindow& form, int row) {
+    form.removeRow(row);
+    return true;
+}
+
+OrderFormWindow::OrderFormWindow(AppContext& context, std::unique_ptr<OrderFormRole> role,
+                                 std::function<void()> clearDetailPane, QWidget* parent)
     : QWidget(parent, Qt::Window),
       context_(context),
-      kind_(kind),
+      role_(std::move(role)),
+      kind_(role_->kind()),
       clearDetailPane_(std::move(clearDetailPane)) {
+    const Kind kind = kind_;
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(kind == Kind::Entry ? QStringLiteral("添加新订单") : QStringLiteral("修改订单"));
     setWindowTitle(kind == Kind::Entry ? QStringLiteral("添加新订单...") : QStringLiteral("修改订单..."));
@@ -96,6 +103,10 @@ OrderFormWindow::OrderFormWindow(AppContext& context, Kind kind, std::function<v
     recognitionForm_ =
         std::make_unique<capture::WidgetForm>(*this, kind, context_.prompts(), std::move(hooks));
     connect(recognise_, &QPushButton::clicked, this, &OrderFormWindow::recogniseButton);
+    connect(orderTypeBox_, &QComboBox::currentIndexChanged, this,
+            [this](int entry) { setOrderTypeColour(colourOf(orderTypeColour(entry))); });
+    connect(confirmButton_, &QPushButton::clicked, this, [this] { role_->confirm(*this); });
+    role_->attach(*this);
 }
 
 OrderFormWindow::~OrderFormWindow() = default;
@@ -184,11 +195,10 @@ void OrderFormWindow::buildControls() {
     named(addButton_, "加入按钮")->setGeometry(374, 178, 100, 24);
 
     // The lines grid.
-    grid_ = new QTableWidget(0, 8, this);
+    lines_ = new DraftLineModel(system.sizeLabel(), system.colourLabel(), this);
+    grid_ = new QTableView(this);
+    grid_->setModel(lines_);
     named(grid_, "表格")->setGeometry(12, 230, 576, 112);
-    grid_->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("产品名称"), system.sizeLabel(),
-                                      system.colourLabel(), QStringLiteral("价格"), QStringLiteral("数量"),
-                                      QStringLiteral("优惠"), QStringLiteral("总金额")});
     grid_->verticalHeader()->hide();
     grid_->verticalHeader()->setDefaultSectionSize(22);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -203,17 +213,18 @@ void OrderFormWindow::buildControls() {
     edit->setObjectName(QStringLiteral("修改产品"));
     QAction* remove = lineMenu_->addAction(QStringLiteral("删除产品"));
     remove->setObjectName(QStringLiteral("删除产品"));
-    connect(edit, &QAction::triggered, this, [this] { editLine(grid_->currentRow()); });
-    connect(remove, &QAction::triggered, this, [this] { deleteLine(grid_->currentRow()); });
+    connect(edit, &QAction::triggered, this, [this] { editLine(currentRow()); });
+    connect(remove, &QAction::triggered, this, [this] { deleteLine(currentRow()); });
     connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         const QModelIndex index = grid_->indexAt(position);
         if (!index.isValid()) {
             return;
         }
-        grid_->setCurrentCell(index.row(), 0);
+        grid_->setCurrentIndex(lines_->index(index.row(), 0));
         lineMenu_->popup(grid_->viewport()->mapToGlobal(position));
     });
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row) { deleteLine(row); });
+    connect(grid_, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { deleteLine(index.row()); });
 
     // The buyer and delivery data.
     recognise_ = new QPushButton(QStringLiteral("一键自动识别订货人信息↓"), this);
@@ -307,7 +318,7 @@ void OrderFormWindow::fillLists() {
     if (sourceBox_->count() > 10) {
         sourceBox_->setMaxVisibleItems(sourceBox_->count());
     }
-    lists_ = LineLists();
+    lines_->setLines({});
     editedRow_ = -1;
 }
 
@@ -325,40 +336,28 @@ QString OrderFormWindow::encipheredPassword(int accountIndex) const {
 }
 
 int OrderFormWindow::lineCount() const {
-    return grid_->rowCount();
+    return lines_->rowCount();
 }
 
-void OrderFormWindow::setRowCells(int row, const GridCells& cells) {
-    for (int column = 0; column < 8; ++column) {
-        grid_->setItem(row, column, new QTableWidgetItem(cells[static_cast<size_t>(column)]));
-    }
+int OrderFormWindow::currentRow() const {
+    const QModelIndex current = grid_->currentIndex();
+    return current.isValid() ? current.row() : -1;
 }
 
 OrderFormWindow::GridCells OrderFormWindow::rowCells(int row) const {
-    GridCells cells;
-    for (int column = 0; column < 8; ++column) {
-        if (const QTableWidgetItem* item = grid_->item(row, column)) {
-            cells[static_cast<size_t>(column)] = item->text();
-        }
-    }
-    return cells;
+    return lines_->line(row).cells;
 }
 
 void OrderFormWindow::appendLine(const GridCells& cells, const QString& productId, const QString& variantId) {
-    const int row = grid_->rowCount();
-    grid_->insertRow(row);
-    setRowCells(row, cells);
-    lists_.productIds << (productId.isEmpty() ? QStringLiteral("0") : productId);
-    lists_.variantIds << (variantId.isEmpty() ? QStringLiteral("0") : variantId);
-    lists_.pictureSources.resize(row + 1);
-    lists_.pictureSources[row].clear();
+    DraftLine line;
+    line.cells = cells;
+    line.productId = productId;
+    line.variantId = variantId;
+    lines_->appendLine(std::move(line));
 }
 
 void OrderFormWindow::setPictureSources(const QStringList& sources) {
-    lists_.pictureSources = sources.mid(0, grid_->rowCount());
-    while (lists_.pictureSources.size() < grid_->rowCount()) {
-        lists_.pictureSources << QString();
-    }
+    lines_->setPictureSources(sources);
 }
 
 OrderDraft OrderFormWindow::draft() const {
@@ -366,31 +365,12 @@ OrderDraft OrderFormWindow::draft() const {
 }
 
 QList<DraftLine> OrderFormWindow::draftLines() const {
-    QList<DraftLine> lines;
-    for (int row = 0; row < grid_->rowCount(); ++row) {
-        DraftLine line;
-        line.productId = lists_.productIds.value(row, QStringLiteral("0"));
-        line.variantId = lists_.variantIds.value(row, QStringLiteral("0"));
-        line.cells = rowCells(row);
-        line.pictureSource = lists_.pictureSources.value(row);
-        line.storedLineId = lists_.storedLineIds.value(row);
-        lines.append(line);
-    }
-    return lines;
+    return lines_->lines();
 }
 
 void OrderFormWindow::setDraftLines(const QList<DraftLine>& lines) {
-    grid_->setRowCount(0);
-    lists_ = LineLists();
-    for (const DraftLine& line : lines) {
-        const int row = grid_->rowCount();
-        appendLine(line.cells, line.productId, line.variantId);
-        lists_.pictureSources[row] = line.pictureSource;
-        if (line.isStored()) {
-            lists_.storedLineIds << line.storedLineId;
-        }
-    }
-    if (editedRow_ >= grid_->rowCount()) {
+    lines_->setLines(lines);
+    if (editedRow_ >= lines_->rowCount()) {
         editedRow_ = -1;
     }
 }
@@ -468,7 +448,7 @@ bool OrderFormWindow::refuseCells(const GridCells& cells, bool catalogue) {
 
 void OrderFormWindow::addOrChangeLine() {
     if (productNameBox_->text().isEmpty()) {
-        context_.prompts().information(emptyNameMessage());
+        context_.prompts().information(role_->emptyNameMessage());
         productNameBox_->setFocus();
         return;
     }
@@ -485,20 +465,24 @@ void OrderFormWindow::addOrChangeLine() {
         return;
     }
     const QString variantId = productId != 0 ? lookup_->lineVariantId() : QStringLiteral("0");
-    if (editedRow_ < 0 || editedRow_ >= grid_->rowCount()) {
-        const int row = grid_->rowCount();
-        cells[0] = QString::number(row + 1);
-        appendLine(cells, QString::number(productId), variantId);
+    if (!lines_->hasRow(editedRow_)) {
+        DraftLine line;
+        line.cells = cells;
+        line.cells[0] = QString::number(lines_->rowCount() + 1);
+        line.productId = QString::number(productId);
+        line.variantId = variantId;
         // A picture chosen before the line was added belongs to it.
-        lists_.pictureSources[row] = pendingPicture_;
-        lineAdded();
+        line.pictureSource = pendingPicture_;
+        lines_->appendLine(std::move(line));
+        role_->lineAdded(*this);
     } else {
-        cells[0] = rowCells(editedRow_)[0];
-        setRowCells(editedRow_, cells);
-        lists_.productIds[editedRow_] = QString::number(productId);
+        DraftLine line = lines_->line(editedRow_);
+        line.cells = cells;
+        line.productId = QString::number(productId);
         if (productId != 0) {
-            lists_.variantIds[editedRow_] = variantId;
+            line.variantId = variantId;
         }
+        lines_->replaceLine(editedRow_, std::move(line));
         context_.prompts().information(QStringLiteral("产品信息修改成功！"));
         editedRow_ = -1;
     }
@@ -506,14 +490,15 @@ void OrderFormWindow::addOrChangeLine() {
 }
 
 void OrderFormWindow::editLine(int row) {
-    if (row < 0 || row >= grid_->rowCount()) {
+    if (!lines_->hasRow(row)) {
         return;
     }
     resetEditor();
     editedRow_ = row;
     addButton_->setText(QStringLiteral("修改&E"));
-    const GridCells cells = rowCells(row);
-    const QString productId = lists_.productIds.value(row, QStringLiteral("0"));
+    const DraftLine line = lines_->line(row);
+    const GridCells& cells = line.cells;
+    const QString& productId = line.productId;
     if (parseQuantity(productId) != 0 && lookup_->loadProduct(productId)) {
         lookup_->setBoxText(products::ProductColumn::Name, cells[1]);
         selectText(specBox_, cells[2]);
@@ -533,10 +518,10 @@ void OrderFormWindow::editLine(int row) {
     priceBox_->setText(cells[4]);
     quantityBox_->setText(cells[5]);
     discountBox_->setText(cells[6]);
-    const QString source = lists_.pictureSources.value(row);
+    const QString& source = line.pictureSource;
     if (!source.isEmpty()) {
         showPictureSource(source);
-    } else if (const std::optional<QByteArray> stored = storedPicture(row)) {
+    } else if (const std::optional<QByteArray> stored = role_->storedPicture(line)) {
         if (stored->isEmpty() || !showPictureBytes(pictureBox_, *stored)) {
             showImage(pictureBox_, noPictureImage());
         }
@@ -546,13 +531,7 @@ void OrderFormWindow::editLine(int row) {
 }
 
 void OrderFormWindow::removeRow(int row) {
-    grid_->removeRow(row);
-    for (QStringList* list : {&lists_.productIds, &lists_.variantIds, &lists_.pictureSources}) {
-        if (row < list->size()) {
-            list->removeAt(row);
-        }
-    }
-    renumber();
+    lines_->removeLine(row);
     if (editedRow_ == row) {
         editedRow_ = -1;
         resetEditor();
@@ -561,26 +540,15 @@ void OrderFormWindow::removeRow(int row) {
     }
 }
 
-void OrderFormWindow::renumber() {
-    for (int row = 0; row < grid_->rowCount(); ++row) {
-        grid_->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
-    }
-}
-
-bool OrderFormWindow::removeLine(int row) {
-    removeRow(row);
-    return true;
-}
-
 void OrderFormWindow::deleteLine(int row) {
-    if (row < 0 || row >= grid_->rowCount()) {
+    if (!lines_->hasRow(row)) {
         return;
     }
     if (!context_.prompts().askYesNo(QStringLiteral("确定删除这个产品？？"),
                                      services::MessageIcon::Warning)) {
         return;
     }
-    removeLine(row);
+    role_->removeLine(*this, row);
 }
 
 void OrderFormWindow::choosePicture() {
@@ -592,20 +560,16 @@ void OrderFormWindow::choosePicture() {
         context_.prompts().warning(kPictureTooLarge);
         return;
     }
-    if (editedRow_ >= 0 && editedRow_ < lists_.pictureSources.size()) {
-        lists_.pictureSources[editedRow_] = path;
+    if (lines_->hasRow(editedRow_)) {
+        lines_->setPictureSource(editedRow_, path);
     } else {
         pendingPicture_ = path;
     }
     showPictureSource(path);
 }
 
-QByteArray OrderFormWindow::pictureBytes(const QString& source) {
-    return orders::pictureBytes(context_.sysutil(), source);
-}
-
 void OrderFormWindow::showPictureSource(const QString& source) {
-    const QByteArray bytes = pictureBytes(source);
+    const QByteArray bytes = pictureBytes(context_.sysutil(), source);
     if (bytes.isEmpty() || !showPictureBytes(pictureBox_, bytes)) {
         showImage(pictureBox_, noPictureImage());
     }
@@ -629,7 +593,7 @@ bool OrderFormWindow::checkBeforeSave(const OrderDraft& draft, const QString& no
             codeBox_->setFocus();
             break;
         case DraftProblem::Place::Line:
-            grid_->setCurrentCell(problem->line, problem->column);
+            grid_->setCurrentIndex(lines_->index(problem->line, problem->column));
             grid_->setFocus();
             break;
         case DraftProblem::Place::Field: {
@@ -687,6 +651,48 @@ void OrderFormWindow::finishSave() {
         clearDetailPane_();
     }
     close();
+}
+
+void OrderFormWindow::showOrderFields(const OrderDraft& order) {
+    if (order.payDate.isValid()) {
+        dateBox_->setDate(order.payDate.date());
+    }
+    selectText(sourceBox_, order.account);
+    selectText(operatorBox_, order.service);
+    userBox_->setText(order.user);
+    numberBox_->setText(order.tOrder);
+    nameBox_->setText(order.name);
+    telBox_->setText(order.tel);
+    mobileBox_->setText(order.mobile);
+    zipBox_->setText(order.zip);
+    addressBox_->setText(order.address);
+    notesBox_->setPlainText(order.notes);
+}
+
+void OrderFormWindow::setOrderTypeEntries(const QStringList& entries, int selected) {
+    {
+        const QSignalBlocker quiet(orderTypeBox_);
+        orderTypeBox_->clear();
+        orderTypeBox_->addItems(entries);
+        orderTypeBox_->setCurrentIndex(-1);
+    }
+    // Selecting the entry paints the box.
+    orderTypeBox_->setCurrentIndex(selected);
+}
+
+int OrderFormWindow::orderTypeEntry() const {
+    return orderTypeBox_->currentIndex();
+}
+
+void OrderFormWindow::clearLineChoices() {
+    {
+        const QSignalBlocker quiet(specBox_);
+        specBox_->clear();
+        specBox_->setEditText(QString());
+    }
+    const QSignalBlocker quiet(colourBox_);
+    colourBox_->clear();
+    colourBox_->addItem(QString::fromUtf8(products::kAnyColour));
 }
 
 }  // namespace quorvane::orders

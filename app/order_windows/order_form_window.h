@@ -1,10 +1,13 @@
 // What the order entry window "添加新订单..." and the order modification window
 // "修改订单..." share: their controls (named with the prefix 添加订单 or
 // 修改订单), the shop-account and operator boxes, the line editor with its
-// catalogue lookup, the lines grid with LineLists, the pictures of free-text
+// catalogue lookup, the lines grid over the draft's lines, the pictures of free-text
 // lines, and the checks that run before an order is stored.
 //
-// The windows are top-level windows that delete themselves when closed.
+// The form is one class; what differs between the two windows (loading a
+// stored order, the status list, saving and its messages) is the
+// OrderFormRole it holds. The windows are top-level windows that delete
+// themselves when closed.
 //
 // Beside their controls, the windows give the trade-page recognition what it
 // needs through small public methods: the enciphered password of a shop
@@ -24,7 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QWidget>
 
@@ -35,6 +38,8 @@
 #include <vector>
 
 #include "core/orders/order_entry.h"
+#include "order_windows/draft_line_model.h"
+#include "order_windows/order_form_role.h"
 #include "products/product_lookup.h"
 #include "ui/app_context.h"
 
@@ -45,18 +50,6 @@ class WidgetForm;
 }  // namespace quorvane::capture
 
 namespace quorvane::orders {
-
-// The lists kept in step with the rows of the lines grid (entry n belongs to
-// row n): the product id ("0" for a free-text line), the variant id ("0" for
-// none) and the picture source (empty, a file path, or an address beginning
-// with "http"); in the modification window also the stored line id of each
-// line that was stored when the window opened (rows 0 to count − 1).
-struct LineLists {
-    QStringList productIds;
-    QStringList variantIds;
-    QStringList pictureSources;
-    QStringList storedLineIds;
-};
 
 // The quantity spinner 调节器1: an up and a down arrow.
 class QuantitySpinner : public QWidget {
@@ -88,8 +81,12 @@ class OrderFormWindow : public QWidget {
     // The largest picture file taken for a line.
     static constexpr qint64 kMaxPictureBytes = 51200;
 
+    // clearDetailPane empties the main window's detail pane after a save.
+    OrderFormWindow(AppContext& context, std::unique_ptr<OrderFormRole> role,
+                    std::function<void()> clearDetailPane, QWidget* parent);
     ~OrderFormWindow() override;
 
+    AppContext& context() { return context_; }
     Kind kind() const { return kind_; }
     // The prefix of the control names: "添加订单" or "修改订单".
     QString prefix() const;
@@ -121,7 +118,8 @@ class OrderFormWindow : public QWidget {
     void setDraftLines(const QList<DraftLine>& lines);
 
     // ---- The line editor ---------------------------------------------------
-    const LineLists& lineLists() const { return lists_; }
+    // The lines of the grid, each with its ids and picture source.
+    const DraftLineModel& lineModel() const { return *lines_; }
     products::ProductLookup& lookup() { return *lookup_; }
     // The row being edited ("修改产品"), -1 outside edit mode.
     int editedRow() const { return editedRow_; }
@@ -140,32 +138,15 @@ class OrderFormWindow : public QWidget {
     // The add-number button.
     void addOrderNumber();
 
-    QTableWidget* linesGrid() const { return grid_; }
+    QTableView* linesGrid() const { return grid_; }
     QMenu* lineMenu() const { return lineMenu_; }
 
     // A colour value (blue-green-red) as a colour.
     static QColor colourOf(int value);
 
-  protected:
-    // clearDetailPane empties the main window's detail pane after a save.
-    OrderFormWindow(AppContext& context, Kind kind, std::function<void()> clearDetailPane, QWidget* parent);
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-    // The add-line message for an empty name.
-    virtual QString emptyNameMessage() const = 0;
-    // After a line was added (not edited).
-    virtual void lineAdded() {}
-    // Removes a line with its entries; false when it stays.
-    virtual bool removeLine(int row);
-    // The stored picture of a row, for the modification window's stored lines.
-    virtual std::optional<QByteArray> storedPicture(int /*row*/) { return std::nullopt; }
-
-    // Removes a grid row and its LineLists entries (not the stored line id).
+    // ---- What the roles reach -----------------------------------------------
+    // Removes a grid row with its line.
     void removeRow(int row);
-    // The editor back to empty: product boxes, price, discount and amount
-    // emptied, quantity 1, spec and colour editable and empty, no picture.
-    void resetEditor();
     // The checks of the draft before it is stored, each with its message and
     // focus: no line (noLineMessage), the delivery data, what the columns can
     // hold.
@@ -174,18 +155,28 @@ class OrderFormWindow : public QWidget {
     QString payDateText() const;
     // Reads the pictures of the draft's free-text lines for storing.
     void readPictures(OrderDraft& draft);
-    // The bytes of a picture source: fetched when it begins with "http", else
-    // read from the file; empty when it cannot be read.
-    QByteArray pictureBytes(const QString& source);
     // After a save: the detail pane emptied, the window closed.
     void finishSave();
-    // Selects the first entry with this text (no equal entry: no change).
-    static void selectText(QComboBox* box, const QString& text);
+    // Shows a stored order's fields: the date, the source and operator entries
+    // equal to its account and service (no equal entry: no change), and the
+    // text boxes.
+    void showOrderFields(const OrderDraft& order);
+    // Replaces the entries of the order-type (status) box and selects one.
+    void setOrderTypeEntries(const QStringList& entries, int selected);
+    // The selected entry of the order-type (status) box.
+    int orderTypeEntry() const;
+    // The spec box emptied, the colour box with only "无要求".
+    void clearLineChoices();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
     AppContext& context_;
+    std::unique_ptr<OrderFormRole> role_;
     Kind kind_;
     std::function<void()> clearDetailPane_;
-    LineLists lists_;
+    DraftLineModel* lines_;
     int editedRow_ = -1;
     QString pendingPicture_;
     QStringList encipheredPasswords_;
@@ -223,7 +214,7 @@ class OrderFormWindow : public QWidget {
     QLabel* pictureBox_;          // 图片框
     QPushButton* pictureButton_;  // 图片按钮
     QPushButton* addButton_;      // 加入按钮
-    QTableWidget* grid_;          // 表格
+    QTableView* grid_;            // 表格
     QListWidget* picker_;         // 列表框1
     QPushButton* confirmButton_;
     QPushButton* cancelButton_;
@@ -232,13 +223,17 @@ class OrderFormWindow : public QWidget {
     std::unique_ptr<capture::Recogniser> recogniser_;
     std::unique_ptr<capture::WidgetForm> recognitionForm_;
 
-  private:
     void buildControls();
     void fillLists();
     void updateAmountDue();
+    // The editor back to empty: product boxes, price, discount and amount
+    // emptied, quantity 1, spec and colour editable and empty, no picture.
+    void resetEditor();
+    // Selects the first entry with this text (no equal entry: no change).
+    static void selectText(QComboBox* box, const QString& text);
     void showPictureSource(const QString& source);
-    void setRowCells(int row, const GridCells& cells);
-    void renumber();
+    // The row of the grid's current cell, -1 without one.
+    int currentRow() const;
     // Names a line cell problem: message, focus on the editor's box.
     bool refuseCells(const GridCells& cells, bool catalogue);
 };

@@ -64,7 +64,7 @@ TEST_F(EntryWindowTest, ACatalogueLineAndAFreeTextLineWithItsPictureAreStoredAnd
     EXPECT_EQ(combo(window, "来源组合框")->count(), 2);
     EXPECT_TRUE(combo(window, "类型组合框")->isHidden());
     EXPECT_EQ(window->encipheredPassword(1), "cipher-shop_b");
-    EXPECT_EQ(window->linesGrid()->horizontalHeaderItem(2)->text(), "尺码");
+    EXPECT_EQ(window->linesGrid()->model()->headerData(2, Qt::Horizontal).toString(), "尺码");
     EXPECT_EQ(control<QLabel>(window, "添加订单颜色标签")->text(), "颜色：");
 
     // The code box: the picker offers C300 under the box; Down, Enter take it.
@@ -126,9 +126,9 @@ TEST_F(EntryWindowTest, ACatalogueLineAndAFreeTextLineWithItsPictureAreStoredAnd
     ASSERT_EQ(window->lineCount(), 2);
     EXPECT_EQ(window->rowCells(1),
               (orders::LineCells{"2", "手工杯垫", "大号", "原色", "10", "3", "5", "30"}));
-    EXPECT_EQ(window->lineLists().productIds, (QStringList{product_, "0"}));
-    EXPECT_EQ(window->lineLists().variantIds, (QStringList{blue_, "0"}));
-    EXPECT_EQ(window->lineLists().pictureSources, (QStringList{"", picture}));
+    EXPECT_EQ(lineField(window, &orders::DraftLine::productId), (QStringList{product_, "0"}));
+    EXPECT_EQ(lineField(window, &orders::DraftLine::variantId), (QStringList{blue_, "0"}));
+    EXPECT_EQ(lineField(window, &orders::DraftLine::pictureSource), (QStringList{"", picture}));
 
     fillDelivery(window, "T-100");
     combo(window, "来源组合框")->setCurrentIndex(1);
@@ -254,7 +254,7 @@ TEST_F(EntryWindowTest, NoColourRequirementStoresOneOfTheVariants) {
     EXPECT_EQ(combo(window, "颜色组合框")->currentText(), "无要求");
     const QString shownPrice = box(window, "价格框")->text();
     button(window, "添加订单加入按钮")->click();
-    const QString variant = window->lineLists().variantIds[0];
+    const QString variant = lineField(window, &orders::DraftLine::variantId)[0];
     EXPECT_TRUE(QStringList({blue_, red_, green_}).contains(variant)) << variant.toStdString();
     // The line is linked to the variant whose price the editor showed.
     EXPECT_EQ(shownPrice, variantPrice(variant));
@@ -268,7 +268,7 @@ TEST_F(EntryWindowTest, NoColourRequirementStoresOneOfTheVariants) {
     EXPECT_EQ(box(window, "价格框")->text(), "8");
     EXPECT_EQ(window->focusWidget(), combo(window, "颜色组合框"));
     button(window, "添加订单加入按钮")->click();
-    EXPECT_EQ(window->lineLists().variantIds[1], "0");
+    EXPECT_EQ(lineField(window, &orders::DraftLine::variantId)[1], "0");
 
     fillDelivery(window, "T-9");
     ASSERT_EQ(window->insertOrder(), EntryWindow::InsertOutcome::Stored);
@@ -292,17 +292,17 @@ TEST_F(EntryWindowTest, PicturesOfAtMost51200Bytes) {
     EXPECT_EQ(window->pendingPicture(), fits);
     addFreeLine(window, "杯垫");
     addFreeLine(window, "碗");
-    EXPECT_EQ(window->lineLists().pictureSources, (QStringList{fits, ""}));
+    EXPECT_EQ(lineField(window, &orders::DraftLine::pictureSource), (QStringList{fits, ""}));
 
     // In edit mode the picture replaces the edited line's.
-    window->linesGrid()->setCurrentCell(1, 1);
+    setCurrentCell(window->linesGrid(), 1, 1);
     window->lineMenu()->findChild<QAction*>("修改产品")->trigger();
     EXPECT_EQ(window->editedRow(), 1);
     EXPECT_EQ(button(window, "添加订单加入按钮")->text(), "修改&E");
     const QString other = file("other.png", png(Qt::green));
     prompts_.file(other);
     button(window, "添加订单图片按钮")->click();
-    EXPECT_EQ(window->lineLists().pictureSources, (QStringList{fits, other}));
+    EXPECT_EQ(lineField(window, &orders::DraftLine::pictureSource), (QStringList{fits, other}));
     box(window, "数量框")->setText("4");
     button(window, "添加订单加入按钮")->click();
     EXPECT_EQ(prompts_.lastText(), "产品信息修改成功！");
@@ -341,7 +341,7 @@ TEST_F(EntryWindowTest, EditingAndDeletingLines) {
     ASSERT_EQ(window->lineCount(), 3);
 
     // The catalogue line back in the editor, with its spec and colour.
-    window->linesGrid()->setCurrentCell(1, 0);
+    setCurrentCell(window->linesGrid(), 1, 0);
     window->lineMenu()->findChild<QAction*>("修改产品")->trigger();
     EXPECT_EQ(box(window, "产品编号框")->text(), "C300");
     EXPECT_EQ(combo(window, "规格组合框")->currentText(), "S");
@@ -350,10 +350,10 @@ TEST_F(EntryWindowTest, EditingAndDeletingLines) {
     combo(window, "颜色组合框")->setCurrentIndex(3);
     button(window, "添加订单加入按钮")->click();
     EXPECT_EQ(window->rowCells(1)[3], "绿色");
-    EXPECT_EQ(window->lineLists().variantIds[1], green_);
+    EXPECT_EQ(lineField(window, &orders::DraftLine::variantId)[1], green_);
 
     // A free-text line back in the editor: the code box is closed to it.
-    window->linesGrid()->setCurrentCell(0, 0);
+    setCurrentCell(window->linesGrid(), 0, 0);
     window->lineMenu()->findChild<QAction*>("修改产品")->trigger();
     EXPECT_FALSE(box(window, "产品编号框")->isEnabled());
     EXPECT_EQ(box(window, "产品名称框")->text(), "杯垫");
@@ -361,12 +361,12 @@ TEST_F(EntryWindowTest, EditingAndDeletingLines) {
 
     // A double click deletes after the question; No keeps the line.
     prompts_.answer(services::Answer::No);
-    emit window->linesGrid()->cellDoubleClicked(2, 1);
+    doubleClickCell(window->linesGrid(), 2, 1);
     EXPECT_EQ(window->lineCount(), 3);
-    emit window->linesGrid()->cellDoubleClicked(0, 1);
+    doubleClickCell(window->linesGrid(), 0, 1);
     EXPECT_EQ(prompts_.lastText(), "确定删除这个产品？？");
     ASSERT_EQ(window->lineCount(), 2);
-    EXPECT_EQ(window->lineLists().productIds, (QStringList{product_, "0"}));
+    EXPECT_EQ(lineField(window, &orders::DraftLine::productId), (QStringList{product_, "0"}));
     EXPECT_EQ(window->rowCells(0)[0], "1");
     EXPECT_EQ(window->editedRow(), -1) << "the edited line is gone";
     EXPECT_TRUE(box(window, "产品编号框")->isEnabled());
@@ -458,7 +458,7 @@ TEST_F(EntryWindowTest, AHiddenWindowFilledThroughItsHooksStoresItsOrder) {
     window->appendLine({"2", "赠品", "", "", "0", "1", "", "0"}, "0", "0");
     window->setPictureSources({QStringLiteral("http://127.0.0.1:%1/pic.png").arg(server.port())});
     EXPECT_EQ(window->lineCount(), 2);
-    EXPECT_EQ(window->lineLists().pictureSources.size(), 2);
+    EXPECT_EQ(lineField(window, &orders::DraftLine::pictureSource).size(), 2);
     window->hideProductPicker();
     window->setOrderTypeColour(Qt::green);
     EXPECT_EQ(combo(window, "临时组合框")->palette().color(QPalette::Button), QColor(Qt::green));
@@ -514,12 +514,12 @@ TEST_F(EntryRecognitionTest, AnOrderNumberFetchesTheTradePageAndTheFilledOrderSa
     EXPECT_EQ(control<QDateEdit>(window, "添加订单日期框")->date(), QDate(2010, 5, 1));
     EXPECT_EQ(control<QPlainTextEdit>(window, "添加订单备注框")->toPlainText(), "急，周末也可以送货");
     EXPECT_EQ(combo(window, "临时组合框")->currentIndex(), 1);
-    auto* grid = control<QTableWidget>(window, "添加订单表格");
-    ASSERT_EQ(grid->rowCount(), 3);
-    EXPECT_EQ(grid->item(0, 1)->text(), "春季新款 修身连衣裙");
-    EXPECT_EQ(grid->item(1, 7)->text(), "118");
-    EXPECT_EQ(grid->item(2, 2)->text(), "") << "the third item has no size";
-    EXPECT_EQ(window->lineLists().pictureSources.size(), 3);
+    auto* grid = linesGrid(window);
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(gridCell(grid, 0, 1), "春季新款 修身连衣裙");
+    EXPECT_EQ(gridCell(grid, 1, 7), "118");
+    EXPECT_EQ(gridCell(grid, 2, 2), "") << "the third item has no size";
+    EXPECT_EQ(lineField(window, &orders::DraftLine::pictureSource).size(), 3);
     EXPECT_TRUE(prompts_.messages().isEmpty()) << prompts_.texts().join('\n').toStdString();
 
     button(window, "确定添加按钮")->click();
@@ -559,7 +559,7 @@ TEST_F(EntryRecognitionTest, CopiedTextFillsTheSameFieldsWithoutTheNetwork) {
               "tb_lucy2010|123456789012|李小红|13800138000|010-12345678|100020|"
               "北京市朝阳区建国路88号");
     EXPECT_EQ(control<QDateEdit>(window, "添加订单日期框")->date(), QDate(2010, 5, 1));
-    EXPECT_EQ(control<QTableWidget>(window, "添加订单表格")->rowCount(), 0) << "copied text has no lines";
+    EXPECT_EQ(linesGrid(window)->model()->rowCount(), 0) << "copied text has no lines";
     EXPECT_TRUE(prompts_.messages().isEmpty()) << prompts_.texts().join('\n').toStdString();
 }
 

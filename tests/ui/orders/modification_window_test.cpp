@@ -119,19 +119,19 @@ TEST_F(ModificationWindowTest, DeletingTheSecondOfThreeStoredLinesThenSaving) {
     QPointer<ModificationWindow> window = open(id);
     ASSERT_EQ(window->storedLineCount(), 3);
 
-    emit window->linesGrid()->cellDoubleClicked(1, 1);
+    doubleClickCell(window->linesGrid(), 1, 1);
     EXPECT_EQ(prompts_.texts(), (QStringList{"确定删除这个产品？？", "删除产品成功！！"}));
     EXPECT_EQ(count("order_product", "id=?", {second}), "0") << "deleted at once";
     ASSERT_EQ(window->storedLineCount(), 2);
-    EXPECT_EQ(window->lineLists().storedLineIds, (QStringList{first, third}));
+    EXPECT_EQ(storedLineIds(window), (QStringList{first, third}));
 
     // The remaining lines changed, and a new one added.
-    window->linesGrid()->setCurrentCell(0, 1);
+    setCurrentCell(window->linesGrid(), 0, 1);
     window->lineMenu()->findChild<QAction*>("修改产品")->trigger();
     box(window, "数量框")->setText("4");
     box(window, "优惠框")->setText("1");
     button(window, "修改订单加入按钮")->click();
-    window->linesGrid()->setCurrentCell(1, 1);
+    setCurrentCell(window->linesGrid(), 1, 1);
     window->lineMenu()->findChild<QAction*>("修改产品")->trigger();
     box(window, "产品名称框")->setText("丙二");
     button(window, "修改订单加入按钮")->click();
@@ -148,7 +148,7 @@ TEST_F(ModificationWindowTest, DeletingTheSecondOfThreeStoredLinesThenSaving) {
 
     // Cancelling keeps the deletion of a stored line.
     window = open(id);
-    emit window->linesGrid()->cellDoubleClicked(0, 1);
+    doubleClickCell(window->linesGrid(), 0, 1);
     button(window, "取消修改按钮")->click();
     settle();
     EXPECT_EQ(count("order_product", "oid=?", {id}), "2");
@@ -170,20 +170,20 @@ TEST_F(ModificationWindowTest, StoredPicturesAndCatalogueLines) {
     ASSERT_EQ(window->lineCount(), 2);
 
     // A stored free-text line shows its stored picture.
-    window->linesGrid()->setCurrentCell(0, 1);
+    setCurrentCell(window->linesGrid(), 0, 1);
     window->lineMenu()->findChild<QAction*>("修改产品")->trigger();
     EXPECT_EQ(shownColour(control<QLabel>(window, "修改订单图片框")), QColor(Qt::magenta));
     button(window, "修改订单加入按钮")->click();
 
     // A catalogue line renamed to a name the catalogue does not know becomes
     // a free-text line and leaves the catalogue.
-    window->linesGrid()->setCurrentCell(1, 1);
+    setCurrentCell(window->linesGrid(), 1, 1);
     window->lineMenu()->findChild<QAction*>("修改产品")->trigger();
     EXPECT_EQ(window->lookup().currentProductId(), product);
     type(box(window, "产品名称框"), "改");
     EXPECT_TRUE(window->lookup().currentProductId().isEmpty());
     button(window, "修改订单加入按钮")->click();
-    EXPECT_EQ(window->lineLists().productIds[1], "0");
+    EXPECT_EQ(lineField(window, &orders::DraftLine::productId)[1], "0");
     EXPECT_TRUE(window->save());
     EXPECT_EQ(
         scalar(db_, "select concat(pid, ',', psid, ',', product_name) as v from order_product where id=?",
@@ -229,10 +229,10 @@ TEST_F(ModificationWindowTest, RecognisingTheTradePageLeavesTheStoredLinesAlone)
     EXPECT_EQ(FakeMarketplaceShop::delivery(window),
               "tb_lucy2010|123456789012|李小红|13800138000|010-12345678|"
               "100020|北京市朝阳区建国路88号华贸中心3号楼");
-    auto* grid = control<QTableWidget>(window, "修改订单表格");
-    ASSERT_EQ(grid->rowCount(), 2);
-    EXPECT_EQ(grid->item(1, 1)->text(), "茶杯");
-    EXPECT_EQ(window->lineLists().pictureSources.size(), 2);
+    auto* grid = linesGrid(window);
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(gridCell(grid, 1, 1), "茶杯");
+    EXPECT_EQ(lineField(window, &orders::DraftLine::pictureSource).size(), 2);
 
     button(window, "确定修改按钮")->click();
     EXPECT_EQ(prompts_.lastText(), "订单修改成功！");

@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTest>
 
 #include "../shell_fixture.h"
@@ -137,9 +136,9 @@ TEST_F(OrderEntryEndToEndTest, AnOrderEnteredByHandIsFoundModifiedAndShown) {
     QPointer<orders::ModificationWindow> modify = main().findChild<orders::ModificationWindow*>();
     ASSERT_FALSE(modify.isNull());
     EXPECT_EQ(modify->orderId(), id);
-    auto* grid = control<QTableWidget>(modify, "修改订单表格");
-    ASSERT_EQ(grid->rowCount(), 2);
-    grid->setCurrentCell(0, 1);
+    auto* grid = modify->linesGrid();
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    grid->setCurrentIndex(grid->model()->index(0, 1));
     modify->lineMenu()->findChild<QAction*>("修改产品")->trigger();
     EXPECT_EQ(control<QLineEdit>(modify, "修改订单产品名称框")->text(), "礼盒");
     control<QLineEdit>(modify, "修改订单数量框")->setText("5");

@@ -14,7 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "core/text/gbk_text.h"
@@ -92,6 +92,34 @@ class OrderWindowsTest : public OrdersAreaTest {
     }
     static QPushButton* button(QWidget* window, const QString& name) {
         return control<QPushButton>(window, name);
+    }
+    // The lines grid 表格 and its cells.
+    static QTableView* linesGrid(QWidget* window) {
+        auto* form = static_cast<orders::OrderFormWindow*>(window);
+        return control<QTableView>(window, form->prefix() + "表格");
+    }
+    static QString gridCell(QTableView* grid, int row, int column) {
+        return grid->model()->index(row, column).data().toString();
+    }
+    static void setCurrentCell(QTableView* grid, int row, int column) {
+        grid->setCurrentIndex(grid->model()->index(row, column));
+    }
+    static void doubleClickCell(QTableView* grid, int row, int column) {
+        emit grid->doubleClicked(grid->model()->index(row, column));
+    }
+    // One field of each line of the window, entry n for row n.
+    static QStringList lineField(const orders::OrderFormWindow* window, QString orders::DraftLine::*field) {
+        QStringList values;
+        for (const orders::DraftLine& line : window->lineModel().lines()) {
+            values << line.*field;
+        }
+        return values;
+    }
+    // The stored line ids of the lines that were stored when the window opened.
+    static QStringList storedLineIds(const orders::OrderFormWindow* window) {
+        QStringList ids = lineField(window, &orders::DraftLine::storedLineId);
+        ids.removeAll(QString());
+        return ids;
     }
     static QListWidget* picker(QWidget* window) { return control<QListWidget>(window, "列表框1"); }
 
