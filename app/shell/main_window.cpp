@@ -239,6 +239,8 @@ void MainWindow::openOperatorWindow() {
     }
     settings::OperatorWindow window(context_, this);
     window.exec();
+    // Added, renamed or deleted operators show in the operator boxes at once.
+    emit operatorsChanged();
 }
 
 void MainWindow::withSelectedOrder(const std::function<void(const SelectedOrder&)>& command) {

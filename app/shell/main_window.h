@@ -128,6 +128,8 @@ class MainWindow : public QMainWindow {
 
   signals:
     void operatorLoggedIn();
+    // The operator window closed: the list of operators may have changed.
+    void operatorsChanged();
     void orderListRequested();
     void layoutChanged();
 

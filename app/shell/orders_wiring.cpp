@@ -61,6 +61,8 @@ std::unique_ptr<orders::OrdersArea> createOrdersArea(AppContext& context, MainWi
         ui::fillOperatorCombo(bar->operatorBox(), true, context);
         ordersArea->applyOperatorRights(settings::leadingNumber(context.currentOperator().admin) != 0);
     });
+    QObject::connect(&window, &MainWindow::operatorsChanged, ordersArea,
+                     [&context, bar] { ui::fillOperatorCombo(bar->operatorBox(), true, context); });
     QObject::connect(&window, &MainWindow::orderListRequested, ordersArea,
                      [ordersArea] { ordersArea->list().search(); });
 

@@ -90,6 +90,10 @@ TEST_F(SettingsThroughTheMenus, AdministratorSetsUpShopsAndAnOperatorWhoSeesOnly
     settle();
     EXPECT_TRUE(sawOwner);
     EXPECT_EQ(prompts_.lastText(), "用户信息添加成功！");
+    // The new operator is offered in the list's operator box at once.
+    QComboBox* operators = main().findChild<QComboBox*>("客服组合框");
+    ASSERT_NE(operators, nullptr);
+    EXPECT_GE(operators->findText("王小二"), 0);
 
     // The new operator logs in through the login window ("更换用户(&U)").
     whenModal<shell::LoginWindow>([](shell::LoginWindow* w) {
