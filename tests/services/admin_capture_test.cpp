@@ -58,12 +58,6 @@ class AdminCaptureTest : public ServicesTest {
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
                 QString::fromUtf8(process.readAllStandardError())};
     }
-    void listOrders(const QString& shop, const QList<QByteArray>& numbers) {
-        server_.setSoldItems(text::toGbk(shop), FakeWebServer::soldItemsPage(numbers));
-        for (const QByteArray& number : numbers) {
-            server_.addTradePage(number, tradePage(QString::fromLatin1(number), shop), text::toGbk(shop));
-        }
-    }
     // "shop:number:operator:lines" of every order, in the order of storing.
     QStringList stored() {
         QStringList orders;

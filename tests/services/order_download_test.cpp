@@ -34,12 +34,6 @@ class OrderDownloadTest : public ServicesTest {
             session_->module(QStringLiteral("spot.so")), session_->currentOperator(),
             [this](const QString& text) { statuses_ << text; });
     }
-    void listOrders(const QString& shop, const QList<QByteArray>& numbers) {
-        server_.setSoldItems(text::toGbk(shop), FakeWebServer::soldItemsPage(numbers));
-        for (const QByteArray& number : numbers) {
-            server_.addTradePage(number, tradePage(QString::fromLatin1(number), shop), text::toGbk(shop));
-        }
-    }
     // "shop:number" of every stored order, in the order of storing.
     QStringList stored() {
         QStringList orders;

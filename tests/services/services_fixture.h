@@ -52,6 +52,14 @@ class ServicesTest : public ::testing::Test {
     QString orderField(const QString& id, const QString& field) {
         return scalar(db_, "select cast(`" + field + "` as char) as v from `order` where `id` = ?", {id});
     }
+    // The shop's sold-items list with these numbers after its search label,
+    // and the trade page of each of them.
+    void listOrders(const QString& shop, const QList<QByteArray>& numbers) {
+        server_.setSoldItems(text::toGbk(shop), FakeWebServer::soldItemsPage(numbers));
+        for (const QByteArray& number : numbers) {
+            server_.addTradePage(number, tradePage(QString::fromLatin1(number), shop), text::toGbk(shop));
+        }
+    }
     // The trade page of an order of a shop, as the fake marketplace serves it.
     QByteArray tradePage(const QString& number, const QString& shop = kShop,
                          const std::function<void(QString&)>& change = {}) {
