@@ -1,5 +1,7 @@
 #include "orders/order_list_model.h"
 
+#include "core/orders/order_status.h"
+
 #include <QColor>
 
 namespace quorvane::orders {
@@ -111,6 +113,11 @@ void OrderListModel::setRowStatus(int row, const QString& statusCell, bool red) 
     r.statusCell = statusCell;
     r.red = red;
     emit dataChanged(index(row, 0), index(row, kColumnCount - 1), {Qt::DisplayRole, Qt::ForegroundRole});
+}
+
+void OrderListModel::setRowStatusCode(int row, int code) {
+    listRows_.setStatus(row, QString::number(code));
+    setRowStatus(row, statusText(code), code == 0);
 }
 
 void OrderListModel::setWrappedRow(int row) {

@@ -52,6 +52,9 @@ class OrderListModel : public QAbstractTableModel {
     void append(std::vector<Row>& rows, std::vector<OrderListRows::Entry>& entries);
 
     const OrderListRows& listRows() const { return listRows_; }
+    // A status stored by this program: the row's status code, its status
+    // text and its colour (red for a temporary order) show the stored truth.
+    void setRowStatusCode(int row, int code);
     // The text of a cell; empty outside the list.
     QString cellText(int row, int column) const;
     bool isRed(int row) const;

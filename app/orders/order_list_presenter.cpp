@@ -299,6 +299,11 @@ std::pair<int, int> OrderListPresenter::selectedBlock() const {
 
 void OrderListPresenter::clearCurrentCell() {
     widgets_.grid->selectionModel()->clearCurrentIndex();
+    // Without a current order the pane shows no order's lines either.
+    if (detail_) {
+        detail_->clearLines();
+        detail_->clearPicture();
+    }
 }
 
 void OrderListPresenter::currentChanged(const QModelIndex& current) {

@@ -75,6 +75,9 @@ void OrderStatusController::setOrderStatus(int code) {
         return;
     }
     if (repository_.setStatus(list_.rows().id(row), code, QDateTime::currentDateTime())) {
+        // The row shows the stored status at once, and the menus follow it.
+        list_.model().setRowStatusCode(row, code);
+        updateStatusMenus();
         context_.prompts().information(QStringLiteral("订单状态修改成功！目前订单状态为： ") +
                                        trimmedStatusText(code));
     }

@@ -22,6 +22,12 @@ class OrderListRows {
     void clear();
     void reserve(qsizetype count);
     void append(Entry entry);
+    // A row's status after a change made in this program.
+    void setStatus(qsizetype row, const QString& status) {
+        if (isValidRow(row)) {
+            entries_[static_cast<size_t>(row)].status = status;
+        }
+    }
 
     qsizetype size() const { return static_cast<qsizetype>(entries_.size()); }
     bool isEmpty() const { return entries_.empty(); }

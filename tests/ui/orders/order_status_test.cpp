@@ -100,8 +100,12 @@ TEST_F(OrderStatusTest, AStatusEntrySetsTheStatusWithItsStampAndMessage) {
     EXPECT_GE(stamped, before);
     EXPECT_LE(stamped, QDateTime::currentDateTime());
     EXPECT_EQ(orderField(ids[3], "rate_date"), "");
-    EXPECT_EQ(grid_->model()->index(rowOf(ids[3]), 8).data().toString(), QStringLiteral("卖家已发货"))
-        << "the list shows the old status until the next search";
+    // The row shows the stored status at once, and the menus follow it.
+    EXPECT_EQ(grid_->model()->index(rowOf(ids[3]), 8).data().toString().trimmed(),
+              QStringLiteral("已确认收款"));
+    EXPECT_EQ(area().list().rows().status(rowOf(ids[3])), "5");
+    area().status().prepareContextMenu();
+    EXPECT_TRUE(menus().status[5]->isChecked());
 
     prompts_.clear();
     selectRow(rowOf(ids[4]));
@@ -133,10 +137,18 @@ TEST_F(OrderStatusTest, TemporaryOrdersBecomeFormalWithOrWithoutAShipment) {
     o.status = 2;
     o.payDate = "2024-02-28 10:00:00";
     const QString formal = insertOrder(db_, o);
+    insertLine(db_, formal, LineSpec{});
     showAll();
 
+    // The pane shows another order's lines; after the conversion it shows none.
+    selectRow(rowOf(formal));
+    area().detail().fill(formal);
+    ASSERT_EQ(
+        lineGrid_->model()->rowCount() > 0 && !lineGrid_->model()->index(0, 0).data().toString().isEmpty(),
+        true);
     selectRow(rowOf(withShipment));
     menus().convertMain->trigger();
+    EXPECT_TRUE(lineGrid_->model()->index(0, 0).data().toString().isEmpty()) << "no stale lines in the pane";
     EXPECT_EQ(orderField(withShipment, "status"), "3");
     EXPECT_EQ(prompts_.lastText(), QStringLiteral("成功转为正式订单"));
     const int row = rowOf(withShipment);
