@@ -13,8 +13,8 @@ class QComboBox;
 
 namespace quorvane::accounts {
 
-// Clears both boxes and fills them from "SELECT * FROM `account` order by
-// `type`": the login box gets each `login_id` (its item data is the row's id),
+// Clears both boxes and fills them with every shop account, ordered by
+// type: the login box gets each `login_id` (its item data is the row's id),
 // the type box the decimal text of each `type` ("0" first marketplace, "1"
 // second, ...). Selects item 0 of both. Returns the rows in the same order, so
 // the caller keeps the enciphered passwords index-aligned with the boxes;
