@@ -1,5 +1,7 @@
 #include "shell/orders_wiring.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -65,6 +67,14 @@ std::unique_ptr<orders::OrdersArea> createOrdersArea(AppContext& context, MainWi
                      [&context, bar] { ui::fillOperatorCombo(bar->operatorBox(), true, context); });
     QObject::connect(&window, &MainWindow::orderListRequested, ordersArea,
                      [ordersArea] { ordersArea->list().search(); });
+    // F5 runs the search of the current condition again, so changes made on
+    // other desks show without choosing the condition anew.
+    auto* refresh = new QAction(QStringLiteral("刷新订单列表"), &window);
+    refresh->setObjectName(QStringLiteral("刷新订单列表"));
+    refresh->setShortcut(QKeySequence(Qt::Key_F5));
+    refresh->setShortcutContext(Qt::WindowShortcut);
+    window.addAction(refresh);
+    QObject::connect(refresh, &QAction::triggered, ordersArea, [ordersArea] { ordersArea->list().search(); });
 
     // The order entry and modification windows.
     auto* orderWindows =

@@ -213,6 +213,16 @@ TEST_F(MainWindowOrdersTest, TheContextMenuChangesTheStatusWithItsStampAndMessag
     EXPECT_EQ(prompts_.lastText(), QStringLiteral("订单状态修改成功！目前订单状态为： 卖家已发货"));
     EXPECT_EQ(field("order", "status", "id = " + paidId), "3");
 
+    // An order stored on another desk shows after F5, which runs the search again.
+    const int listed = main().orderGrid()->model()->rowCount();
+    insertOrder(db_, OrderSpec{});
+    QAction* refresh = main().findChild<QAction*>("刷新订单列表");
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_EQ(refresh->shortcut(), QKeySequence(Qt::Key_F5));
+    refresh->trigger();
+    settle();
+    EXPECT_EQ(main().orderGrid()->model()->rowCount(), listed + 1);
+
     const int shipped = rowWithStatus("4");
     ASSERT_GE(shipped, 0);
     const QString shippedId = area().list().rows().id(shipped);
