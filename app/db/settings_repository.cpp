@@ -69,32 +69,26 @@ bool SettingsRepository::setupRowExists(const QString& projet, bool& exists) {
     return true;
 }
 
-bool SettingsRepository::saveSystemValue(const QString& value) {
+bool SettingsRepository::saveSetupValue(const QString& projet, const QString& value) {
     bool exists = false;
-    if (!setupRowExists(QStringLiteral("system"), exists)) {
+    if (!setupRowExists(projet, exists)) {
         return false;
     }
     if (!exists) {
         return db_
-            .run(QStringLiteral("insert into `setup` (`id` ,`projet` ,`value` ) VALUE (NULL ,'system' ,?)"),
-                 {value})
+            .run(QStringLiteral("insert into `setup` (`id` ,`projet` ,`value` ) VALUE (NULL ,? ,?)"),
+                 {projet, value})
             .ok();
     }
-    return db_.run(QStringLiteral("update `setup` set `value`=? where `projet` = 'system'"), {value}).ok();
+    return db_.run(QStringLiteral("update `setup` set `value`=? where `projet` = ?"), {value, projet}).ok();
+}
+
+bool SettingsRepository::saveSystemValue(const QString& value) {
+    return saveSetupValue(QStringLiteral("system"), value);
 }
 
 bool SettingsRepository::saveDepartmentsValue(const QString& value) {
-    bool exists = false;
-    if (!setupRowExists(QStringLiteral("bumen"), exists)) {
-        return false;
-    }
-    if (!exists) {
-        return db_
-            .run(QStringLiteral("insert into `setup` (`id` ,`projet` ,`value` ) VALUE (NULL ,'bumen' ,?)"),
-                 {value})
-            .ok();
-    }
-    return db_.run(QStringLiteral("update `setup` set `value`=? where `projet`= 'bumen'"), {value}).ok();
+    return saveSetupValue(QStringLiteral("bumen"), value);
 }
 
 }  // namespace quorvane::settings

@@ -46,6 +46,8 @@ class SettingsRepository {
   private:
     ReadResult<QString> setupValue(const QString& sql);
     bool setupRowExists(const QString& projet, bool& exists);
+    // Writes the value of the setup row of projet, adding the row when missing.
+    bool saveSetupValue(const QString& projet, const QString& value);
 
     db::Database& db_;
 };
