@@ -42,8 +42,8 @@ using quorvane::bench::run;
 
 // The order list's "all orders" search without filters.
 const QString kListStatement = quorvane::orders::searchStatement([] {
-                                   quorvane::orders::SearchRequest all;
-                                   all.condition = quorvane::orders::SearchCondition::AllOrders;
+                                   quorvane::core::orders::SearchRequest all;
+                                   all.condition = quorvane::core::orders::SearchCondition::AllOrders;
                                    return all;
                                }())
                                    .sql;

@@ -30,7 +30,7 @@
 
 namespace {
 
-using quorvane::products::ProductColumn;
+using quorvane::core::products::ProductColumn;
 
 using quorvane::bench::die;
 

@@ -14,7 +14,7 @@ namespace {
 std::string soldItemsPage() {
     QString page = QStringLiteral("<html><head><title>已卖出的宝贝</title></head><body>\r\n");
     int row = 0;
-    while (quorvane::text::gbkLength(page) < 50 * 1024) {
+    while (quorvane::core::text::gbkLength(page) < 50 * 1024) {
         page += QStringLiteral(
                     "<tr class=\"order-row\"><td>订单编号：%1</td><td>买家：buyer_%2 小店</td>"
                     "<td>宝贝：春季新款女装 连衣裙 修身显瘦 颜色：红色 尺码：M</td>"
@@ -24,12 +24,12 @@ std::string soldItemsPage() {
         ++row;
     }
     page += QStringLiteral("</body></html>\r\n");
-    return quorvane::text::toGbk(page).toStdString();
+    return quorvane::core::text::toGbk(page).toStdString();
 }
 
 void BM_OrderNumberSearch(benchmark::State& state) {
     const std::string page = soldItemsPage();
-    const std::string pattern = quorvane::text::toGbk(QStringLiteral("订单编号：(\\d*)")).toStdString();
+    const std::string pattern = quorvane::core::text::toGbk(QStringLiteral("订单编号：(\\d*)")).toStdString();
     Regular_create(pattern.c_str(), 1, 1, 1);
     int matches = 0;
     for (auto _ : state) {
@@ -45,7 +45,7 @@ BENCHMARK(BM_OrderNumberSearch)->Unit(benchmark::kMicrosecond);
 // Reading every match as a caller does after the search.
 void BM_OrderNumberSearchAndRead(benchmark::State& state) {
     const std::string page = soldItemsPage();
-    const std::string pattern = quorvane::text::toGbk(QStringLiteral("订单编号：(\\d*)")).toStdString();
+    const std::string pattern = quorvane::core::text::toGbk(QStringLiteral("订单编号：(\\d*)")).toStdString();
     Regular_create(pattern.c_str(), 1, 1, 1);
     for (auto _ : state) {
         int count = regular_search(page.c_str());

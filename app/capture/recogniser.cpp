@@ -60,7 +60,7 @@ std::size_t kindIndex(WindowKind kind) {
 void deliverSecondMarketplacePage(WindowKind kind, int form, const char* page) {
     const SecondMarketplaceTarget target = secondMarketplaceTargets[kindIndex(kind)];
     if (target.recogniser && target.form) {
-        target.recogniser->recognise(*target.form, form, text::fromGbkResult(page));
+        target.recogniser->recognise(*target.form, form, core::text::fromGbkResult(page));
     }
 }
 
@@ -77,7 +77,7 @@ static void QUORVANE_CALL quorvaneModificationSecondMarketplacePage(int form, co
 static void QUORVANE_CALL quorvaneBrowserOrder(const char* orderNumber) {
     if (quorvane::capture::browserTarget) {
         quorvane::capture::browserTarget->receiveBrowserOrder(
-            quorvane::text::fromGbkResult(orderNumber).trimmed());
+            quorvane::core::text::fromGbkResult(orderNumber).trimmed());
     }
 }
 }
@@ -94,8 +94,8 @@ RecognitionForm::~RecognitionForm() {
     }
 }
 
-Recogniser::Recogniser(library::SysutilLibrary& sysutil, library::ModuleLibrary& spot,
-                       library::CompanionModules& companions)
+Recogniser::Recogniser(core::library::SysutilLibrary& sysutil, core::library::ModuleLibrary& spot,
+                       core::library::CompanionModules& companions)
     : sysutil_(sysutil), companions_(companions), spot_(spot) {}
 
 Recogniser::~Recogniser() {
@@ -116,7 +116,7 @@ void Recogniser::recogniseButton(RecognitionForm& form) {
     form.hideProductPicker();
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QString copied = clipboard ? clipboard->text() : QString();
-    orders::OrderDraft draft = form.draft();
+    core::orders::OrderDraft draft = form.draft();
     const QString number = draft.tOrder.trimmed();
     if (copied.trimmed().isEmpty() && number.isEmpty()) {
         form.prompts().information(emptyInputMessage(form.windowKind()));
@@ -152,7 +152,7 @@ void Recogniser::recognise(RecognitionForm& form, int formCode, const QString& p
     QString text = page;
     if (formCode == kHtmlSource) {
         text.clear();
-        const orders::OrderDraft draft = form.draft();
+        const core::orders::OrderDraft draft = form.draft();
         const QList<ShopAccount> accounts = form.shopAccounts();
         const int selected = draftAccountIndex(accounts, draft);
         const QString number = draft.tOrder.trimmed();
@@ -193,7 +193,7 @@ void Recogniser::apply(RecognitionForm& form, const RecognisedOrder& order) {
             return;
         }
     }
-    orders::OrderDraft draft = form.draft();
+    core::orders::OrderDraft draft = form.draft();
     order.applyTo(draft, form.shopAccounts(), form.orderTypeEntries(),
                   form.windowKind() == WindowKind::Entry);
     form.showDraft(draft);
@@ -241,7 +241,7 @@ void Recogniser::receiveBrowserOrder(const QString& orderNumber) {
     }
     const FormGuard guard(*form);
     form->setWindowEnabled(false);
-    orders::OrderDraft draft = form->draft();
+    core::orders::OrderDraft draft = form->draft();
     draft.tOrder = orderNumber;
     form->showDraft(draft);
     recogniseButton(*form);

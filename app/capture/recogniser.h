@@ -22,7 +22,7 @@
 #include "core/library/companion_modules.h"
 #include "core/library/spot_library.h"
 
-namespace quorvane::library {
+namespace quorvane::core::library {
 class SysutilLibrary;
 }
 
@@ -31,15 +31,15 @@ namespace quorvane::capture {
 // Callbacks the companion modules call on the interface thread: the shop
 // browser's (browser.so loadbrowser) with an order number, ppsync's
 // (LoadOnlineSpot) with a form code and a page.
-using BrowserCallback = library::exports::BrowserCallback*;
-using SecondMarketplaceCallback = library::exports::OnlineSpotCallback*;
+using BrowserCallback = core::library::exports::BrowserCallback*;
+using SecondMarketplaceCallback = core::library::exports::OnlineSpotCallback*;
 
 class Recogniser {
   public:
     // sysutil deciphers and requests; spot is spot.so; companions reach
     // ppsync.so.
-    Recogniser(library::SysutilLibrary& sysutil, library::ModuleLibrary& spot,
-               library::CompanionModules& companions);
+    Recogniser(core::library::SysutilLibrary& sysutil, core::library::ModuleLibrary& spot,
+               core::library::CompanionModules& companions);
     ~Recogniser();
     Recogniser(const Recogniser&) = delete;
     Recogniser& operator=(const Recogniser&) = delete;
@@ -86,9 +86,9 @@ class Recogniser {
     void apply(RecognitionForm& form, const RecognisedOrder& order);
     void loadOnlineSpot(RecognitionForm& form, const QString& orderNumber);
 
-    library::SysutilLibrary& sysutil_;
-    library::CompanionModules& companions_;
-    library::SpotLibrary spot_;
+    core::library::SysutilLibrary& sysutil_;
+    core::library::CompanionModules& companions_;
+    core::library::SpotLibrary spot_;
     EntryWindowOpener opener_;
     std::set<const RecognitionForm*> busy_;
 };

@@ -19,8 +19,8 @@ class Prompts;
 
 namespace quorvane::capture {
 
-using orders::LineCells;
-using orders::WindowKind;
+using core::orders::LineCells;
+using core::orders::WindowKind;
 using services::draftAccountIndex;
 using services::kCopiedText;
 using services::kFirstMarketplace;
@@ -48,8 +48,8 @@ class RecognitionForm {
 
     // The order as the form holds it now, and the form showing a draft (the
     // order-type box painted for its entry).
-    virtual orders::OrderDraft draft() const = 0;
-    virtual void showDraft(const orders::OrderDraft& draft) = 0;
+    virtual core::orders::OrderDraft draft() const = 0;
+    virtual void showDraft(const core::orders::OrderDraft& draft) = 0;
 
     // Hides the product picker 列表框1.
     virtual void hideProductPicker() = 0;

@@ -81,8 +81,8 @@ QStringList WidgetForm::orderTypeEntries() const {
     return entries;
 }
 
-orders::OrderDraft WidgetForm::draft() const {
-    orders::OrderDraft draft;
+core::orders::OrderDraft WidgetForm::draft() const {
+    core::orders::OrderDraft draft;
     const auto* source = control<QComboBox>(QStringLiteral("来源组合框"));
     const auto* types = control<QComboBox>(QStringLiteral("类型组合框"));
     if (source && source->currentIndex() >= 0) {
@@ -112,7 +112,7 @@ orders::OrderDraft WidgetForm::draft() const {
     return draft;
 }
 
-void WidgetForm::showDraft(const orders::OrderDraft& draft) {
+void WidgetForm::showDraft(const core::orders::OrderDraft& draft) {
     const QList<ShopAccount> shops = shopAccounts();
     const int account = draftAccountIndex(shops, draft);
     if (auto* source = control<QComboBox>(QStringLiteral("来源组合框")); source && account >= 0) {
@@ -139,7 +139,7 @@ void WidgetForm::showDraft(const orders::OrderDraft& draft) {
     if (hooks_.setLines) {
         hooks_.setLines(draft.lines);
     }
-    setOrderTypeColour(orders::orderTypeColour(draft.typeEntry));
+    setOrderTypeColour(core::orders::orderTypeColour(draft.typeEntry));
 }
 
 void WidgetForm::setOrderTypeColour(int value) {

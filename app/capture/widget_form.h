@@ -27,8 +27,8 @@ struct WindowHooks {
     // source box.
     std::function<QString(int index)> encipheredPassword;
     // The window's lines, and the lines replaced.
-    std::function<QList<orders::DraftLine>()> lines;
-    std::function<void(const QList<orders::DraftLine>& lines)> setLines;
+    std::function<QList<core::orders::DraftLine>()> lines;
+    std::function<void(const QList<core::orders::DraftLine>& lines)> setLines;
     // Hides the product picker 列表框1 (optional).
     std::function<void()> hideProductPicker;
     // Paints the order type box (optional; by default its background colour).
@@ -45,8 +45,8 @@ class WidgetForm : public RecognitionForm {
     WindowKind windowKind() const override { return kind_; }
     QList<ShopAccount> shopAccounts() const override;
     QStringList orderTypeEntries() const override;
-    orders::OrderDraft draft() const override;
-    void showDraft(const orders::OrderDraft& draft) override;
+    core::orders::OrderDraft draft() const override;
+    void showDraft(const core::orders::OrderDraft& draft) override;
     void hideProductPicker() override;
     QWidget* widget() override { return window_; }
     void setWindowEnabled(bool enabled) override;

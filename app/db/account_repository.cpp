@@ -66,7 +66,7 @@ QString AccountRepository::decipher(const QString& cipheredPassword) {
 }
 
 ValueProblem AccountRepository::checkLogin(const QString& login) {
-    if (!text::isGbkRepresentable(login)) {
+    if (!core::text::isGbkRepresentable(login)) {
         return ValueProblem::NotGbk;
     }
     if (login.size() > kLoginColumnLength) {
@@ -77,7 +77,7 @@ ValueProblem AccountRepository::checkLogin(const QString& login) {
 
 EncipheredPassword AccountRepository::encipherPassword(const QString& password) {
     EncipheredPassword result;
-    if (!text::isGbkRepresentable(password)) {
+    if (!core::text::isGbkRepresentable(password)) {
         result.problem = ValueProblem::NotGbk;
         return result;
     }

@@ -51,7 +51,8 @@ struct EncipheredPassword {
 
 class AccountRepository {
   public:
-    AccountRepository(db::Database& db, library::SysutilLibrary& sysutil) : db_(db), sysutil_(sysutil) {}
+    AccountRepository(db::Database& db, core::library::SysutilLibrary& sysutil)
+        : db_(db), sysutil_(sysutil) {}
 
     // Every account, ordered by type ("SELECT * FROM `account` order by `type`");
     // nullopt when the statement fails.
@@ -94,7 +95,7 @@ class AccountRepository {
     std::optional<std::optional<ShopAccount>> find(const QString& login, int type);
 
     db::Database& db_;
-    library::SysutilLibrary& sysutil_;
+    core::library::SysutilLibrary& sysutil_;
 };
 
 }  // namespace quorvane::accounts

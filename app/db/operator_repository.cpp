@@ -42,7 +42,7 @@ std::optional<QList<OperatorRow>> OperatorRepository::all() {
     QList<OperatorRow> rows;
     while (q.next()) {
         rows.append({q.text(QStringLiteral("id")),
-                     session::loginFromStored(q.text(QStringLiteral("loginid"))),
+                     core::session::loginFromStored(q.text(QStringLiteral("loginid"))),
                      q.text(QStringLiteral("name")), q.text(QStringLiteral("bumen")),
                      q.integer(QStringLiteral("admin"))});
     }
@@ -77,19 +77,19 @@ std::optional<QStringList> OperatorRepository::departments() {
     if (!value->has_value()) {
         return QStringList();
     }
-    return parseDepartments(**value);
+    return core::settings::parseDepartments(**value);
 }
 
 std::optional<bool> OperatorRepository::loginTaken(const QString& login, const QString& exceptId) {
     db::Query q = db_.run(QStringLiteral("select `id`, `loginid` from `user` where `loginid`=?"),
-                          {session::storedLogin(login)});
+                          {core::session::storedLogin(login)});
     if (!q.ok()) {
         return std::nullopt;
     }
     // The column's collation may match more than this login; the login window
     // takes only the exact login (ASCII letters without regard to case).
     while (q.next()) {
-        if (session::sameLogin(login, q.text(QStringLiteral("loginid"))) &&
+        if (core::session::sameLogin(login, q.text(QStringLiteral("loginid"))) &&
             q.text(QStringLiteral("id")) != exceptId) {
             return true;
         }
@@ -114,8 +114,8 @@ std::optional<QString> OperatorRepository::add(const OperatorValues& values, con
         return std::nullopt;
     }
     const db::OperatorInsert added =
-        db::insertOperatorWithSettings(db_, session::storedLogin(values.login), passwordDigest, values.name,
-                                       values.department, values.admin);
+        db::insertOperatorWithSettings(db_, core::session::storedLogin(values.login), passwordDigest,
+                                       values.name, values.department, values.admin);
     if (!added.ok || !db_.commit()) {
         db_.rollback();
         return std::nullopt;
@@ -129,13 +129,13 @@ bool OperatorRepository::change(const QString& id, const OperatorValues& values,
         return db_
             .run(QStringLiteral(
                      "UPDATE `user` SET `loginid` = ?,`pass`=?,`name`=?,`bumen`=?,`admin`=? where id=?"),
-                 {session::storedLogin(values.login), *passwordDigest, values.name, values.department,
+                 {core::session::storedLogin(values.login), *passwordDigest, values.name, values.department,
                   values.admin, id})
             .ok();
     }
     return db_
         .run(QStringLiteral("UPDATE `user` SET `loginid` = ?,`name`=?,`bumen`=?,`admin`=? where id=?"),
-             {session::storedLogin(values.login), values.name, values.department, values.admin, id})
+             {core::session::storedLogin(values.login), values.name, values.department, values.admin, id})
         .ok();
 }
 

@@ -11,13 +11,13 @@ class OrderInsertLock {
   public:
     OrderInsertLock(Database& db, int timeoutSeconds) : db_(db) {
         Query lock = db_.run(QStringLiteral("SELECT GET_LOCK(?, ?) AS `v`"),
-                             {QString::fromLatin1(orders::kOrderInsertLock), timeoutSeconds});
+                             {QString::fromLatin1(core::orders::kOrderInsertLock), timeoutSeconds});
         held_ = lock.next() && lock.integer(QStringLiteral("v")) == 1;
     }
     ~OrderInsertLock() {
         if (held_) {
             db_.run(QStringLiteral("SELECT RELEASE_LOCK(?) AS `v`"),
-                    {QString::fromLatin1(orders::kOrderInsertLock)});
+                    {QString::fromLatin1(core::orders::kOrderInsertLock)});
         }
     }
     OrderInsertLock(const OrderInsertLock&) = delete;
@@ -32,8 +32,8 @@ class OrderInsertLock {
 
 }  // namespace
 
-bool OrderEntryRepository::writeLine(const QString& orderId, const orders::LineWrite& line) {
-    const bool catalogue = orders::isCatalogueLine(line);
+bool OrderEntryRepository::writeLine(const QString& orderId, const core::orders::LineWrite& line) {
+    const bool catalogue = core::orders::isCatalogueLine(line);
     if (line.storedLineId.isEmpty()) {
         if (!run(orders::lineInsertStatement(orderId, line)).ok()) {
             return false;
@@ -54,17 +54,17 @@ bool OrderEntryRepository::writeLine(const QString& orderId, const orders::LineW
     return ok;
 }
 
-InsertResult OrderEntryRepository::insertOrder(const orders::OrderFields& order,
-                                               const std::vector<orders::LineWrite>& lines) {
+InsertResult OrderEntryRepository::insertOrder(const core::orders::OrderFields& order,
+                                               const std::vector<core::orders::LineWrite>& lines) {
     InsertResult result;
     std::optional<OrderInsertLock> lock;
-    if (orders::needsDuplicateCheck(order.tOrder)) {
+    if (core::orders::needsDuplicateCheck(order.tOrder)) {
         lock.emplace(db_, lockTimeoutSeconds_);
         if (!lock->held()) {
             return result;
         }
         // Every number of a typed merged value "A|B" is checked on its own.
-        for (const QString& number : orders::orderNumberPieces(order.tOrder)) {
+        for (const QString& number : core::orders::orderNumberPieces(order.tOrder)) {
             const std::optional<bool> stored = holdsOrderNumber(number);
             if (!stored) {
                 return result;
@@ -86,7 +86,7 @@ InsertResult OrderEntryRepository::insertOrder(const orders::OrderFields& order,
         ok = !result.orderId.isEmpty();
     }
     if (ok) {
-        for (const orders::LineWrite& line : lines) {
+        for (const core::orders::LineWrite& line : lines) {
             ok = writeLine(result.orderId, line) && ok;
         }
     }
@@ -99,14 +99,14 @@ InsertResult OrderEntryRepository::insertOrder(const orders::OrderFields& order,
     return result;
 }
 
-bool OrderEntryRepository::updateOrder(const QString& orderId, const orders::OrderFields& order,
-                                       const std::vector<orders::LineWrite>& lines) {
+bool OrderEntryRepository::updateOrder(const QString& orderId, const core::orders::OrderFields& order,
+                                       const std::vector<core::orders::LineWrite>& lines) {
     if (!db_.begin()) {
         return false;
     }
     bool ok = run(orders::orderUpdateStatement(orderId, order)).ok();
     if (ok) {
-        for (const orders::LineWrite& line : lines) {
+        for (const core::orders::LineWrite& line : lines) {
             ok = writeLine(orderId, line) && ok;
         }
     }
@@ -119,11 +119,11 @@ bool OrderEntryRepository::updateOrder(const QString& orderId, const orders::Ord
 
 namespace {
 
-std::vector<orders::LineWrite> lineWrites(const orders::OrderDraft& draft) {
-    std::vector<orders::LineWrite> lines;
+std::vector<core::orders::LineWrite> lineWrites(const core::orders::OrderDraft& draft) {
+    std::vector<core::orders::LineWrite> lines;
     lines.reserve(static_cast<std::size_t>(draft.lines.size()));
-    for (const orders::DraftLine& line : draft.lines) {
-        lines.push_back(orders::lineWrite(line));
+    for (const core::orders::DraftLine& line : draft.lines) {
+        lines.push_back(core::orders::lineWrite(line));
     }
     return lines;
 }
@@ -132,13 +132,15 @@ std::vector<orders::LineWrite> lineWrites(const orders::OrderDraft& draft) {
 
 }  // namespace
 
-InsertResult OrderEntryRepository::insertDraft(const orders::OrderDraft& draft, const QString& payDate) {
-    return insertOrder(orders::orderFields(draft, payDate, std::max(0, draft.typeEntry)), lineWrites(draft));
+InsertResult OrderEntryRepository::insertDraft(const core::orders::OrderDraft& draft,
+                                               const QString& payDate) {
+    return insertOrder(core::orders::orderFields(draft, payDate, std::max(0, draft.typeEntry)),
+                       lineWrites(draft));
 }
 
-bool OrderEntryRepository::updateDraft(const QString& orderId, const orders::OrderDraft& draft,
+bool OrderEntryRepository::updateDraft(const QString& orderId, const core::orders::OrderDraft& draft,
                                        const QString& payDate, int status) {
-    return updateOrder(orderId, orders::orderFields(draft, payDate, status), lineWrites(draft));
+    return updateOrder(orderId, core::orders::orderFields(draft, payDate, status), lineWrites(draft));
 }
 
 std::optional<bool> OrderEntryRepository::holdsOrderNumber(const QString& number) {
@@ -149,11 +151,11 @@ std::optional<bool> OrderEntryRepository::holdsOrderNumber(const QString& number
     return q.next();
 }
 
-QList<orders::DraftLine> OrderEntryRepository::draftLines(const std::vector<StoredLine>& lines) {
-    QList<orders::DraftLine> draftLines;
+QList<core::orders::DraftLine> OrderEntryRepository::draftLines(const std::vector<StoredLine>& lines) {
+    QList<core::orders::DraftLine> draftLines;
     int number = 0;
     for (const StoredLine& stored : lines) {
-        orders::DraftLine line;
+        core::orders::DraftLine line;
         line.storedLineId = stored.id;
         line.storedProductId = stored.pid;
         line.productId = stored.pid.isEmpty() ? QStringLiteral("0") : stored.pid;

@@ -75,17 +75,18 @@ class OrderEntryRepository {
 
     // The duplicate check (when the order has a marketplace number), then the
     // order row and its lines in one transaction.
-    InsertResult insertOrder(const orders::OrderFields& order, const std::vector<orders::LineWrite>& lines);
+    InsertResult insertOrder(const core::orders::OrderFields& order,
+                             const std::vector<core::orders::LineWrite>& lines);
     // A new order from a draft: the pay date as stored, the status the
     // order-type entry (0 temporary, 1 paid, 2 cash on delivery). The pictures
     // of the draft's free-text lines are stored as read (DraftLine::picture).
-    InsertResult insertDraft(const orders::OrderDraft& draft, const QString& payDate);
+    InsertResult insertDraft(const core::orders::OrderDraft& draft, const QString& payDate);
     // The order row, then its lines (new lines inserted, stored ones updated)
     // in one transaction; true when everything was stored.
-    bool updateDraft(const QString& orderId, const orders::OrderDraft& draft, const QString& payDate,
+    bool updateDraft(const QString& orderId, const core::orders::OrderDraft& draft, const QString& payDate,
                      int status);
-    bool updateOrder(const QString& orderId, const orders::OrderFields& order,
-                     const std::vector<orders::LineWrite>& lines);
+    bool updateOrder(const QString& orderId, const core::orders::OrderFields& order,
+                     const std::vector<core::orders::LineWrite>& lines);
     // Deletes a stored line at once.
     bool deleteLine(const QString& lineId);
 
@@ -98,14 +99,14 @@ class OrderEntryRepository {
     // The lines of an order, free-text lines first; nullopt when the statement fails.
     std::optional<std::vector<StoredLine>> lines(const QString& orderId);
     // The stored lines as lines of a draft.
-    static QList<orders::DraftLine> draftLines(const std::vector<StoredLine>& lines);
+    static QList<core::orders::DraftLine> draftLines(const std::vector<StoredLine>& lines);
     // The stored picture of a free-text line; nullopt when the statement fails.
     std::optional<QByteArray> storedPicture(const QString& lineId);
 
   private:
     Query run(const orders::Statement& statement) { return db_.run(statement.sql, statement.values); }
     // Runs the statements of one line; false when one failed.
-    bool writeLine(const QString& orderId, const orders::LineWrite& line);
+    bool writeLine(const QString& orderId, const core::orders::LineWrite& line);
 
     Database& db_;
     int lockTimeoutSeconds_;

@@ -76,7 +76,7 @@ bool OrderRepository::setStatus(const QString& orderId, int code, const QDateTim
 std::optional<int> OrderRepository::convertToFormal(const QString& orderId) {
     // A failing look-up counts as "no shipment".
     Query shipments = run(orders::shipmentsOfOrderStatement(orderId));
-    const int status = orders::formalStatus(shipments.next());
+    const int status = core::orders::formalStatus(shipments.next());
     if (!run(orders::convertStatement(orderId, status)).ok()) {
         return std::nullopt;
     }

@@ -9,17 +9,17 @@ namespace quorvane::orders {
 namespace {
 
 // The column of `order` that a one-column text search compares.
-QString searchedColumn(SearchCondition condition) {
+QString searchedColumn(core::orders::SearchCondition condition) {
     switch (condition) {
-        case SearchCondition::BuyerAccount:
+        case core::orders::SearchCondition::BuyerAccount:
             return QStringLiteral("user");
-        case SearchCondition::ReceiverName:
+        case core::orders::SearchCondition::ReceiverName:
             return QStringLiteral("name");
-        case SearchCondition::ReceiverMobile:
+        case core::orders::SearchCondition::ReceiverMobile:
             return QStringLiteral("mobile");
-        case SearchCondition::ReceiverAddress:
+        case core::orders::SearchCondition::ReceiverAddress:
             return QStringLiteral("address");
-        case SearchCondition::OrderNumber:
+        case core::orders::SearchCondition::OrderNumber:
             return QStringLiteral("t_order");
         default:
             return {};
@@ -39,7 +39,7 @@ QVariant textValue(const QString& text) {
 
 // A product or variant id as the whole number it is stored as.
 QVariant wholeValue(const QString& id) {
-    return QVariant(static_cast<qlonglong>(parseQuantity(id)));
+    return QVariant(static_cast<qlonglong>(core::orders::parseQuantity(id)));
 }
 
 }  // namespace
@@ -50,16 +50,16 @@ QVariant idValue(const QString& id) {
     return ok ? QVariant(number) : QVariant(id);
 }
 
-Statement searchStatement(const SearchRequest& request) {
+Statement searchStatement(const core::orders::SearchRequest& request) {
     Statement s;
     const bool withOperator = !request.operatorName.isEmpty();
     switch (request.condition) {
-        case SearchCondition::Status:
+        case core::orders::SearchCondition::Status:
             // No suffix at all: neither filter applies, the server's order stands.
             s.sql = QStringLiteral("select * from `order` where `status` =?");
             s.values << request.status;
             return s;
-        case SearchCondition::AllOrders:
+        case core::orders::SearchCondition::AllOrders:
             s.sql = QStringLiteral("select * from `order`");
             if (request.filterTemporary) {
                 s.sql += QStringLiteral(" where `status`<>'0'");
@@ -73,23 +73,23 @@ Statement searchStatement(const SearchRequest& request) {
             }
             s.sql += QStringLiteral(" order by `pay_date` desc");
             return s;
-        case SearchCondition::Today:
+        case core::orders::SearchCondition::Today:
             s.sql = QStringLiteral("select * from `order` where `pay_date` >= ?");
-            s.values << time::databaseDateText(request.today) + QStringLiteral(" 00:00:01");
+            s.values << core::time::databaseDateText(request.today) + QStringLiteral(" 00:00:01");
             break;
-        case SearchCondition::DateRange:
+        case core::orders::SearchCondition::DateRange:
             s.sql = QStringLiteral("select * from `order` where `pay_date` >= ? and `pay_date` <= ?");
-            s.values << time::databaseDateText(request.from) + QStringLiteral(" 00:00:00")
-                     << time::databaseDateText(request.to) + QStringLiteral(" 23:59:59");
+            s.values << core::time::databaseDateText(request.from) + QStringLiteral(" 00:00:00")
+                     << core::time::databaseDateText(request.to) + QStringLiteral(" 23:59:59");
             break;
-        case SearchCondition::ProductCode:
+        case core::orders::SearchCondition::ProductCode:
             s.sql = QStringLiteral(
                 "select `order`.*,`order_product`.*,`order_product`.* from `order`,`order_product`,`product` "
                 "where `order`.`id`=`order_product`.`oid` and `product`.`id`=`order_product`.`pid` and "
                 "`product`.`sn` like?");
             s.values << containing(request.text.toUpper());
             break;
-        case SearchCondition::TrackingNumber:
+        case core::orders::SearchCondition::TrackingNumber:
             s.sql = QStringLiteral("select `order`.*,`") + QStringLiteral("order_express") +
                     QStringLiteral("`.`") + QStringLiteral("wno") + QStringLiteral("` from `order`,`") +
                     QStringLiteral("order_express") + QStringLiteral("` where `") +
@@ -106,8 +106,8 @@ Statement searchStatement(const SearchRequest& request) {
             break;
     }
     if (request.filterTemporary) {
-        const bool dates =
-            request.condition == SearchCondition::Today || request.condition == SearchCondition::DateRange;
+        const bool dates = request.condition == core::orders::SearchCondition::Today ||
+                           request.condition == core::orders::SearchCondition::DateRange;
         s.sql +=
             dates ? QStringLiteral(" and `status` <> '0'") : QStringLiteral(" and `order`.`status` <> '0'");
     }
@@ -169,14 +169,14 @@ Statement linePictureStatement(const QString& lineId) {
 
 Statement setStatusStatement(const QString& orderId, int code, const QDateTime& now) {
     Statement s;
-    const QString stamped = stampedDateColumn(code);
+    const QString stamped = core::orders::stampedDateColumn(code);
     if (stamped.isEmpty()) {
         s.sql = QStringLiteral("update `order` set `status` = ? where `id` = ?");
         s.values << code << idValue(orderId);
     } else {
         s.sql = QStringLiteral("update `order` set `status` = ?,`") + stamped +
                 QStringLiteral("` = ? where `id` = ?");
-        s.values << code << time::databaseText(now) << idValue(orderId);
+        s.values << code << core::time::databaseText(now) << idValue(orderId);
     }
     return s;
 }
@@ -230,7 +230,7 @@ Statement orderStatement(const QString& orderId) {
     return {QStringLiteral("select * from `order` where `id`=?"), {idValue(orderId)}};
 }
 
-Statement orderInsertStatement(const OrderFields& f) {
+Statement orderInsertStatement(const core::orders::OrderFields& f) {
     return {QStringLiteral("INSERT INTO `order` VALUES (NULL , ?, ?, ?, ?, ? , ?, ?, ?, ?, ?, ?, ?, "
                            "NULL,NULL,?)"),
             {textValue(f.payDate), textValue(f.account), textValue(f.plat), textValue(f.name),
@@ -238,7 +238,7 @@ Statement orderInsertStatement(const OrderFields& f) {
              textValue(f.tOrder), textValue(f.service), textValue(f.notes), f.status}};
 }
 
-Statement orderUpdateStatement(const QString& orderId, const OrderFields& f) {
+Statement orderUpdateStatement(const QString& orderId, const core::orders::OrderFields& f) {
     return {
         QStringLiteral("UPDATE `order` SET `pay_date` = ?,`account` = ?,`plat`=?,`name` = ?,`tel` = ?,"
                        "`mobile` = ?,`address` = ?,`zip` = ?,`t_order` = ?,`user` = ?,`service` = ?,"
@@ -248,9 +248,9 @@ Statement orderUpdateStatement(const QString& orderId, const OrderFields& f) {
          textValue(f.service), textValue(f.notes), f.status, idValue(orderId)}};
 }
 
-Statement lineInsertStatement(const QString& orderId, const LineWrite& line) {
-    const LineCells& c = line.cells;
-    if (isCatalogueLine(line)) {
+Statement lineInsertStatement(const QString& orderId, const core::orders::LineWrite& line) {
+    const core::orders::LineCells& c = line.cells;
+    if (core::orders::isCatalogueLine(line)) {
         return {
             QStringLiteral("INSERT INTO `order_product` VALUES (NULL , ?, ?, ?,NULL,NULL,NULL, ?,NULL, ?, "
                            "?, ?, ?,NULL)"),
@@ -268,9 +268,9 @@ Statement insertedLinePictureStatement(const QByteArray& picture) {
             {picture.isNull() ? QByteArray("") : picture}};
 }
 
-Statement lineUpdateStatement(const LineWrite& line) {
-    const LineCells& c = line.cells;
-    if (isCatalogueLine(line)) {
+Statement lineUpdateStatement(const core::orders::LineWrite& line) {
+    const core::orders::LineCells& c = line.cells;
+    if (core::orders::isCatalogueLine(line)) {
         return {QStringLiteral("UPDATE `order_product` SET `pid` = ?,`psid` = ?,`product_size` = ?,"
                                "`product_price` = ?,`product_amount` = ?,`cheap` = ?,`product_total` = ? "
                                "where `id` = ?"),

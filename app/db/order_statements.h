@@ -30,7 +30,7 @@ QVariant idValue(const QString& id);
 
 // ---- The order list's searches -------------------------------------------
 
-Statement searchStatement(const SearchRequest& request);
+Statement searchStatement(const core::orders::SearchRequest& request);
 
 // ---- The lines of an order -----------------------------------------------
 // Each has two halves joined by UNION ALL: the free-text lines (pid 0) with
@@ -76,15 +76,15 @@ Statement duplicateCheckStatement(const QString& number);
 // "select * from `order` where `id`=" + id.
 Statement orderStatement(const QString& orderId);
 // The new order row; the status is the order-type index.
-Statement orderInsertStatement(const OrderFields& fields);
+Statement orderInsertStatement(const core::orders::OrderFields& fields);
 // The modification window's update of the whole row (the dates stay).
-Statement orderUpdateStatement(const QString& orderId, const OrderFields& fields);
+Statement orderUpdateStatement(const QString& orderId, const core::orders::OrderFields& fields);
 // The insert of a new line of an order.
-Statement lineInsertStatement(const QString& orderId, const LineWrite& line);
+Statement lineInsertStatement(const QString& orderId, const core::orders::LineWrite& line);
 // The picture of the line the connection inserted last.
 Statement insertedLinePictureStatement(const QByteArray& picture);
 // The update of a stored line, and the picture of a stored free-text line.
-Statement lineUpdateStatement(const LineWrite& line);
+Statement lineUpdateStatement(const core::orders::LineWrite& line);
 Statement storedLinePictureStatement(const QString& lineId, const QByteArray& picture);
 // A stored catalogue line that became free text leaves the catalogue.
 Statement unlinkLineStatement(const QString& lineId);

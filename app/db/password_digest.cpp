@@ -21,7 +21,7 @@ QString passwordDigest(const QString& password) {
     if (!sodiumReady()) {
         return {};
     }
-    const QByteArray bytes = text::toGbk(password);
+    const QByteArray bytes = core::text::toGbk(password);
     char digest[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(digest, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
                           crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
@@ -32,7 +32,7 @@ QString passwordDigest(const QString& password) {
 
 QString legacyPasswordDigest(const QString& password) {
     return QString::fromLatin1(
-        QCryptographicHash::hash(text::toGbk(password), QCryptographicHash::Md5).toHex());
+        QCryptographicHash::hash(core::text::toGbk(password), QCryptographicHash::Md5).toHex());
 }
 
 PasswordCheck checkPassword(const QString& password, const QString& storedDigest) {
@@ -46,7 +46,7 @@ PasswordCheck checkPassword(const QString& password, const QString& storedDigest
         return PasswordCheck::Mismatch;
     }
     const QByteArray stored = storedDigest.toLatin1();
-    const QByteArray bytes = text::toGbk(password);
+    const QByteArray bytes = core::text::toGbk(password);
     return crypto_pwhash_str_verify(stored.constData(), bytes.constData(),
                                     static_cast<unsigned long long>(bytes.size())) == 0
                ? PasswordCheck::Match

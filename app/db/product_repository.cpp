@@ -16,7 +16,7 @@ Query run(Database& db, const orders::Statement& statement) {
 
 }  // namespace
 
-std::optional<std::vector<ProductMatch>> ProductRepository::prefixSearch(products::ProductColumn column,
+std::optional<std::vector<ProductMatch>> ProductRepository::prefixSearch(core::products::ProductColumn column,
                                                                          const QString& text) {
     // Read through the client library: a short prefix can match the whole
     // catalogue, and only two fields of each record are wanted.
@@ -26,7 +26,7 @@ std::optional<std::vector<ProductMatch>> ProductRepository::prefixSearch(product
         return std::nullopt;
     }
     const int idColumn = result.column(QStringLiteral("id"));
-    const int valueColumn = result.column(products::columnName(column));
+    const int valueColumn = result.column(core::products::columnName(column));
     std::vector<ProductMatch> matches;
     matches.reserve(static_cast<size_t>(std::max(0, result.size())));
     while (result.next()) {
@@ -35,7 +35,7 @@ std::optional<std::vector<ProductMatch>> ProductRepository::prefixSearch(product
     return matches;
 }
 
-std::optional<std::vector<ProductRow>> ProductRepository::exactLookup(products::ProductColumn column,
+std::optional<std::vector<ProductRow>> ProductRepository::exactLookup(core::products::ProductColumn column,
                                                                       const QString& text) {
     Query q = run(db_, products::exactLookupStatement(column, text));
     if (!q.ok()) {

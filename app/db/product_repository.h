@@ -41,10 +41,11 @@ class ProductRepository {
 
     // The products whose column starts with text, in result order; nullopt
     // when the statement fails.
-    std::optional<std::vector<ProductMatch>> prefixSearch(products::ProductColumn column,
+    std::optional<std::vector<ProductMatch>> prefixSearch(core::products::ProductColumn column,
                                                           const QString& text);
     // The products whose column equals text; nullopt when the statement fails.
-    std::optional<std::vector<ProductRow>> exactLookup(products::ProductColumn column, const QString& text);
+    std::optional<std::vector<ProductRow>> exactLookup(core::products::ProductColumn column,
+                                                       const QString& text);
     // One product; nullopt when the statement fails or there is no such product.
     std::optional<ProductRow> product(const QString& productId);
     // A product's variants in result order; nullopt when the statement fails.

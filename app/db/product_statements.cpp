@@ -4,14 +4,15 @@
 
 namespace quorvane::products {
 
-Statement prefixSearchStatement(ProductColumn column, const QString& text) {
-    return {
-        QStringLiteral("SELECT * FROM `product` where `") + columnName(column) + QStringLiteral("` like ?"),
-        {db::likeLiteral(text) + QStringLiteral("%")}};
+Statement prefixSearchStatement(core::products::ProductColumn column, const QString& text) {
+    return {QStringLiteral("SELECT * FROM `product` where `") + core::products::columnName(column) +
+                QStringLiteral("` like ?"),
+            {db::likeLiteral(text) + QStringLiteral("%")}};
 }
 
-Statement exactLookupStatement(ProductColumn column, const QString& text) {
-    return {QStringLiteral("SELECT * FROM `product` where `") + columnName(column) + QStringLiteral("`=?"),
+Statement exactLookupStatement(core::products::ProductColumn column, const QString& text) {
+    return {QStringLiteral("SELECT * FROM `product` where `") + core::products::columnName(column) +
+                QStringLiteral("`=?"),
             {text.isNull() ? QStringLiteral("") : text}};
 }
 

@@ -14,9 +14,9 @@ using orders::Statement;
 
 // The products whose column starts with the typed text (a prefix search the
 // column's index serves).
-Statement prefixSearchStatement(ProductColumn column, const QString& text);
+Statement prefixSearchStatement(core::products::ProductColumn column, const QString& text);
 // The products whose column equals the text.
-Statement exactLookupStatement(ProductColumn column, const QString& text);
+Statement exactLookupStatement(core::products::ProductColumn column, const QString& text);
 // One product by id, and its colour variants.
 Statement productStatement(const QString& productId);
 Statement variantsStatement(const QString& productId);

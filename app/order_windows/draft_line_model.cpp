@@ -5,7 +5,7 @@ namespace {
 
 // A line as the grid holds it: ids "0" rather than empty, the picture as a
 // source only (its bytes are read when the order is stored).
-void normaliseIds(DraftLine& line) {
+void normaliseIds(core::orders::DraftLine& line) {
     line.picture.reset();
     if (line.productId.isEmpty()) {
         line.productId = QStringLiteral("0");
@@ -51,20 +51,20 @@ QVariant DraftLineModel::headerData(int section, Qt::Orientation orientation, in
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-DraftLine DraftLineModel::line(int row) const {
-    return hasRow(row) ? lines_[row] : DraftLine();
+core::orders::DraftLine DraftLineModel::line(int row) const {
+    return hasRow(row) ? lines_[row] : core::orders::DraftLine();
 }
 
-void DraftLineModel::setLines(const QList<DraftLine>& lines) {
+void DraftLineModel::setLines(const QList<core::orders::DraftLine>& lines) {
     beginResetModel();
     lines_ = lines;
-    for (DraftLine& line : lines_) {
+    for (core::orders::DraftLine& line : lines_) {
         normaliseIds(line);
     }
     endResetModel();
 }
 
-void DraftLineModel::appendLine(DraftLine line) {
+void DraftLineModel::appendLine(core::orders::DraftLine line) {
     normaliseIds(line);
     const int row = static_cast<int>(lines_.size());
     beginInsertRows({}, row, row);
@@ -72,7 +72,7 @@ void DraftLineModel::appendLine(DraftLine line) {
     endInsertRows();
 }
 
-void DraftLineModel::replaceLine(int row, DraftLine line) {
+void DraftLineModel::replaceLine(int row, core::orders::DraftLine line) {
     if (!hasRow(row)) {
         return;
     }

@@ -29,17 +29,17 @@ class DraftLineModel : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    const QList<DraftLine>& lines() const { return lines_; }
+    const QList<core::orders::DraftLine>& lines() const { return lines_; }
     // The line of a row; a default line for a row that is not there.
-    DraftLine line(int row) const;
+    core::orders::DraftLine line(int row) const;
     bool hasRow(int row) const { return row >= 0 && row < lines_.size(); }
 
     // Replaces every line (cells as given; empty ids become "0").
-    void setLines(const QList<DraftLine>& lines);
+    void setLines(const QList<core::orders::DraftLine>& lines);
     // Appends a line (cells as given; empty ids become "0").
-    void appendLine(DraftLine line);
+    void appendLine(core::orders::DraftLine line);
     // Replaces a row's line, keeping its number.
-    void replaceLine(int row, DraftLine line);
+    void replaceLine(int row, core::orders::DraftLine line);
     // Removes a row; the rows after it are numbered again.
     void removeLine(int row);
     // Sets the picture source of a row.
@@ -50,7 +50,7 @@ class DraftLineModel : public QAbstractTableModel {
   private:
     void renumberFrom(int row);
 
-    QList<DraftLine> lines_;
+    QList<core::orders::DraftLine> lines_;
     std::array<QString, kColumnCount> headers_;
 };
 

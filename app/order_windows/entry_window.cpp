@@ -6,7 +6,8 @@
 namespace quorvane::orders {
 
 void EntryRole::attach(OrderFormWindow& form) {
-    form.setOrderTypeEntries(entryTypeEntries(), static_cast<int>(OrderStatus::Paid));
+    form.setOrderTypeEntries(core::orders::entryTypeEntries(),
+                             static_cast<int>(core::orders::OrderStatus::Paid));
 }
 
 QString EntryRole::emptyNameMessage() const {
@@ -17,7 +18,7 @@ EntryRole::InsertOutcome EntryRole::insertOrder(OrderFormWindow& form) {
     if (saving_) {
         return InsertOutcome::Refused;
     }
-    OrderDraft order = form.draft();
+    core::orders::OrderDraft order = form.draft();
     if (!form.checkBeforeSave(order, QStringLiteral("您尚未添加任何产品！"))) {
         return InsertOutcome::Refused;
     }

@@ -21,7 +21,7 @@ class EntryRole : public OrderFormRole {
         Failed,
     };
 
-    WindowKind kind() const override { return WindowKind::Entry; }
+    core::orders::WindowKind kind() const override { return core::orders::WindowKind::Entry; }
     void attach(OrderFormWindow& form) override;
     QString emptyNameMessage() const override;
     void confirm(OrderFormWindow& form) override { insertOrder(form); }

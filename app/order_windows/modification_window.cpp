@@ -24,7 +24,7 @@ bool ModificationRole::load(OrderFormWindow& form) {
         form.lookup().setSuppressed(false);
         return false;
     }
-    OrderDraft fields;
+    core::orders::OrderDraft fields;
     fields.payDate = order->payDate;
     fields.account = order->account;
     fields.service = order->service;
@@ -38,8 +38,8 @@ bool ModificationRole::load(OrderFormWindow& form) {
     fields.notes = order->notes;
     form.showOrderFields(fields);
 
-    loadedStatus_ = statusCode(order->status).value_or(0);
-    const ModificationStatusList statuses = modificationStatusList(loadedStatus_);
+    loadedStatus_ = core::orders::statusCode(order->status).value_or(0);
+    const core::orders::ModificationStatusList statuses = core::orders::modificationStatusList(loadedStatus_);
     eightEntries_ = statuses.eightEntries;
     form.setOrderTypeEntries(statuses.entries, statuses.selected);
 
@@ -62,7 +62,7 @@ void ModificationRole::lineAdded(OrderFormWindow& form) {
 }
 
 bool ModificationRole::removeLine(OrderFormWindow& form, int row) {
-    const DraftLine line = form.lineModel().line(row);
+    const core::orders::DraftLine line = form.lineModel().line(row);
     if (!line.isStored()) {
         form.removeRow(row);
         return true;
@@ -78,7 +78,7 @@ bool ModificationRole::removeLine(OrderFormWindow& form, int row) {
     return true;
 }
 
-std::optional<QByteArray> ModificationRole::storedPicture(const DraftLine& line) {
+std::optional<QByteArray> ModificationRole::storedPicture(const core::orders::DraftLine& line) {
     if (!line.isStored()) {
         return std::nullopt;
     }
@@ -86,13 +86,13 @@ std::optional<QByteArray> ModificationRole::storedPicture(const DraftLine& line)
 }
 
 bool ModificationRole::save(OrderFormWindow& form) {
-    OrderDraft order = form.draft();
+    core::orders::OrderDraft order = form.draft();
     if (saving_ || !form.checkBeforeSave(order, QStringLiteral("您尚未修改任何产品！"))) {
         return false;
     }
     saving_ = true;
     form.setEnabled(false);
-    const int status = savedStatus(loadedStatus_, eightEntries_, form.orderTypeEntry());
+    const int status = core::orders::savedStatus(loadedStatus_, eightEntries_, form.orderTypeEntry());
     form.readPictures(order);
     const bool stored = repository_.updateDraft(orderId_, order, form.payDateText(), status);
     form.setEnabled(true);
@@ -118,9 +118,9 @@ ModificationWindow::ModificationWindow(AppContext& context, ModificationRole* ro
       modification_(*role) {}
 
 int ModificationWindow::storedLineCount() const {
-    const QList<DraftLine>& lines = lineModel().lines();
-    return static_cast<int>(
-        std::count_if(lines.begin(), lines.end(), [](const DraftLine& line) { return line.isStored(); }));
+    const QList<core::orders::DraftLine>& lines = lineModel().lines();
+    return static_cast<int>(std::count_if(
+        lines.begin(), lines.end(), [](const core::orders::DraftLine& line) { return line.isStored(); }));
 }
 
 }  // namespace quorvane::orders

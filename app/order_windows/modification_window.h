@@ -16,12 +16,12 @@ class ModificationRole : public OrderFormRole {
   public:
     ModificationRole(db::Database& db, QString orderId);
 
-    WindowKind kind() const override { return WindowKind::Modification; }
+    core::orders::WindowKind kind() const override { return core::orders::WindowKind::Modification; }
     void attach(OrderFormWindow& /*form*/) override {}
     QString emptyNameMessage() const override;
     void lineAdded(OrderFormWindow& form) override;
     bool removeLine(OrderFormWindow& form, int row) override;
-    std::optional<QByteArray> storedPicture(const DraftLine& line) override;
+    std::optional<QByteArray> storedPicture(const core::orders::DraftLine& line) override;
     void confirm(OrderFormWindow& form) override { save(form); }
 
     bool load(OrderFormWindow& form);

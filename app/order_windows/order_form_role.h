@@ -21,7 +21,7 @@ class OrderFormRole {
   public:
     virtual ~OrderFormRole() = default;
 
-    virtual WindowKind kind() const = 0;
+    virtual core::orders::WindowKind kind() const = 0;
     // Called once the form's controls are built and filled.
     virtual void attach(OrderFormWindow& form) = 0;
     // The add-line message for an empty product name.
@@ -32,7 +32,9 @@ class OrderFormRole {
     virtual bool removeLine(OrderFormWindow& form, int row);
     // The stored picture of a line that was loaded from the database;
     // nullopt for a new line.
-    virtual std::optional<QByteArray> storedPicture(const DraftLine& /*line*/) { return std::nullopt; }
+    virtual std::optional<QByteArray> storedPicture(const core::orders::DraftLine& /*line*/) {
+        return std::nullopt;
+    }
     // The confirm button.
     virtual void confirm(OrderFormWindow& form) = 0;
 };

@@ -95,7 +95,7 @@ OrderFormWindow::OrderFormWindow(AppContext& context, std::unique_ptr<OrderFormR
     capture::WindowHooks hooks;
     hooks.encipheredPassword = [this](int index) { return encipheredPassword(index); };
     hooks.lines = [this] { return draftLines(); };
-    hooks.setLines = [this](const QList<DraftLine>& lines) { setDraftLines(lines); };
+    hooks.setLines = [this](const QList<core::orders::DraftLine>& lines) { setDraftLines(lines); };
     hooks.hideProductPicker = [this] { hideProductPicker(); };
     hooks.paintOrderType = [this](const QColor& colour) { setOrderTypeColour(colour); };
     recogniser_ = std::make_unique<capture::Recogniser>(
@@ -104,7 +104,7 @@ OrderFormWindow::OrderFormWindow(AppContext& context, std::unique_ptr<OrderFormR
         std::make_unique<capture::WidgetForm>(*this, kind, context_.prompts(), std::move(hooks));
     connect(recognise_, &QPushButton::clicked, this, &OrderFormWindow::recogniseButton);
     connect(orderTypeBox_, &QComboBox::currentIndexChanged, this,
-            [this](int entry) { setOrderTypeColour(colourOf(orderTypeColour(entry))); });
+            [this](int entry) { setOrderTypeColour(colourOf(core::orders::orderTypeColour(entry))); });
     connect(confirmButton_, &QPushButton::clicked, this, [this] { role_->confirm(*this); });
     role_->attach(*this);
 }
@@ -159,7 +159,7 @@ void OrderFormWindow::buildControls() {
     label(this, QStringLiteral("原编号/货号："), {4, 117, 88, 18});
     articleBox_ = new QLineEdit(this);
     named(articleBox_, "产品货号框")->setGeometry(94, 116, 105, 21);
-    const settings::SystemSettings& system = context_.systemSettings();
+    const core::settings::SystemSettings& system = context_.systemSettings();
     specLabel_ = label(this, system.sizeLabel() + QStringLiteral("："), {202, 117, 60, 18});
     named(specLabel_, "规格标签");
     specBox_ = new QComboBox(this);
@@ -205,8 +205,8 @@ void OrderFormWindow::buildControls() {
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-    applyGridFont(grid_);
-    (new GridColumns(grid_, kGridWidths, kNameColumn))->apply();
+    ui::applyGridFont(grid_);
+    (new ui::GridColumns(grid_, kGridWidths, kNameColumn))->apply();
     lineMenu_ = new QMenu(this);
     lineMenu_->setObjectName(p + QStringLiteral("表格菜单"));
     QAction* edit = lineMenu_->addAction(QStringLiteral("修改产品"));
@@ -290,9 +290,9 @@ void OrderFormWindow::buildControls() {
         connect(box, &QLineEdit::textChanged, this, &OrderFormWindow::updateAmountDue);
     }
     connect(spinner_, &QuantitySpinner::raised, this,
-            [this] { quantityBox_->setText(raisedQuantity(quantityBox_->text())); });
+            [this] { quantityBox_->setText(core::orders::raisedQuantity(quantityBox_->text())); });
     connect(spinner_, &QuantitySpinner::lowered, this,
-            [this] { quantityBox_->setText(loweredQuantity(quantityBox_->text())); });
+            [this] { quantityBox_->setText(core::orders::loweredQuantity(quantityBox_->text())); });
     connect(addButton_, &QPushButton::clicked, this, &OrderFormWindow::addOrChangeLine);
     connect(pictureButton_, &QPushButton::clicked, this, &OrderFormWindow::choosePicture);
     connect(addNumber_, &QPushButton::clicked, this, &OrderFormWindow::addOrderNumber);
@@ -349,7 +349,7 @@ OrderFormWindow::GridCells OrderFormWindow::rowCells(int row) const {
 }
 
 void OrderFormWindow::appendLine(const GridCells& cells, const QString& productId, const QString& variantId) {
-    DraftLine line;
+    core::orders::DraftLine line;
     line.cells = cells;
     line.productId = productId;
     line.variantId = variantId;
@@ -360,15 +360,15 @@ void OrderFormWindow::setPictureSources(const QStringList& sources) {
     lines_->setPictureSources(sources);
 }
 
-OrderDraft OrderFormWindow::draft() const {
+core::orders::OrderDraft OrderFormWindow::draft() const {
     return recognitionForm_->draft();
 }
 
-QList<DraftLine> OrderFormWindow::draftLines() const {
+QList<core::orders::DraftLine> OrderFormWindow::draftLines() const {
     return lines_->lines();
 }
 
-void OrderFormWindow::setDraftLines(const QList<DraftLine>& lines) {
+void OrderFormWindow::setDraftLines(const QList<core::orders::DraftLine>& lines) {
     lines_->setLines(lines);
     if (editedRow_ >= lines_->rowCount()) {
         editedRow_ = -1;
@@ -396,14 +396,15 @@ void OrderFormWindow::setOrderTypeColour(const QColor& colour) {
 }
 
 void OrderFormWindow::updateAmountDue() {
-    amountBox_->setText(amountDueText(priceBox_->text(), quantityBox_->text(), discountBox_->text()));
+    amountBox_->setText(
+        core::orders::amountDueText(priceBox_->text(), quantityBox_->text(), discountBox_->text()));
 }
 
 void OrderFormWindow::addOrderNumber() {
     const std::optional<QString> answer =
         context_.prompts().inputText(QStringLiteral("请输入订单编号！"), windowTitle());
     if (answer) {
-        numberBox_->setText(withOrderNumber(numberBox_->text(), *answer));
+        numberBox_->setText(core::orders::withOrderNumber(numberBox_->text(), *answer));
     }
 }
 
@@ -425,7 +426,7 @@ void OrderFormWindow::resetEditor() {
     }
     codeBox_->setEnabled(true);
     addButton_->setText(QStringLiteral("加入(&A)"));
-    clearPicture(pictureBox_);
+    ui::clearPicture(pictureBox_);
     pendingPicture_.clear();
     // The amount box follows the emptied price.
     updateAmountDue();
@@ -433,7 +434,7 @@ void OrderFormWindow::resetEditor() {
 }
 
 bool OrderFormWindow::refuseCells(const GridCells& cells, bool catalogue) {
-    const std::optional<CellProblem> problem = checkLineCells(cells, catalogue);
+    const std::optional<core::orders::CellProblem> problem = core::orders::checkLineCells(cells, catalogue);
     if (!problem) {
         return false;
     }
@@ -452,7 +453,7 @@ void OrderFormWindow::addOrChangeLine() {
         productNameBox_->setFocus();
         return;
     }
-    const long long productId = parseQuantity(lookup_->currentProductId());
+    const long long productId = core::orders::parseQuantity(lookup_->currentProductId());
     GridCells cells;
     cells[1] = productNameBox_->text();
     cells[2] = specBox_->currentText();
@@ -460,13 +461,13 @@ void OrderFormWindow::addOrChangeLine() {
     cells[4] = priceBox_->text();
     cells[5] = quantityBox_->text();
     cells[6] = discountBox_->text();
-    cells[7] = lineTotalText(priceBox_->text(), quantityBox_->text());
+    cells[7] = core::orders::lineTotalText(priceBox_->text(), quantityBox_->text());
     if (refuseCells(cells, productId != 0)) {
         return;
     }
     const QString variantId = productId != 0 ? lookup_->lineVariantId() : QStringLiteral("0");
     if (!lines_->hasRow(editedRow_)) {
-        DraftLine line;
+        core::orders::DraftLine line;
         line.cells = cells;
         line.cells[0] = QString::number(lines_->rowCount() + 1);
         line.productId = QString::number(productId);
@@ -476,7 +477,7 @@ void OrderFormWindow::addOrChangeLine() {
         lines_->appendLine(std::move(line));
         role_->lineAdded(*this);
     } else {
-        DraftLine line = lines_->line(editedRow_);
+        core::orders::DraftLine line = lines_->line(editedRow_);
         line.cells = cells;
         line.productId = QString::number(productId);
         if (productId != 0) {
@@ -496,11 +497,11 @@ void OrderFormWindow::editLine(int row) {
     resetEditor();
     editedRow_ = row;
     addButton_->setText(QStringLiteral("修改&E"));
-    const DraftLine line = lines_->line(row);
+    const core::orders::DraftLine line = lines_->line(row);
     const GridCells& cells = line.cells;
     const QString& productId = line.productId;
-    if (parseQuantity(productId) != 0 && lookup_->loadProduct(productId)) {
-        lookup_->setBoxText(products::ProductColumn::Name, cells[1]);
+    if (core::orders::parseQuantity(productId) != 0 && lookup_->loadProduct(productId)) {
+        lookup_->setBoxText(core::products::ProductColumn::Name, cells[1]);
         selectText(specBox_, cells[2]);
         priceBox_->setText(cells[4]);
         quantityBox_->setText(cells[5]);
@@ -510,9 +511,9 @@ void OrderFormWindow::editLine(int row) {
         return;
     }
     // A free-text line (or one whose product is gone from the catalogue).
-    lookup_->setBoxText(products::ProductColumn::Code, QString());
+    lookup_->setBoxText(core::products::ProductColumn::Code, QString());
     codeBox_->setEnabled(false);
-    lookup_->setBoxText(products::ProductColumn::Name, cells[1]);
+    lookup_->setBoxText(core::products::ProductColumn::Name, cells[1]);
     specBox_->setEditText(cells[2]);
     colourBox_->setEditText(cells[3]);
     priceBox_->setText(cells[4]);
@@ -522,8 +523,8 @@ void OrderFormWindow::editLine(int row) {
     if (!source.isEmpty()) {
         showPictureSource(source);
     } else if (const std::optional<QByteArray> stored = role_->storedPicture(line)) {
-        if (stored->isEmpty() || !showPictureBytes(pictureBox_, *stored)) {
-            showImage(pictureBox_, noPictureImage());
+        if (stored->isEmpty() || !ui::showPictureBytes(pictureBox_, *stored)) {
+            ui::showImage(pictureBox_, ui::noPictureImage());
         }
     } else {
         showPictureSource(source);
@@ -569,9 +570,9 @@ void OrderFormWindow::choosePicture() {
 }
 
 void OrderFormWindow::showPictureSource(const QString& source) {
-    const QByteArray bytes = pictureBytes(context_.sysutil(), source);
-    if (bytes.isEmpty() || !showPictureBytes(pictureBox_, bytes)) {
-        showImage(pictureBox_, noPictureImage());
+    const QByteArray bytes = core::orders::pictureBytes(context_.sysutil(), source);
+    if (bytes.isEmpty() || !ui::showPictureBytes(pictureBox_, bytes)) {
+        ui::showImage(pictureBox_, ui::noPictureImage());
     }
 }
 
@@ -582,52 +583,52 @@ void OrderFormWindow::selectText(QComboBox* box, const QString& text) {
     }
 }
 
-bool OrderFormWindow::checkBeforeSave(const OrderDraft& draft, const QString& noLineMessage) {
-    const std::optional<DraftProblem> problem = checkDraft(draft, noLineMessage);
+bool OrderFormWindow::checkBeforeSave(const core::orders::OrderDraft& draft, const QString& noLineMessage) {
+    const std::optional<core::orders::DraftProblem> problem = core::orders::checkDraft(draft, noLineMessage);
     if (!problem) {
         return true;
     }
     context_.prompts().warning(problem->message);
     switch (problem->place) {
-        case DraftProblem::Place::NoLine:
+        case core::orders::DraftProblem::Place::NoLine:
             codeBox_->setFocus();
             break;
-        case DraftProblem::Place::Line:
+        case core::orders::DraftProblem::Place::Line:
             grid_->setCurrentIndex(lines_->index(problem->line, problem->column));
             grid_->setFocus();
             break;
-        case DraftProblem::Place::Field: {
+        case core::orders::DraftProblem::Place::Field: {
             QWidget* focus = nullptr;
             switch (problem->field) {
-                case OrderField::Account:
-                case OrderField::Plat:
+                case core::orders::OrderField::Account:
+                case core::orders::OrderField::Plat:
                     focus = sourceBox_;
                     break;
-                case OrderField::Service:
+                case core::orders::OrderField::Service:
                     focus = operatorBox_;
                     break;
-                case OrderField::Name:
+                case core::orders::OrderField::Name:
                     focus = nameBox_;
                     break;
-                case OrderField::Tel:
+                case core::orders::OrderField::Tel:
                     focus = telBox_;
                     break;
-                case OrderField::Mobile:
+                case core::orders::OrderField::Mobile:
                     focus = mobileBox_;
                     break;
-                case OrderField::Address:
+                case core::orders::OrderField::Address:
                     focus = addressBox_;
                     break;
-                case OrderField::Zip:
+                case core::orders::OrderField::Zip:
                     focus = zipBox_;
                     break;
-                case OrderField::User:
+                case core::orders::OrderField::User:
                     focus = userBox_;
                     break;
-                case OrderField::TOrder:
+                case core::orders::OrderField::TOrder:
                     focus = numberBox_;
                     break;
-                case OrderField::Notes:
+                case core::orders::OrderField::Notes:
                     focus = notesBox_;
                     break;
             }
@@ -639,11 +640,11 @@ bool OrderFormWindow::checkBeforeSave(const OrderDraft& draft, const QString& no
 }
 
 QString OrderFormWindow::payDateText() const {
-    return storedPayDate(context_.sysutil(), dateBox_->date());
+    return core::orders::storedPayDate(context_.sysutil(), dateBox_->date());
 }
 
-void OrderFormWindow::readPictures(OrderDraft& draft) {
-    orders::readPictures(draft, context_.sysutil());
+void OrderFormWindow::readPictures(core::orders::OrderDraft& draft) {
+    core::orders::readPictures(draft, context_.sysutil());
 }
 
 void OrderFormWindow::finishSave() {
@@ -653,7 +654,7 @@ void OrderFormWindow::finishSave() {
     close();
 }
 
-void OrderFormWindow::showOrderFields(const OrderDraft& order) {
+void OrderFormWindow::showOrderFields(const core::orders::OrderDraft& order) {
     if (order.payDate.isValid()) {
         dateBox_->setDate(order.payDate.date());
     }
@@ -692,7 +693,7 @@ void OrderFormWindow::clearLineChoices() {
     }
     const QSignalBlocker quiet(colourBox_);
     colourBox_->clear();
-    colourBox_->addItem(QString::fromUtf8(products::kAnyColour));
+    colourBox_->addItem(QString::fromUtf8(core::products::kAnyColour));
 }
 
 }  // namespace quorvane::orders

@@ -73,8 +73,8 @@ class OrderFormWindow : public QWidget {
     Q_OBJECT
 
   public:
-    using Kind = WindowKind;
-    using GridCells = LineCells;
+    using Kind = core::orders::WindowKind;
+    using GridCells = core::orders::LineCells;
 
     static constexpr int kWidth = 600;
     static constexpr int kHeight = 545;
@@ -111,11 +111,11 @@ class OrderFormWindow : public QWidget {
     void recogniseButton();
 
     // The order as the window holds it: its boxes and its lines.
-    OrderDraft draft() const;
+    core::orders::OrderDraft draft() const;
     // The lines of the grid with their ids and picture sources.
-    QList<DraftLine> draftLines() const;
+    QList<core::orders::DraftLine> draftLines() const;
     // Replaces the grid's lines.
-    void setDraftLines(const QList<DraftLine>& lines);
+    void setDraftLines(const QList<core::orders::DraftLine>& lines);
 
     // ---- The line editor ---------------------------------------------------
     // The lines of the grid, each with its ids and picture source.
@@ -150,17 +150,17 @@ class OrderFormWindow : public QWidget {
     // The checks of the draft before it is stored, each with its message and
     // focus: no line (noLineMessage), the delivery data, what the columns can
     // hold.
-    bool checkBeforeSave(const OrderDraft& draft, const QString& noLineMessage);
+    bool checkBeforeSave(const core::orders::OrderDraft& draft, const QString& noLineMessage);
     // The pay date as stored: the date box's date with the time of saving.
     QString payDateText() const;
     // Reads the pictures of the draft's free-text lines for storing.
-    void readPictures(OrderDraft& draft);
+    void readPictures(core::orders::OrderDraft& draft);
     // After a save: the detail pane emptied, the window closed.
     void finishSave();
     // Shows a stored order's fields: the date, the source and operator entries
     // equal to its account and service (no equal entry: no change), and the
     // text boxes.
-    void showOrderFields(const OrderDraft& order);
+    void showOrderFields(const core::orders::OrderDraft& order);
     // Replaces the entries of the order-type (status) box and selects one.
     void setOrderTypeEntries(const QStringList& entries, int selected);
     // The selected entry of the order-type (status) box.

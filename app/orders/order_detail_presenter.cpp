@@ -13,20 +13,20 @@ namespace quorvane::orders {
 
 OrderDetailPresenter::OrderDetailPresenter(AppContext& context, DetailPaneWidgets widgets, QObject* parent)
     : QObject(parent), context_(context), widgets_(std::move(widgets)), repository_(context.db()) {
-    const settings::SystemSettings& settings = context_.systemSettings();
+    const core::settings::SystemSettings& settings = context_.systemSettings();
     model_.setLabels(settings.classLabel(), settings.sizeLabel(), settings.colourLabel());
     QTableView* grid = widgets_.lineGrid;
     if (!grid) {
         return;
     }
     grid->setModel(&model_);
-    applyGridFont(grid);
+    ui::applyGridFont(grid);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(24);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    columns_ = new GridColumns(grid, {40, 80, 70, 180, 0, 70, 90, 40, 65, 65, 126}, LineGridModel::Spec);
+    columns_ = new ui::GridColumns(grid, {40, 80, 70, 180, 0, 70, 90, 40, 65, 65, 126}, LineGridModel::Spec);
     columns_->apply();
     connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { currentChanged(current); });
@@ -44,7 +44,7 @@ void OrderDetailPresenter::clearLines() {
 }
 
 void OrderDetailPresenter::clearPicture() {
-    orders::clearPicture(widgets_.pictureBox);
+    ui::clearPicture(widgets_.pictureBox);
 }
 
 void OrderDetailPresenter::fill(const QString& orderId) {
@@ -66,7 +66,7 @@ void OrderDetailPresenter::fill(const QString& orderId) {
     int number = 0;
     for (const db::OrderLineRecord& line : lines) {
         ++number;
-        const double due = parseAmount(line.total) - parseAmount(line.cheap);
+        const double due = core::orders::parseAmount(line.total) - core::orders::parseAmount(line.cheap);
         total += static_cast<float>(due);
         LineGridModel::Cells cells;
         cells[LineGridModel::Number] = QString::number(number);
@@ -77,8 +77,8 @@ void OrderDetailPresenter::fill(const QString& orderId) {
         cells[LineGridModel::Colour] = line.colour;
         cells[LineGridModel::Price] = line.price;
         cells[LineGridModel::Quantity] = line.amount;
-        cells[LineGridModel::Discount] = decimalText(parseAmount(line.cheap));
-        cells[LineGridModel::Due] = QStringLiteral("￥") + decimalText(due);
+        cells[LineGridModel::Discount] = core::orders::decimalText(core::orders::parseAmount(line.cheap));
+        cells[LineGridModel::Due] = QStringLiteral("￥") + core::orders::decimalText(due);
         model_.appendLine(line.id, cells);
         if (widgets_.progress) {
             widgets_.progress->setValue(number);
@@ -87,7 +87,7 @@ void OrderDetailPresenter::fill(const QString& orderId) {
     if (widgets_.progress) {
         widgets_.progress->hide();
     }
-    totalText_ = decimalText(total);
+    totalText_ = core::orders::decimalText(total);
     if (widgets_.setMessage) {
         widgets_.setMessage(
             QStringLiteral("此客户已订购 %1 款产品，订单总金额：%2 元").arg(number).arg(totalText_));
@@ -105,12 +105,12 @@ void OrderDetailPresenter::showPicture(int row) {
         return;
     }
     const QString lineId = model_.lineIds()[row];
-    showImage(widgets_.pictureBox, loadingImage());
+    ui::showImage(widgets_.pictureBox, ui::loadingImage());
     // Let the loading picture show before the picture is read.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const std::optional<QByteArray> picture = repository_.linePicture(lineId);
-    if (!picture || picture->isEmpty() || !showPictureBytes(widgets_.pictureBox, *picture)) {
-        showImage(widgets_.pictureBox, noPictureImage());
+    if (!picture || picture->isEmpty() || !ui::showPictureBytes(widgets_.pictureBox, *picture)) {
+        ui::showImage(widgets_.pictureBox, ui::noPictureImage());
     }
 }
 

@@ -16,9 +16,11 @@
 #include "orders/line_grid_model.h"
 #include "ui/app_context.h"
 
-namespace quorvane::orders {
-
+namespace quorvane::ui {
 class GridColumns;
+}  // namespace quorvane::ui
+
+namespace quorvane::orders {
 
 struct DetailPaneWidgets {
     QTableView* lineGrid = nullptr;    // 高级表格2
@@ -57,7 +59,7 @@ class OrderDetailPresenter : public QObject {
     DetailPaneWidgets widgets_;
     db::OrderRepository repository_;
     LineGridModel model_;
-    GridColumns* columns_ = nullptr;
+    ui::GridColumns* columns_ = nullptr;
     QString totalText_;
 };
 

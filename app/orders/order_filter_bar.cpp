@@ -44,16 +44,16 @@ OrderFilterBar::OrderFilterBar(QWidget* parent)
     setMinimumSize(kQueryButtonDateLeft + 70, kHeight);
 
     operatorBox_->setGeometry(5, kTop, 95, kRowHeight);
-    conditionBox_->addItems(searchConditionEntries());
+    conditionBox_->addItems(core::orders::searchConditionEntries());
     conditionBox_->setGeometry(105, kTop, 110, kRowHeight);
-    conditionBox_->setMaxVisibleItems(kSearchConditionCount);
-    conditionBox_->view()->setMinimumHeight(kEntryHeight * kSearchConditionCount);
+    conditionBox_->setMaxVisibleItems(core::orders::kSearchConditionCount);
+    conditionBox_->view()->setMinimumHeight(kEntryHeight * core::orders::kSearchConditionCount);
 
     conditionLabel_->setGeometry(220, kTop, 100, kRowHeight);
     conditionLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     textBox_->setGeometry(325, kTop, 150, kRowHeight);
     fuzzyLabel_->setGeometry(480, kTop, 78, kRowHeight);
-    statusBox_->addItems(statusFilterEntries());
+    statusBox_->addItems(core::orders::statusFilterEntries());
     statusBox_->setGeometry(325, kTop, 160, kRowHeight);
 
     // "从" and "到" around the two date boxes, which lie above the label.
@@ -80,8 +80,8 @@ void OrderFilterBar::showCondition(int entry) {
     queryButton_->move(kQueryButtonLeft, queryButton_->y());
     conditionLabel_->setText(conditionBox_->itemText(entry) + QStringLiteral("："));
 
-    const auto condition = static_cast<SearchCondition>(entry);
-    if (condition == SearchCondition::DateRange) {
+    const auto condition = static_cast<core::orders::SearchCondition>(entry);
+    if (condition == core::orders::SearchCondition::DateRange) {
         dateLabel_->show();
         fromBox_->show();
         toBox_->show();
@@ -89,13 +89,13 @@ void OrderFilterBar::showCondition(int entry) {
         queryButton_->show();
         fromBox_->setDate(QDate::currentDate().addDays(-7));
         fromBox_->setFocus();
-    } else if (isTextSearch(condition)) {
+    } else if (core::orders::isTextSearch(condition)) {
         conditionLabel_->show();
         textBox_->show();
         queryButton_->show();
         fuzzyLabel_->show();
         textBox_->setFocus();
-    } else if (condition == SearchCondition::Status) {
+    } else if (condition == core::orders::SearchCondition::Status) {
         conditionLabel_->show();
         statusBox_->show();
         statusBox_->setFocus();

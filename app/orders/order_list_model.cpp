@@ -76,7 +76,8 @@ void OrderListModel::reserve(qsizetype rows) {
     listRows_.reserve(rows);
 }
 
-void OrderListModel::append(std::vector<Row>& rows, std::vector<OrderListRows::Entry>& entries) {
+void OrderListModel::append(std::vector<Row>& rows,
+                            std::vector<core::orders::OrderListRows::Entry>& entries) {
     if (rows.empty()) {
         return;
     }
@@ -85,7 +86,7 @@ void OrderListModel::append(std::vector<Row>& rows, std::vector<OrderListRows::E
     for (Row& row : rows) {
         rows_.push_back(std::move(row));
     }
-    for (OrderListRows::Entry& entry : entries) {
+    for (core::orders::OrderListRows::Entry& entry : entries) {
         listRows_.append(std::move(entry));
     }
     endInsertRows();
@@ -117,7 +118,7 @@ void OrderListModel::setRowStatus(int row, const QString& statusCell, bool red) 
 
 void OrderListModel::setRowStatusCode(int row, int code) {
     listRows_.setStatus(row, QString::number(code));
-    setRowStatus(row, statusText(code), code == 0);
+    setRowStatus(row, core::orders::statusText(code), code == 0);
 }
 
 void OrderListModel::setWrappedRow(int row) {

@@ -49,9 +49,9 @@ class OrderListModel : public QAbstractTableModel {
     void clear();
     void reserve(qsizetype rows);
     // Appends rows with their OrderListRows entries (index-aligned).
-    void append(std::vector<Row>& rows, std::vector<OrderListRows::Entry>& entries);
+    void append(std::vector<Row>& rows, std::vector<core::orders::OrderListRows::Entry>& entries);
 
-    const OrderListRows& listRows() const { return listRows_; }
+    const core::orders::OrderListRows& listRows() const { return listRows_; }
     // A status stored by this program: the row's status code, its status
     // text and its colour (red for a temporary order) show the stored truth.
     void setRowStatusCode(int row, int code);
@@ -68,7 +68,7 @@ class OrderListModel : public QAbstractTableModel {
 
   private:
     std::vector<Row> rows_;
-    OrderListRows listRows_;
+    core::orders::OrderListRows listRows_;
     int wrappedRow_ = -1;
 };
 

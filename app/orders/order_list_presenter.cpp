@@ -58,15 +58,15 @@ OrderListPresenter::OrderListPresenter(AppContext& context, OrderListWidgets wid
       detail_(detail),
       repository_(context.db()),
       model_(this) {
-    fitter_ = std::make_unique<RowHeightFitter>(widgets_.editBox,
-                                                [this] { return context_.sysutil().getSystemType(); });
+    fitter_ = std::make_unique<ui::RowHeightFitter>(widgets_.editBox,
+                                                    [this] { return context_.sysutil().getSystemType(); });
 
     QTableView* grid = widgets_.grid;
     grid->setModel(&model_);
-    applyGridFont(grid);
+    ui::applyGridFont(grid);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->verticalHeader()->setDefaultSectionSize(kDefaultRowHeight);
+    grid->verticalHeader()->setDefaultSectionSize(ui::kDefaultRowHeight);
     grid->horizontalHeader()->setStretchLastSection(false);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -74,8 +74,8 @@ OrderListPresenter::OrderListPresenter(AppContext& context, OrderListWidgets wid
     grid->setWordWrap(false);
     grid->setItemDelegateForColumn(OrderListModel::Status, new StatusCellDelegate(grid));
     grid->viewport()->installEventFilter(this);
-    columns_ = new GridColumns(grid, {75, 85, 60, 87, 82, 0, 90, 60, 77}, OrderListModel::Address,
-                               OrderListModel::Status);
+    columns_ = new ui::GridColumns(grid, {75, 85, 60, 87, 82, 0, 90, 60, 77}, OrderListModel::Address,
+                                   OrderListModel::Status);
     columns_->apply();
 
     ratingLabel_ = widgets_.ratingLabel;
@@ -120,7 +120,7 @@ OrderListPresenter::OrderListPresenter(AppContext& context, OrderListWidgets wid
         connect(bar->queryButton(), &QPushButton::clicked, this, &OrderListPresenter::queryButtonPressed);
         connect(bar->textBox(), &QLineEdit::returnPressed, this, &OrderListPresenter::queryButtonPressed);
         connect(bar->statusBox(), &QComboBox::currentIndexChanged, this,
-                [this] { runSearch(request(SearchCondition::Status)); });
+                [this] { runSearch(request(core::orders::SearchCondition::Status)); });
     }
     if (widgets_.progress) {
         widgets_.progress->hide();
@@ -132,8 +132,8 @@ OrderListPresenter::~OrderListPresenter() {
     ++generation_;
 }
 
-SearchRequest OrderListPresenter::request(SearchCondition condition) const {
-    SearchRequest r;
+core::orders::SearchRequest OrderListPresenter::request(core::orders::SearchCondition condition) const {
+    core::orders::SearchRequest r;
     r.condition = condition;
     r.today = QDate::currentDate();
     r.filterTemporary = widgets_.filterTemporary && widgets_.filterTemporary->isChecked();
@@ -149,28 +149,30 @@ SearchRequest OrderListPresenter::request(SearchCondition condition) const {
 
 void OrderListPresenter::search() {
     const int entry = widgets_.filterBar ? widgets_.filterBar->conditionBox()->currentIndex() : 0;
-    runSearch(request(static_cast<SearchCondition>(std::max(0, entry))));
+    runSearch(request(static_cast<core::orders::SearchCondition>(std::max(0, entry))));
 }
 
 void OrderListPresenter::conditionChanged(int entry) {
     ratingLabel_->hide();
     widgets_.filterBar->showCondition(entry);
-    const auto condition = static_cast<SearchCondition>(entry);
-    if (condition == SearchCondition::Today || condition == SearchCondition::Status ||
-        condition == SearchCondition::AllOrders) {
+    const auto condition = static_cast<core::orders::SearchCondition>(entry);
+    if (condition == core::orders::SearchCondition::Today ||
+        condition == core::orders::SearchCondition::Status ||
+        condition == core::orders::SearchCondition::AllOrders) {
         runSearch(request(condition));
     }
 }
 
 void OrderListPresenter::queryButtonPressed() {
     OrderFilterBar* bar = widgets_.filterBar;
-    const auto condition = static_cast<SearchCondition>(bar->conditionBox()->currentIndex());
-    if (condition != SearchCondition::DateRange && bar->textBox()->text().isEmpty()) {
+    const auto condition = static_cast<core::orders::SearchCondition>(bar->conditionBox()->currentIndex());
+    if (condition != core::orders::SearchCondition::DateRange && bar->textBox()->text().isEmpty()) {
         context_.prompts().plain(QStringLiteral("请输入查询条件！"));
         bar->textBox()->setFocus();
         return;
     }
-    if (condition == SearchCondition::DateRange && bar->toBox()->date() < bar->fromBox()->date()) {
+    if (condition == core::orders::SearchCondition::DateRange &&
+        bar->toBox()->date() < bar->fromBox()->date()) {
         context_.prompts().plain(QStringLiteral("结束时间不得小于起始时间，请重新选择！"));
         bar->toBox()->setDate(QDate::currentDate());
         bar->toBox()->setFocus();
@@ -179,7 +181,7 @@ void OrderListPresenter::queryButtonPressed() {
     runSearch(request(condition));
 }
 
-void OrderListPresenter::runSearch(const SearchRequest& searchRequest) {
+void OrderListPresenter::runSearch(const core::orders::SearchRequest& searchRequest) {
     const quint64 generation = ++generation_;
     db::OrderCursor cursor = repository_.search(searchStatement(searchRequest));
     if (!cursor.ok() || cursor.size() == 0) {
@@ -215,7 +217,7 @@ bool OrderListPresenter::fill(db::OrderCursor& cursor) {
     QSet<QString> listed;
     listed.reserve(total);
     std::vector<OrderListModel::Row> batch;
-    std::vector<OrderListRows::Entry> entries;
+    std::vector<core::orders::OrderListRows::Entry> entries;
     db::OrderRecord record;
     QSet<QString> repeated;
     int read = 0;
@@ -236,8 +238,8 @@ bool OrderListPresenter::fill(db::OrderCursor& cursor) {
             OrderListModel::Row row;
             row.cells = {record.payDate, record.account, record.name, record.mobile,
                          record.tel,     record.address, record.user, record.service};
-            row.statusCell = statusText(record.status);
-            row.red = isTemporary(record.status);
+            row.statusCell = core::orders::statusText(record.status);
+            row.red = core::orders::isTemporary(record.status);
             temporary += row.red ? 1 : 0;
             batch.push_back(std::move(row));
             entries.push_back({record.id, record.plat, record.status, record.tOrder});
@@ -318,7 +320,7 @@ void OrderListPresenter::updateRatingLabel(int row) {
     const int plat = row >= 0 ? wholeNumber(rows().plat(row)) : -1;
     const int previous = model_.wrappedRow();
     if (previous >= 0 && previous != row) {
-        grid->verticalHeader()->resizeSection(previous, kDefaultRowHeight);
+        grid->verticalHeader()->resizeSection(previous, ui::kDefaultRowHeight);
     }
     if ((status == 5 || status == 6) && (plat == 0 || plat == 1)) {
         model_.setWrappedRow(row);

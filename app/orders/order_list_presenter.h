@@ -20,9 +20,12 @@
 #include "ui/app_context.h"
 #include "ui/row_height.h"
 
+namespace quorvane::ui {
+class GridColumns;
+}  // namespace quorvane::ui
+
 namespace quorvane::orders {
 
-class GridColumns;
 class OrderDetailPresenter;
 
 struct OrderListWidgets {
@@ -55,14 +58,14 @@ class OrderListPresenter : public QObject {
     // and text entries search with what the boxes hold).
     void search();
     // Runs the search of a request and fills the list.
-    void runSearch(const SearchRequest& request);
+    void runSearch(const core::orders::SearchRequest& request);
     // The query button: checks the input, then searches.
     void queryButtonPressed();
     // The request the filter bar describes now for a condition.
-    SearchRequest request(SearchCondition condition) const;
+    core::orders::SearchRequest request(core::orders::SearchCondition condition) const;
 
     OrderListModel& model() { return model_; }
-    const OrderListRows& rows() const { return model_.listRows(); }
+    const core::orders::OrderListRows& rows() const { return model_.listRows(); }
     // The grid's current row, -1 without one.
     int currentRow() const;
     // The rows of the selected block, first to last; the current row alone
@@ -102,9 +105,9 @@ class OrderListPresenter : public QObject {
     OrderDetailPresenter* detail_;
     db::OrderRepository repository_;
     OrderListModel model_;
-    GridColumns* columns_ = nullptr;
+    ui::GridColumns* columns_ = nullptr;
     QPointer<QLabel> ratingLabel_;
-    std::unique_ptr<RowHeightFitter> fitter_;
+    std::unique_ptr<ui::RowHeightFitter> fitter_;
     QString message_;
     // Counts the searches; a fill stops when a newer search started while it
     // let window events run.

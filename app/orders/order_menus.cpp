@@ -68,7 +68,7 @@ void createContextMenus(QWidget* parent, OrderMenuActions& a) {
     a.statusMenu = single->addMenu(QStringLiteral("订单状态调整"));
     a.statusMenu->setObjectName(QStringLiteral("订单状态调整"));
     for (int code = 1; code <= 8; ++code) {
-        QAction* entry = a.statusMenu->addAction(statusTexts(code).contextMenu);
+        QAction* entry = a.statusMenu->addAction(core::orders::statusTexts(code).contextMenu);
         entry->setCheckable(true);
         entry->setData(code);
         a.status[static_cast<size_t>(code)] = entry;
@@ -122,8 +122,8 @@ void findMenuActions(QWidget* root, OrderMenuActions& a) {
                     const QList<QAction*> entries = a.statusMenu->actions();
                     int rated = 0;
                     for (int code = 1; code <= 8; ++code) {
-                        QAction* entry =
-                            byCaption(entries, statusTexts(code).contextMenu, code >= 7 ? rated++ : 0);
+                        QAction* entry = byCaption(entries, core::orders::statusTexts(code).contextMenu,
+                                                   code >= 7 ? rated++ : 0);
                         if (entry) {
                             entry->setCheckable(true);
                             entry->setData(code);
@@ -162,7 +162,7 @@ bool isWithdrawn(const QAction* action) {
 }
 
 void updateStatusMenus(OrderMenuActions& a, const QString& stored) {
-    if (isTemporary(stored)) {
+    if (core::orders::isTemporary(stored)) {
         setVisible(a.convertContext, true);
         setEnabled(a.convertMain, true);
         setEnabled(a.orderStatus, false);
@@ -180,9 +180,9 @@ void updateStatusMenus(OrderMenuActions& a, const QString& stored) {
     setEnabled(a.convertMain, false);
 
     // A value outside 1..8 shows neither chain's entries as current.
-    const int code = statusCode(stored).value_or(-1);
-    const bool online =
-        chainOf(code) == StatusChain::OnlinePayment || (chainOf(code) == StatusChain::None && code % 2 != 0);
+    const int code = core::orders::statusCode(stored).value_or(-1);
+    const bool online = core::orders::chainOf(code) == core::orders::StatusChain::OnlinePayment ||
+                        (core::orders::chainOf(code) == core::orders::StatusChain::None && code % 2 != 0);
     for (int entry = 1; entry <= 8; ++entry) {
         QAction* action = a.status[static_cast<size_t>(entry)];
         const bool shown = (entry % 2 == 1) == online;
@@ -190,16 +190,16 @@ void updateStatusMenus(OrderMenuActions& a, const QString& stored) {
         setChecked(action, entry == code);
     }
 
-    const StatusStage stage = stageOf(code);
-    const bool placed = stage == StatusStage::Placed;
-    const bool shipped = stage == StatusStage::Shipped;
-    const bool settled = stage == StatusStage::Settled;
+    const core::orders::StatusStage stage = core::orders::stageOf(code);
+    const bool placed = stage == core::orders::StatusStage::Placed;
+    const bool shipped = stage == core::orders::StatusStage::Shipped;
+    const bool settled = stage == core::orders::StatusStage::Settled;
     setVisible(a.ship, placed);
     setVisible(a.shipAgain, shipped);
     setEnabled(a.enterShipping, placed);
     setEnabled(a.shipAgainMain, shipped);
-    setVisible(a.viewShipment, !placed && stage != StatusStage::None);
-    setEnabled(a.viewShipping, !placed && stage != StatusStage::None);
+    setVisible(a.viewShipment, !placed && stage != core::orders::StatusStage::None);
+    setEnabled(a.viewShipping, !placed && stage != core::orders::StatusStage::None);
     setVisible(a.rateContext, settled);
     setEnabled(a.rateMain, settled);
 }

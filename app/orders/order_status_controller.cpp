@@ -79,20 +79,20 @@ void OrderStatusController::setOrderStatus(int code) {
         list_.model().setRowStatusCode(row, code);
         updateStatusMenus();
         context_.prompts().information(QStringLiteral("订单状态修改成功！目前订单状态为： ") +
-                                       trimmedStatusText(code));
+                                       core::orders::trimmedStatusText(code));
     }
 }
 
 void OrderStatusController::convertToFormal() {
     const int row = list_.currentRow();
-    if (row < 0 || !isTemporary(list_.rows().status(row))) {
+    if (row < 0 || !core::orders::isTemporary(list_.rows().status(row))) {
         return;
     }
     const std::optional<int> status = repository_.convertToFormal(list_.rows().id(row));
     if (!status) {
         return;
     }
-    list_.model().setRowStatus(row, statusText(*status), false);
+    list_.model().setRowStatus(row, core::orders::statusText(*status), false);
     list_.clearCurrentCell();
     context_.prompts().information(QStringLiteral("成功转为正式订单"));
 }
@@ -109,7 +109,7 @@ void OrderStatusController::deleteOrHide() {
         if (!repository_.makeTemporary(id)) {
             return;
         }
-        list_.model().setRowStatus(row, statusText(0), true);
+        list_.model().setRowStatus(row, core::orders::statusText(0), true);
         list_.clearCurrentCell();
         if (context_.prompts().askYesNo(kClearShipmentsQuestion)) {
             repository_.deleteShipments(id);
@@ -126,7 +126,7 @@ void OrderStatusController::mergeSelected() {
     if (first < 0 || last <= first) {
         return;
     }
-    const OrderListRows& rows = list_.rows();
+    const core::orders::OrderListRows& rows = list_.rows();
     const OrderListModel& model = list_.model();
     QStringList mergedIds;
     QStringList mergedNumbers;
@@ -143,7 +143,7 @@ void OrderStatusController::mergeSelected() {
     if (!goAhead) {
         return;
     }
-    const QString joined = mergedOrderNumbers(rows.tOrder(first), mergedNumbers);
+    const QString joined = core::orders::mergedOrderNumbers(rows.tOrder(first), mergedNumbers);
     if (repository_.merge(rows.id(first), mergedIds, joined)) {
         context_.prompts().information(QStringLiteral("订单合并成功"));
     }
@@ -169,7 +169,7 @@ QMenu* OrderStatusController::prepareContextMenu() {
         return nullptr;
     }
     if (actions_.contact) {
-        actions_.contact->setVisible(settings::leadingNumber(list_.rows().plat(row)) < 3);
+        actions_.contact->setVisible(core::settings::leadingNumber(list_.rows().plat(row)) < 3);
     }
     const auto [first, last] = list_.selectedBlock();
     if (first == last) {

@@ -11,7 +11,7 @@ namespace quorvane::products {
 ProductLookup::ProductLookup(db::Database& db, services::Prompts& prompts, ProductLookupWidgets widgets,
                              QObject* parent)
     : QObject(parent), repository_(db), prompts_(prompts), widgets_(widgets) {
-    for (ProductColumn column : kProductColumns) {
+    for (core::products::ProductColumn column : core::products::kProductColumns) {
         QLineEdit* edit = box(column);
         connect(edit, &QLineEdit::textChanged, this, [this, column] { search(column); });
         edit->installEventFilter(this);
@@ -26,7 +26,7 @@ ProductLookup::ProductLookup(db::Database& db, services::Prompts& prompts, Produ
     connect(widgets_.colourBox, &QComboBox::currentIndexChanged, this, [this] { pickVariant(); });
 }
 
-void ProductLookup::setBoxText(ProductColumn column, const QString& text) {
+void ProductLookup::setBoxText(core::products::ProductColumn column, const QString& text) {
     const bool suppressed = suppressed_;
     suppressed_ = true;
     box(column)->setText(text);
@@ -37,7 +37,7 @@ void ProductLookup::hidePicker() {
     widgets_.picker->hide();
 }
 
-void ProductLookup::search(ProductColumn column) {
+void ProductLookup::search(core::products::ProductColumn column) {
     if (suppressed_) {
         return;
     }
@@ -72,8 +72,8 @@ void ProductLookup::search(ProductColumn column) {
     pickerIndex_ = -1;
     // The picker grows with its entries as far as the window's lower edge;
     // beyond that it scrolls, so every entry stays reachable.
-    const PickerPlace place = pickerPlace(column);
-    int height = pickerHeight(static_cast<int>(values.size()));
+    const core::products::PickerPlace place = core::products::pickerPlace(column);
+    int height = core::products::pickerHeight(static_cast<int>(values.size()));
     if (widgets_.window && widgets_.window->height() > place.top + 54) {
         height = std::min(height, widgets_.window->height() - place.top);
     }
@@ -82,7 +82,7 @@ void ProductLookup::search(ProductColumn column) {
     list->raise();
 }
 
-void ProductLookup::exactLookup(ProductColumn column) {
+void ProductLookup::exactLookup(core::products::ProductColumn column) {
     hidePicker();
     const std::optional<std::vector<db::ProductRow>> rows =
         repository_.exactLookup(column, box(column)->text());
@@ -94,8 +94,8 @@ void ProductLookup::exactLookup(ProductColumn column) {
         if (loadProduct(id)) {
             loadVariants(id);
         }
-    } else if (column == ProductColumn::Name && rows->size() >= 2) {
-        prompts_.warning(duplicateNameMessage(static_cast<int>(rows->size())));
+    } else if (column == core::products::ProductColumn::Name && rows->size() >= 2) {
+        prompts_.warning(core::products::duplicateNameMessage(static_cast<int>(rows->size())));
     }
 }
 
@@ -106,8 +106,8 @@ void ProductLookup::takeEntry(int index) {
     const QString id = pickerIds_[index];
     const bool suppressed = suppressed_;
     suppressed_ = true;
-    if (const std::optional<ProductColumn> column =
-            columnAtPicker(widgets_.picker->x(), widgets_.picker->y())) {
+    if (const std::optional<core::products::ProductColumn> column =
+            core::products::columnAtPicker(widgets_.picker->x(), widgets_.picker->y())) {
         box(*column)->setText(widgets_.picker->item(index)->text());
     }
     hidePicker();
@@ -122,9 +122,10 @@ bool ProductLookup::loadProduct(const QString& productId) {
     if (!product) {
         return false;
     }
-    const std::pair<ProductColumn, QString> values[] = {{ProductColumn::Code, product->sn},
-                                                        {ProductColumn::Name, product->name},
-                                                        {ProductColumn::ArticleNumber, product->osn}};
+    const std::pair<core::products::ProductColumn, QString> values[] = {
+        {core::products::ProductColumn::Code, product->sn},
+        {core::products::ProductColumn::Name, product->name},
+        {core::products::ProductColumn::ArticleNumber, product->osn}};
     for (const auto& [column, value] : values) {
         setBoxText(column, value);
         box(column)->setCursorPosition(static_cast<int>(value.size()));
@@ -133,7 +134,7 @@ bool ProductLookup::loadProduct(const QString& productId) {
     QComboBox* spec = widgets_.specBox;
     spec->setEditable(false);
     spec->clear();
-    spec->addItems(specEntries(product->size));
+    spec->addItems(core::products::specEntries(product->size));
     spec->setCurrentIndex(0);
     currentProductId_ = product->id;
     return true;
@@ -149,7 +150,7 @@ bool ProductLookup::loadVariants(const QString& productId, const QString& colour
         const QSignalBlocker quiet(colours);
         colours->setEditable(false);
         colours->clear();
-        colours->addItem(QString::fromUtf8(kAnyColour));
+        colours->addItem(QString::fromUtf8(core::products::kAnyColour));
         for (const db::VariantRow& variant : *variants) {
             colours->addItem(variant.colour);
         }
@@ -200,8 +201,8 @@ void ProductLookup::showVariantPicture(const QString& variantId) {
     if (!picture) {
         return;
     }
-    if (picture->isEmpty() || !orders::showPictureBytes(widgets_.pictureBox, *picture)) {
-        orders::showImage(widgets_.pictureBox, orders::noPictureImage());
+    if (picture->isEmpty() || !ui::showPictureBytes(widgets_.pictureBox, *picture)) {
+        ui::showImage(widgets_.pictureBox, ui::noPictureImage());
     }
 }
 
@@ -236,7 +237,7 @@ bool ProductLookup::eventFilter(QObject* watched, QEvent* event) {
         }
         return QObject::eventFilter(watched, event);
     }
-    for (ProductColumn column : kProductColumns) {
+    for (core::products::ProductColumn column : core::products::kProductColumns) {
         if (watched != box(column)) {
             continue;
         }

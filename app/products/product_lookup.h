@@ -77,15 +77,17 @@ class ProductLookup : public QObject {
     const QStringList& pickerProductIds() const { return pickerIds_; }
 
     // Writes a product box without starting a search.
-    void setBoxText(ProductColumn column, const QString& text);
-    QLineEdit* box(ProductColumn column) const { return widgets_.boxes[static_cast<size_t>(column)]; }
+    void setBoxText(core::products::ProductColumn column, const QString& text);
+    QLineEdit* box(core::products::ProductColumn column) const {
+        return widgets_.boxes[static_cast<size_t>(column)];
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void search(ProductColumn column);
-    void exactLookup(ProductColumn column);
+    void search(core::products::ProductColumn column);
+    void exactLookup(core::products::ProductColumn column);
     void takeEntry(int index);
     void showVariantPicture(const QString& variantId);
 

@@ -37,7 +37,7 @@ QString completionSummary(int found, int updated) {
            QString::number(updated) + QStringLiteral(" 条");
 }
 
-CompletionCheck::CompletionCheck(db::Database& db, library::SysutilLibrary& sysutil, Prompts& prompts,
+CompletionCheck::CompletionCheck(db::Database& db, core::library::SysutilLibrary& sysutil, Prompts& prompts,
                                  CompletionProgress progress)
     : db_(db), sysutil_(sysutil), prompts_(prompts), progress_(std::move(progress)) {}
 
@@ -60,19 +60,19 @@ CompletionResult CompletionCheck::checkCompletedTrades() {
     if (!candidates.empty() && progress_.start) {
         progress_.start(result.found);
     }
-    library::SysutilLibrary& sysutil = sysutil_;
+    core::library::SysutilLibrary& sysutil = sysutil_;
     int position = 0;
     for (const db::CompletionCandidate& order : candidates) {
         QString password = sysutil.decrypt(order.encipheredPassword);
         const QString page =
-            text::fromGbk(fetchTradeDetail(sysutil, order.loginId, password, order.orderNumber));
+            core::text::fromGbk(fetchTradeDetail(sysutil, order.loginId, password, order.orderNumber));
         password.fill(QChar(u'\0'));
         password.clear();
         if (page.isEmpty()) {
             ++result.unreadable;
         }
         if (page.contains(kTradeCompleted)) {
-            QString now = sysutil.changdate(time::toDateValue(QDateTime::currentDateTime()), 1);
+            QString now = sysutil.changdate(core::time::toDateValue(QDateTime::currentDateTime()), 1);
             if (now.isEmpty()) {
                 now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             }

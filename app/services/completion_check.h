@@ -19,7 +19,7 @@ namespace quorvane::db {
 class Database;
 }
 
-namespace quorvane::library {
+namespace quorvane::core::library {
 class SysutilLibrary;
 }
 
@@ -57,7 +57,7 @@ class CompletionCheck {
   public:
     // db: the shared connection; sysutil deciphers the shop passwords and
     // makes the requests; prompts shows the summary.
-    CompletionCheck(db::Database& db, library::SysutilLibrary& sysutil, Prompts& prompts,
+    CompletionCheck(db::Database& db, core::library::SysutilLibrary& sysutil, Prompts& prompts,
                     CompletionProgress progress);
 
     // The handler of "检测确认订单". A second start while a run is going on is
@@ -67,7 +67,7 @@ class CompletionCheck {
 
   private:
     db::Database& db_;
-    library::SysutilLibrary& sysutil_;
+    core::library::SysutilLibrary& sysutil_;
     Prompts& prompts_;
     CompletionProgress progress_;
     bool running_ = false;

@@ -44,9 +44,9 @@ QString loginBody(const QString& loginId, const QString& encodedPassword, const 
            QStringLiteral("&event_submit_do_login=anything&abtest=&pstrong=2&from=&yparam=&done=");
 }
 
-QByteArray fetchAfterLogin(library::SysutilLibrary& sysutil, const QString& loginId, const QString& password,
-                           const QString& redirect) {
-    const QString loginUrl = net::serviceUrl(net::ServiceRole::Login, QLatin1String(kLoginPath));
+QByteArray fetchAfterLogin(core::library::SysutilLibrary& sysutil, const QString& loginId,
+                           const QString& password, const QString& redirect) {
+    const QString loginUrl = core::net::serviceUrl(core::net::ServiceRole::Login, QLatin1String(kLoginPath));
     if (loginUrl.isEmpty()) {
         return {};
     }
@@ -54,23 +54,23 @@ QByteArray fetchAfterLogin(library::SysutilLibrary& sysutil, const QString& logi
                                 loginBody(loginId, sysutil.urlCode(password), redirect));
 }
 
-QByteArray fetchTradeDetail(library::SysutilLibrary& sysutil, const QString& loginId, const QString& password,
-                            const QString& orderNumber) {
-    const QString tradeHost = net::serviceHost(net::ServiceRole::Trade);
+QByteArray fetchTradeDetail(core::library::SysutilLibrary& sysutil, const QString& loginId,
+                            const QString& password, const QString& orderNumber) {
+    const QString tradeHost = core::net::serviceHost(core::net::ServiceRole::Trade);
     if (tradeHost.isEmpty()) {
         return {};
     }
     return fetchAfterLogin(sysutil, loginId, password, tradeDetailRedirect(tradeHost, orderNumber));
 }
 
-QString fetchTradePage(library::SysutilLibrary& sysutil, const ShopAccount& account,
+QString fetchTradePage(core::library::SysutilLibrary& sysutil, const ShopAccount& account,
                        const QString& orderNumber) {
     // The plain password lives only for this request.
     QString password = sysutil.decrypt(account.encipheredPassword);
     const QByteArray page = fetchTradeDetail(sysutil, account.loginId, password, orderNumber);
     password.fill(QChar(u'\0'));
     password.clear();
-    return text::fromGbk(page);
+    return core::text::fromGbk(page);
 }
 
 }  // namespace quorvane::services

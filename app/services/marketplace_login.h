@@ -9,7 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace quorvane::library {
+namespace quorvane::core::library {
 class SysutilLibrary;
 }
 
@@ -39,19 +39,19 @@ QString loginBody(const QString& loginId, const QString& encodedPassword, const 
 // redirect target as received (GBK bytes for the marketplace's pages); empty
 // when the login or trade host is not set or the request fails. The password
 // is used for this request only and is never written anywhere.
-QByteArray fetchAfterLogin(library::SysutilLibrary& sysutil, const QString& loginId, const QString& password,
-                           const QString& redirect);
+QByteArray fetchAfterLogin(core::library::SysutilLibrary& sysutil, const QString& loginId,
+                           const QString& password, const QString& redirect);
 // fetchAfterLogin with the trade-detail target of the order number on the
 // configured trade host.
-QByteArray fetchTradeDetail(library::SysutilLibrary& sysutil, const QString& loginId, const QString& password,
-                            const QString& orderNumber);
+QByteArray fetchTradeDetail(core::library::SysutilLibrary& sysutil, const QString& loginId,
+                            const QString& password, const QString& orderNumber);
 
 struct ShopAccount;
 
 // The trade page of an order number, fetched with the shop's login; the
 // enciphered password is deciphered only for the request. Empty when the
 // request fails.
-QString fetchTradePage(library::SysutilLibrary& sysutil, const ShopAccount& account,
+QString fetchTradePage(core::library::SysutilLibrary& sysutil, const ShopAccount& account,
                        const QString& orderNumber);
 
 }  // namespace quorvane::services

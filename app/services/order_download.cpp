@@ -55,8 +55,9 @@ QString soldItemsRedirect(const QString& tradeHost, const QString& seller) {
            seller + QStringLiteral("%26isArchiveDefault%3D0%26order%5Ftype%3DorderList");
 }
 
-QByteArray fetchSoldItems(library::SysutilLibrary& sysutil, const QString& loginId, const QString& password) {
-    const QString tradeHost = net::serviceHost(net::ServiceRole::Trade);
+QByteArray fetchSoldItems(core::library::SysutilLibrary& sysutil, const QString& loginId,
+                          const QString& password) {
+    const QString tradeHost = core::net::serviceHost(core::net::ServiceRole::Trade);
     if (tradeHost.isEmpty()) {
         return {};
     }
@@ -101,7 +102,7 @@ QString expressionFailedMessage() {
     return QStringLiteral("创建表达式对象失败");
 }
 
-std::optional<QStringList> soldOrderNumbers(library::SysutilLibrary& sysutil, const QString& page) {
+std::optional<QStringList> soldOrderNumbers(core::library::SysutilLibrary& sysutil, const QString& page) {
     if (sysutil.regularCreate(kOrderNumberPattern, true, true, true) == 0) {
         return std::nullopt;
     }
@@ -126,10 +127,10 @@ bool isNoOrderNumber(const QString& number) {
     return true;
 }
 
-OrderDownload::OrderDownload(db::Database& db, library::SysutilLibrary& sysutil,
-                             library::CompanionModules& companions, Prompts& prompts,
-                             library::ModuleLibrary& spot, const session::CurrentOperator& currentOperator,
-                             StatusSink status)
+OrderDownload::OrderDownload(db::Database& db, core::library::SysutilLibrary& sysutil,
+                             core::library::CompanionModules& companions, Prompts& prompts,
+                             core::library::ModuleLibrary& spot,
+                             const core::session::CurrentOperator& currentOperator, StatusSink status)
     : db_(db),
       sysutil_(sysutil),
       companions_(companions),
@@ -157,14 +158,14 @@ void OrderDownload::downloadOrders() {
     running_ = true;
     tally_.accountsRead = true;
     tally_.shops = static_cast<int>(accounts.size());
-    library::SysutilLibrary& sysutil = sysutil_;
+    core::library::SysutilLibrary& sysutil = sysutil_;
     QStringList& failedShops = tally_.failedShops;
     for (const ShopAccount& account : accounts) {
         status_(readingShopText(account.loginId));
         if (account.type == kFirstMarketplace) {
             // The plain password lives only for this request.
             QString password = sysutil.decrypt(account.encipheredPassword);
-            const QString page = text::fromGbk(fetchSoldItems(sysutil, account.loginId, password));
+            const QString page = core::text::fromGbk(fetchSoldItems(sysutil, account.loginId, password));
             password.fill(QChar(u'\0'));
             password.clear();
             if (!processSoldList(account, page)) {
@@ -201,8 +202,8 @@ bool OrderDownload::processSoldList(const ShopAccount& shop, const QString& page
     return true;
 }
 
-orders::OrderDraft OrderDownload::newDraft(const ShopAccount& shop) const {
-    orders::OrderDraft draft;
+core::orders::OrderDraft OrderDownload::newDraft(const ShopAccount& shop) const {
+    core::orders::OrderDraft draft;
     draft.service = currentOperator_.name;
     draft.payDate = QDateTime::currentDateTime();
     selectDraftAccount(draft, shop);
@@ -226,14 +227,14 @@ void OrderDownload::downloadOrder(const ShopAccount& shop, const QString& number
         ++tally_.skipped;
         return;
     }
-    orders::OrderDraft draft = newDraft(shop);
+    core::orders::OrderDraft draft = newDraft(shop);
     draft.tOrder = number.trimmed();
-    library::SpotLibrary spot(spot_);
+    core::library::SpotLibrary spot(spot_);
     const RecognisedOrder order = recognise(spot, kHtmlSource, fetchTradePage(sysutil_, shop, draft.tOrder));
     if (order.unpaid) {
         prompts_.warning(unpaidWarning());
     }
-    order.applyTo(draft, {shop}, orders::entryTypeEntries(), true);
+    order.applyTo(draft, {shop}, core::orders::entryTypeEntries(), true);
     if (!draft.isFilled()) {
         prompts_.warning(orderFailedMessage(number));
         ++tally_.failed;
@@ -242,17 +243,17 @@ void OrderDownload::downloadOrder(const ShopAccount& shop, const QString& number
     store(draft);
 }
 
-void OrderDownload::store(orders::OrderDraft& draft) {
-    if (const std::optional<orders::DraftProblem> problem =
-            orders::checkDraft(draft, QStringLiteral("您尚未添加任何产品！"))) {
+void OrderDownload::store(core::orders::OrderDraft& draft) {
+    if (const std::optional<core::orders::DraftProblem> problem =
+            core::orders::checkDraft(draft, QStringLiteral("您尚未添加任何产品！"))) {
         prompts_.warning(problem->message);
         ++tally_.failed;
         return;
     }
-    orders::readPictures(draft, sysutil_);
+    core::orders::readPictures(draft, sysutil_);
     db::OrderEntryRepository repository(db_, lockTimeoutSeconds_);
     const db::InsertResult result =
-        repository.insertDraft(draft, orders::storedPayDate(sysutil_, draft.payDate.date()));
+        repository.insertDraft(draft, core::orders::storedPayDate(sysutil_, draft.payDate.date()));
     switch (result.outcome) {
         case db::SaveOutcome::Duplicate:
             ++tally_.failed;

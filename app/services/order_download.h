@@ -23,13 +23,13 @@ namespace quorvane::db {
 class Database;
 }
 
-namespace quorvane::library {
+namespace quorvane::core::library {
 class CompanionModules;
 class ModuleLibrary;
 class SysutilLibrary;
-}  // namespace quorvane::library
+}  // namespace quorvane::core::library
 
-namespace quorvane::session {
+namespace quorvane::core::session {
 struct CurrentOperator;
 }
 
@@ -52,7 +52,8 @@ QString soldItemsRedirect(const QString& tradeHost, const QString& seller);
 // Logs the shop in with the sold-items list as redirect target and returns
 // the list page as received; empty without a login or trade host, or when the
 // request fails.
-QByteArray fetchSoldItems(library::SysutilLibrary& sysutil, const QString& loginId, const QString& password);
+QByteArray fetchSoldItems(core::library::SysutilLibrary& sysutil, const QString& loginId,
+                          const QString& password);
 
 // The status texts.
 QString readingShopText(const QString& loginId);
@@ -73,7 +74,7 @@ QString expressionFailedMessage();
 // expression ("订单编号：(\d*)"), all of them read before anything else can
 // use the expression: the first entry is the list's search label (empty).
 // nullopt when the expression cannot be created.
-std::optional<QStringList> soldOrderNumbers(library::SysutilLibrary& sysutil, const QString& page);
+std::optional<QStringList> soldOrderNumbers(core::library::SysutilLibrary& sysutil, const QString& page);
 
 // Whether a number read from the list stands for no order: empty, or zero
 // when read as a whole number.
@@ -102,9 +103,10 @@ class OrderDownload {
     // companions hands second-marketplace shops to ppsync with the name of
     // the operator logged in at the time of the run, who is also the operator
     // of every stored order; spot is spot.so, which reads the trade pages.
-    OrderDownload(db::Database& db, library::SysutilLibrary& sysutil, library::CompanionModules& companions,
-                  Prompts& prompts, library::ModuleLibrary& spot,
-                  const session::CurrentOperator& currentOperator, StatusSink status);
+    OrderDownload(db::Database& db, core::library::SysutilLibrary& sysutil,
+                  core::library::CompanionModules& companions, Prompts& prompts,
+                  core::library::ModuleLibrary& spot, const core::session::CurrentOperator& currentOperator,
+                  StatusSink status);
 
     // The handler of "在线下载订单". A second start while a run is going on
     // is ignored.
@@ -128,16 +130,16 @@ class OrderDownload {
   private:
     void downloadOrder(const ShopAccount& shop, const QString& number);
     // The draft of a new order of this shop, as the entry window opens it.
-    orders::OrderDraft newDraft(const ShopAccount& shop) const;
+    core::orders::OrderDraft newDraft(const ShopAccount& shop) const;
     // Stores a draft with the entry window's checks and messages.
-    void store(orders::OrderDraft& draft);
+    void store(core::orders::OrderDraft& draft);
 
     db::Database& db_;
-    library::SysutilLibrary& sysutil_;
-    library::CompanionModules& companions_;
+    core::library::SysutilLibrary& sysutil_;
+    core::library::CompanionModules& companions_;
     Prompts& prompts_;
-    library::ModuleLibrary& spot_;
-    const session::CurrentOperator& currentOperator_;
+    core::library::ModuleLibrary& spot_;
+    const core::session::CurrentOperator& currentOperator_;
     StatusSink status_;
     int lockTimeoutSeconds_ = 10;
     bool running_ = false;

@@ -56,7 +56,7 @@ std::optional<RecognisedOrder::Delivery> deliveryOf(const QString& block) {
     return delivery;
 }
 
-QList<orders::DraftLine> productLines(library::SpotLibrary& spot, const QByteArray& page) {
+QList<core::orders::DraftLine> productLines(core::library::SpotLibrary& spot, const QByteArray& page) {
     const QStringList pictures = splitList(spot.tbImages(page));
     const QStringList titles = splitList(spot.tbProduct(page));
     const QStringList sizes = paddedTo(splitList(spot.tbSize(page)), titles.size());
@@ -65,10 +65,10 @@ QList<orders::DraftLine> productLines(library::SpotLibrary& spot, const QByteArr
     const QStringList quantities = splitList(spot.tbAmount(page));
     const QStringList discounts = paddedTo(splitList(spot.tbCheap(page)), titles.size());
 
-    QList<orders::DraftLine> lines;
+    QList<core::orders::DraftLine> lines;
     for (qsizetype j = 0; j < titles.size(); ++j) {
-        orders::DraftLine line;
-        orders::LineCells& cells = line.cells;
+        core::orders::DraftLine line;
+        core::orders::LineCells& cells = line.cells;
         cells[0] = QString::number(j + 1);
         cells[1] = titles[j];
         cells[2] = sizes[j];
@@ -90,7 +90,7 @@ QList<orders::DraftLine> productLines(library::SpotLibrary& spot, const QByteArr
     return lines;
 }
 
-void recogniseFirstMarketplace(RecognisedOrder& result, library::SpotLibrary& spot, int formCode,
+void recogniseFirstMarketplace(RecognisedOrder& result, core::library::SpotLibrary& spot, int formCode,
                                const QString& page, const QByteArray& gbk) {
     // The shop account named in the greeting line, or the first shop of this
     // marketplace.
@@ -137,7 +137,7 @@ void recogniseFirstMarketplace(RecognisedOrder& result, library::SpotLibrary& sp
     }
 }
 
-void recogniseSecondMarketplace(RecognisedOrder& result, library::SpotLibrary& spot, int formCode,
+void recogniseSecondMarketplace(RecognisedOrder& result, core::library::SpotLibrary& spot, int formCode,
                                 const QString& page, const QByteArray& gbk) {
     result.accounts << byType(kSecondMarketplace);
     if (!page.contains(kSecondDeliveryLabel)) {
@@ -174,7 +174,7 @@ void recogniseSecondMarketplace(RecognisedOrder& result, library::SpotLibrary& s
 
 }  // namespace
 
-int draftAccountIndex(const QList<ShopAccount>& accounts, const orders::OrderDraft& draft) {
+int draftAccountIndex(const QList<ShopAccount>& accounts, const core::orders::OrderDraft& draft) {
     int byLoginOnly = -1;
     for (int i = 0; i < accounts.size(); ++i) {
         if (accounts[i].loginId != draft.account) {
@@ -190,7 +190,7 @@ int draftAccountIndex(const QList<ShopAccount>& accounts, const orders::OrderDra
     return byLoginOnly;
 }
 
-void selectDraftAccount(orders::OrderDraft& draft, const ShopAccount& account) {
+void selectDraftAccount(core::orders::OrderDraft& draft, const ShopAccount& account) {
     draft.account = account.loginId;
     draft.plat = QString::number(account.type);
 }
@@ -199,7 +199,7 @@ bool RecognisedOrder::isEmpty() const {
     return accounts.isEmpty() && !filled;
 }
 
-void RecognisedOrder::applyTo(orders::OrderDraft& draft, const QList<ShopAccount>& shopAccounts,
+void RecognisedOrder::applyTo(core::orders::OrderDraft& draft, const QList<ShopAccount>& shopAccounts,
                               const QStringList& typeBoxEntries, bool takeLines) const {
     for (const AccountChoice& choice : accounts) {
         for (const ShopAccount& account : shopAccounts) {
@@ -244,7 +244,7 @@ void RecognisedOrder::applyTo(orders::OrderDraft& draft, const QList<ShopAccount
     if (takeLines && lines) {
         // The page's pictures replace the picture sources: the lines already
         // there keep none.
-        for (orders::DraftLine& line : draft.lines) {
+        for (core::orders::DraftLine& line : draft.lines) {
             line.pictureSource.clear();
             line.picture.reset();
         }
@@ -252,9 +252,9 @@ void RecognisedOrder::applyTo(orders::OrderDraft& draft, const QList<ShopAccount
     }
 }
 
-RecognisedOrder recognise(library::SpotLibrary& spot, int formCode, const QString& page) {
+RecognisedOrder recognise(core::library::SpotLibrary& spot, int formCode, const QString& page) {
     RecognisedOrder result;
-    const QByteArray gbk = text::toGbk(page);
+    const QByteArray gbk = core::text::toGbk(page);
     if (page.contains(kAlipay)) {
         recogniseFirstMarketplace(result, spot, formCode, page, gbk);
         if (result.filled) {

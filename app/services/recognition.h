@@ -16,7 +16,7 @@
 
 #include "core/orders/order_draft.h"
 
-namespace quorvane::library {
+namespace quorvane::core::library {
 class SpotLibrary;
 }
 
@@ -41,9 +41,9 @@ struct ShopAccount {
 
 // The account a draft names: the first with its login and type, else the
 // first with its login; -1 when none has it.
-int draftAccountIndex(const QList<ShopAccount>& accounts, const orders::OrderDraft& draft);
+int draftAccountIndex(const QList<ShopAccount>& accounts, const core::orders::OrderDraft& draft);
 // Makes the account at this index the draft's shop account.
-void selectDraftAccount(orders::OrderDraft& draft, const ShopAccount& account);
+void selectDraftAccount(core::orders::OrderDraft& draft, const ShopAccount& account);
 
 struct RecognisedOrder {
     // A shop account to choose: the first of a type, or the one with a login.
@@ -77,7 +77,7 @@ struct RecognisedOrder {
     QString notes;
     // The product lines of a fetched first-marketplace page (free text, each
     // with its picture address), numbered from 1; none read from other pages.
-    std::optional<QList<orders::DraftLine>> lines;
+    std::optional<QList<core::orders::DraftLine>> lines;
     // The page's delivery label was found: the form was filled (and the type
     // box is painted anew).
     bool filled = false;
@@ -89,7 +89,7 @@ struct RecognisedOrder {
     // of the window's order-type (or status) box; takeLines is false for the
     // modification window, which leaves its lines alone. Taken lines are
     // appended and the picture sources of the lines already there dropped.
-    void applyTo(orders::OrderDraft& draft, const QList<ShopAccount>& shopAccounts,
+    void applyTo(core::orders::OrderDraft& draft, const QList<ShopAccount>& shopAccounts,
                  const QStringList& typeBoxEntries, bool takeLines) const;
 };
 
@@ -97,6 +97,6 @@ struct RecognisedOrder {
 // The warning shown when a recognised trade is not paid.
 QString unpaidWarning();
 
-RecognisedOrder recognise(library::SpotLibrary& spot, int formCode, const QString& page);
+RecognisedOrder recognise(core::library::SpotLibrary& spot, int formCode, const QString& page);
 
 }  // namespace quorvane::services

@@ -7,13 +7,14 @@ Session::Session(QString programFolder, QString configPath, Prompts& prompts)
       config_(std::move(configPath)),
       prompts_(prompts),
       sysutil_(module(QStringLiteral("sysutil.so"))),
-      companions_([this](const QString& fileName) -> library::ModuleLibrary& { return module(fileName); },
-                  reinterpret_cast<intptr_t>(&db_)) {}
+      companions_(
+          [this](const QString& fileName) -> core::library::ModuleLibrary& { return module(fileName); },
+          reinterpret_cast<intptr_t>(&db_)) {}
 
-library::ModuleLibrary& Session::module(const QString& fileName) {
+core::library::ModuleLibrary& Session::module(const QString& fileName) {
     auto it = modules_.find(fileName);
     if (it == modules_.end()) {
-        auto created = std::make_unique<library::ModuleLibrary>(programFolder_, fileName);
+        auto created = std::make_unique<core::library::ModuleLibrary>(programFolder_, fileName);
         // The handler is looked up at report time, so one set later still applies.
         created->setErrorHandler([this](const QString& file, const QString& exportName) {
             if (moduleErrorHandler_) {
@@ -25,7 +26,7 @@ library::ModuleLibrary& Session::module(const QString& fileName) {
     return *it->second;
 }
 
-void Session::setModuleErrorHandler(library::ModuleErrorHandler handler) {
+void Session::setModuleErrorHandler(core::library::ModuleErrorHandler handler) {
     moduleErrorHandler_ = std::move(handler);
 }
 

@@ -31,43 +31,43 @@ class Session {
     Session& operator=(const Session&) = delete;
 
     const QString& programFolder() const { return programFolder_; }
-    config::IniFile& config() { return config_; }
+    core::config::IniFile& config() { return config_; }
     // The shared connection (DbConnection).
     db::Database& db() { return db_; }
     Prompts& prompts() { return prompts_; }
 
     // A library or module of the program folder by file name ("sysutil.so",
     // "spot.so", "print.so", ...), loaded on the first call of one of its exports.
-    library::ModuleLibrary& module(const QString& fileName);
-    library::SysutilLibrary& sysutil() { return sysutil_; }
+    core::library::ModuleLibrary& module(const QString& fileName);
+    core::library::SysutilLibrary& sysutil() { return sysutil_; }
     // Told about every module file or export that cannot be found.
-    void setModuleErrorHandler(library::ModuleErrorHandler handler);
+    void setModuleErrorHandler(core::library::ModuleErrorHandler handler);
     // The typed calls into the companion modules; their connection handle is
     // the address of db(), see companion_modules.h.
-    library::CompanionModules& companions() { return companions_; }
+    core::library::CompanionModules& companions() { return companions_; }
 
     // The shop browser window that browser.so's loadbrowser returned (0: none);
     // the program closes it when the operator logs out.
     intptr_t browserWindow() const { return browserWindow_; }
     void setBrowserWindow(intptr_t window) { browserWindow_ = window; }
 
-    settings::SystemSettings& systemSettings() { return systemSettings_; }
-    settings::UserConfig& userConfig() { return userConfig_; }
-    session::CurrentOperator& currentOperator() { return currentOperator_; }
+    core::settings::SystemSettings& systemSettings() { return systemSettings_; }
+    core::settings::UserConfig& userConfig() { return userConfig_; }
+    core::session::CurrentOperator& currentOperator() { return currentOperator_; }
 
   private:
     QString programFolder_;
-    config::IniFile config_;
+    core::config::IniFile config_;
     Prompts& prompts_;
     db::Database db_;
-    std::map<QString, std::unique_ptr<library::ModuleLibrary>> modules_;
-    library::ModuleErrorHandler moduleErrorHandler_;
-    library::SysutilLibrary sysutil_;
-    library::CompanionModules companions_;
+    std::map<QString, std::unique_ptr<core::library::ModuleLibrary>> modules_;
+    core::library::ModuleErrorHandler moduleErrorHandler_;
+    core::library::SysutilLibrary sysutil_;
+    core::library::CompanionModules companions_;
     intptr_t browserWindow_ = 0;
-    settings::SystemSettings systemSettings_;
-    settings::UserConfig userConfig_;
-    session::CurrentOperator currentOperator_;
+    core::settings::SystemSettings systemSettings_;
+    core::settings::UserConfig userConfig_;
+    core::session::CurrentOperator currentOperator_;
 };
 
 }  // namespace quorvane::services

@@ -32,8 +32,8 @@ void ShippingCommands::ship(const OrderToShip& order) {
     if (!login) {
         return;
     }
-    library::CompanionModules& online = companions_;
-    const settings::SystemSettings& system = system_;
+    core::library::CompanionModules& online = companions_;
+    const core::settings::SystemSettings& system = system_;
     if (plat == kFirstMarketplace && !order.tOrder.isEmpty()) {
         const int status = code(order.status);
         if (status == 1) {
@@ -63,7 +63,7 @@ void ShippingCommands::shipAgain(const OrderToShip& order) {
     if (!login) {
         return;
     }
-    const settings::SystemSettings& system = system_;
+    const core::settings::SystemSettings& system = system_;
     companions_.loadExpressVar(system.shippingMode(), system.defaultCarrier(), login->login, login->password,
                                order.id, order.tOrder);
     companions_.loadExpress(1);

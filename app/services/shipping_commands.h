@@ -9,12 +9,12 @@ namespace quorvane::db {
 class Database;
 }
 
-namespace quorvane::library {
+namespace quorvane::core::library {
 class CompanionModules;
 class SysutilLibrary;
-}  // namespace quorvane::library
+}  // namespace quorvane::core::library
 
-namespace quorvane::settings {
+namespace quorvane::core::settings {
 class SystemSettings;
 }
 
@@ -35,9 +35,9 @@ class ShippingCommands {
   public:
     // db and sysutil look the shop login up; companions reaches online.so;
     // the system settings give the shipping mode and the default carrier.
-    ShippingCommands(db::Database& db, library::SysutilLibrary& sysutil,
-                     library::CompanionModules& companions, const settings::SystemSettings& system,
-                     Prompts& prompts)
+    ShippingCommands(db::Database& db, core::library::SysutilLibrary& sysutil,
+                     core::library::CompanionModules& companions,
+                     const core::settings::SystemSettings& system, Prompts& prompts)
         : db_(db), sysutil_(sysutil), companions_(companions), system_(system), prompts_(prompts) {}
 
     void ship(const OrderToShip& order);
@@ -46,9 +46,9 @@ class ShippingCommands {
 
   private:
     db::Database& db_;
-    library::SysutilLibrary& sysutil_;
-    library::CompanionModules& companions_;
-    const settings::SystemSettings& system_;
+    core::library::SysutilLibrary& sysutil_;
+    core::library::CompanionModules& companions_;
+    const core::settings::SystemSettings& system_;
     Prompts& prompts_;
 };
 

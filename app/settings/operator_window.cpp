@@ -165,15 +165,15 @@ bool OperatorWindow::checkInput(bool adding) {
     }
     // What the columns of `user` can hold: the login's GBK bytes in a column of
     // 50 bytes, the name and department in GBK columns of 50 characters.
-    if (!text::isGbkRepresentable(login) || session::storedLoginLength(login) > kColumnLength) {
+    if (!core::text::isGbkRepresentable(login) || core::session::storedLoginLength(login) > kColumnLength) {
         return refuse(
             QStringLiteral("用户名不能超过%1个字节，且只能使用中文、字母、数字和符号！").arg(kColumnLength),
             loginBox_);
     }
-    if (!text::isGbkRepresentable(password)) {
+    if (!core::text::isGbkRepresentable(password)) {
         return refuse(QStringLiteral("登陆密码中含有无法保存的字符，请修改！"), passwordBox_);
     }
-    if (!text::isGbkRepresentable(name)) {
+    if (!core::text::isGbkRepresentable(name)) {
         return refuse(QStringLiteral("真实姓名中含有无法保存的字符，请修改！"), nameBox_);
     }
     if (name.size() > kColumnLength) {

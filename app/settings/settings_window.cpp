@@ -52,7 +52,7 @@ QLineEdit* editAt(QWidget* parent, const QString& name, int left, int top, int w
 
 // An index stored as text, or 0 when it is not one of the box's items.
 int storedIndex(const QString& text, const QComboBox* box) {
-    const int index = leadingNumber(text);
+    const int index = core::settings::leadingNumber(text);
     return index >= 0 && index < box->count() ? index : 0;
 }
 
@@ -232,8 +232,8 @@ void SettingsWindow::loadUserSection() {
     }
     // A row with fewer than four fields is completed with the defaults of a new
     // operator, so the window can open and saving writes a whole row.
-    UserConfig defaults;
-    defaults.applyStored(UserConfig::kNewOperatorDefault);
+    core::settings::UserConfig defaults;
+    defaults.applyStored(core::settings::UserConfig::kNewOperatorDefault);
     for (int n = userConfig_.fieldCount() + 1; n <= 4; ++n) {
         userConfig_.setField(n, defaults.field(n));
     }
@@ -262,11 +262,13 @@ void SettingsWindow::loadUserSection() {
     }
     applyStyleRule();
 
-    const config::IniFile& ini = context_.config();
-    savePasswordBox_->setChecked(leadingNumber(ini.read(QStringLiteral("setup"), QStringLiteral("savepass"),
-                                                        QStringLiteral("0"))) == 1);
-    autoLoginBox_->setChecked(leadingNumber(ini.read(QStringLiteral("setup"), QStringLiteral("autologin"),
-                                                     QStringLiteral("0"))) == 1);
+    const core::config::IniFile& ini = context_.config();
+    savePasswordBox_->setChecked(
+        core::settings::leadingNumber(
+            ini.read(QStringLiteral("setup"), QStringLiteral("savepass"), QStringLiteral("0"))) == 1);
+    autoLoginBox_->setChecked(
+        core::settings::leadingNumber(
+            ini.read(QStringLiteral("setup"), QStringLiteral("autologin"), QStringLiteral("0"))) == 1);
 
     const QString closeBehaviour = userConfig_.field(4);
     for (int i = 0; i < 3; ++i) {
@@ -305,7 +307,7 @@ void SettingsWindow::previewSkin() {
     if (!context_.module(QStringLiteral("Skin.so")).load()) {
         return;
     }
-    library::CompanionModules& kit = context_.companions();
+    core::library::CompanionModules& kit = context_.companions();
     kit.skinDetach();
     if (skinBox_->currentIndex() > 0) {
         const QString skinFolder = QDir(context_.programFolder()).filePath(QStringLiteral("skin"));
@@ -354,7 +356,7 @@ void SettingsWindow::loadSystemSection() {
     departmentBox_->clear();
     departmentBox_->addItem(kDepartmentHeader);
     if (!departmentsText.isEmpty()) {
-        departmentBox_->addItems(parseDepartments(departmentsText));
+        departmentBox_->addItems(core::settings::parseDepartments(departmentsText));
     }
     departmentBox_->addItem(kAddDepartment);
     departmentBox_->setCurrentIndex(0);
@@ -370,7 +372,7 @@ void SettingsWindow::departmentChosen(int index) {
     if (name && !name->isEmpty()) {
         if (name->contains(QLatin1Char('|'))) {
             context_.prompts().warning(QStringLiteral("部门名称中不能含有“|”字符！"));
-        } else if (!text::isGbkRepresentable(*name)) {
+        } else if (!core::text::isGbkRepresentable(*name)) {
             context_.prompts().warning(QStringLiteral("部门名称中含有无法保存的字符，请修改！"));
         } else if (name->size() > kDepartmentLength) {
             context_.prompts().warning(
@@ -419,7 +421,7 @@ QString SettingsWindow::collectUserConfig() const {
 }
 
 QString SettingsWindow::collectSystemSettings() const {
-    SystemSettings fields;
+    core::settings::SystemSettings fields;
     fields.setField(1,
                     QString::number(permissionBox_->currentIndex() < 0 ? 0 : permissionBox_->currentIndex()));
     fields.setField(2, QString::number(shippingBox_->currentIndex() < 0 ? 0 : shippingBox_->currentIndex()));
@@ -458,7 +460,7 @@ bool SettingsWindow::checkStorable(const QList<QPair<QWidget*, QString>>& fields
         QString problem;
         if (value.contains(QLatin1Char('|'))) {
             problem = QStringLiteral("%1中不能含有“|”字符，请修改！").arg(label);
-        } else if (!text::isGbkRepresentable(value)) {
+        } else if (!core::text::isGbkRepresentable(value)) {
             problem = QStringLiteral("%1中含有无法保存的字符，请修改！").arg(label);
         }
         if (!problem.isEmpty()) {
@@ -499,7 +501,7 @@ void SettingsWindow::save() {
     bool stored = db.begin() && repository_.saveUserConfig(context_.currentOperator().id, userValue);
     if (stored && administrator_) {
         stored = repository_.saveSystemValue(collectSystemSettings()) &&
-                 repository_.saveDepartmentsValue(storedDepartments(collectDepartments()));
+                 repository_.saveDepartmentsValue(core::settings::storedDepartments(collectDepartments()));
     }
     stored = stored && db.commit();
     if (!stored) {
@@ -509,7 +511,7 @@ void SettingsWindow::save() {
     }
 
     // The appearance is read from config.ini at the next start.
-    const config::IniFile& ini = context_.config();
+    const core::config::IniFile& ini = context_.config();
     const QStringList values = userValue.split(QLatin1Char('|'));
     const bool written = ini.write(QStringLiteral("setup"), QStringLiteral("style"), values[0]) &&
                          ini.write(QStringLiteral("setup"), QStringLiteral("skin"), values[1]) &&

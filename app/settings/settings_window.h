@@ -68,8 +68,8 @@ class SettingsWindow : public QWidget {
     SettingsRepository repository_;
     bool administrator_ = false;
     // The stored settings as read when the window opened.
-    UserConfig userConfig_;
-    SystemSettings systemSettings_;
+    core::settings::UserConfig userConfig_;
+    core::settings::SystemSettings systemSettings_;
     QList<QString> carrierIds_;
     bool changingDepartments_ = false;
 

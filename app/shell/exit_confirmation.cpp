@@ -46,12 +46,12 @@ ExitConfirmation::ExitConfirmation(AppContext& context, QWidget* parent)
 
 void ExitConfirmation::confirm() {
     if (hide_->isChecked()) {
-        choice_ = settings::CloseBehaviour::HideToTray;
+        choice_ = core::settings::CloseBehaviour::HideToTray;
     } else if (exit_->isChecked()) {
-        choice_ = settings::CloseBehaviour::Exit;
+        choice_ = core::settings::CloseBehaviour::Exit;
     }
     if (choice_ && remember_->isChecked()) {
-        settings::UserConfig& config = context_.userConfig();
+        core::settings::UserConfig& config = context_.userConfig();
         config.setField(4, QString::number(static_cast<int>(*choice_)));
         // A failure leaves the stored behaviour as it was; the choice still holds for now.
         db::SessionRepository(context_.db())

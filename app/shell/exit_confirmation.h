@@ -24,7 +24,7 @@ class ExitConfirmation : public QDialog {
     ExitConfirmation(AppContext& context, QWidget* parent);
 
     // The choice made with "确定(&O)"; none when the window was closed otherwise.
-    std::optional<settings::CloseBehaviour> choice() const { return choice_; }
+    std::optional<core::settings::CloseBehaviour> choice() const { return choice_; }
 
     // The button "确定(&O)".
     void confirm();
@@ -34,7 +34,7 @@ class ExitConfirmation : public QDialog {
     QRadioButton* hide_;
     QRadioButton* exit_;
     QCheckBox* remember_;
-    std::optional<settings::CloseBehaviour> choice_;
+    std::optional<core::settings::CloseBehaviour> choice_;
 };
 
 }  // namespace quorvane::shell

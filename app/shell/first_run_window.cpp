@@ -200,14 +200,14 @@ void FirstRunWindow::initialise() {
         return;
     }
     // The user columns hold 50 bytes of login and 50 characters of name in GBK.
-    if (!text::isGbkRepresentable(adminLogin_->text()) ||
-        session::storedLoginLength(adminLogin_->text()) > kLoginBytes) {
+    if (!core::text::isGbkRepresentable(adminLogin_->text()) ||
+        core::session::storedLoginLength(adminLogin_->text()) > kLoginBytes) {
         context_.prompts().warning(
             QStringLiteral("管理员帐号不能超过50个字节，且只能使用中文、字母、数字和符号！"), true);
         adminLogin_->setFocus();
         return;
     }
-    if (!text::isGbkRepresentable(adminName_->text()) || adminName_->text().size() > kNameCharacters) {
+    if (!core::text::isGbkRepresentable(adminName_->text()) || adminName_->text().size() > kNameCharacters) {
         context_.prompts().warning(
             QStringLiteral("管理员姓名不能超过50个字，且只能使用中文、字母、数字和符号！"), true);
         adminName_->setFocus();
@@ -216,8 +216,8 @@ void FirstRunWindow::initialise() {
 
     const db::ServerParams server{host_->text(), dbUser_->text(), dbPassword_->text(),
                                   portNumber(port_->text()), dbName_->text()};
-    const db::NewOperator administrator{session::storedLogin(adminLogin_->text()), adminPassword_->text(),
-                                        adminName_->text()};
+    const db::NewOperator administrator{core::session::storedLogin(adminLogin_->text()),
+                                        adminPassword_->text(), adminName_->text()};
     const db::InitialiseResult result = db::initialiseDatabase(server, administrator);
     switch (result.outcome) {
         case db::InitialiseOutcome::ConnectFailed:
@@ -250,7 +250,7 @@ void FirstRunWindow::configureOnly() {
         db::Database db;
         if (db.open({host_->text(), dbUser_->text(), dbPassword_->text(), portNumber(port_->text()),
                      dbName_->text()}) &&
-            db::loginExists(db, session::storedLogin(adminLogin_->text()))) {
+            db::loginExists(db, core::session::storedLogin(adminLogin_->text()))) {
             db.close();
             configureOnly_->setChecked(true);
             confirm();

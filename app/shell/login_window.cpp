@@ -60,7 +60,7 @@ QString orEmpty(const QString& text) {
 // The address the lookup returned, as the ip column (50 latin1 characters) can hold it.
 QString storableIp(const QString& ip) {
     const QString trimmed = ip.trimmed();
-    return orEmpty(text::isAscii(trimmed) ? trimmed.left(kIpLength) : QString());
+    return orEmpty(core::text::isAscii(trimmed) ? trimmed.left(kIpLength) : QString());
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ LoginWindow::LoginWindow(AppContext& context, Shell& shell, QWidget* parent)
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
 
     // The remembered login, deciphered once.
-    config::IniFile& config = context_.config();
+    core::config::IniFile& config = context_.config();
     rememberedLogin_ = context_.sysutil().decrypt(config.read(kSetup, QStringLiteral("user")));
     rememberedPassword_ = context_.sysutil().decrypt(config.read(kSetup, QStringLiteral("pass")));
 
@@ -137,7 +137,7 @@ LoginWindow::LoginWindow(AppContext& context, Shell& shell, QWidget* parent)
 }
 
 void LoginWindow::fillRemembered() {
-    config::IniFile& config = context_.config();
+    core::config::IniFile& config = context_.config();
     if (config.read(kSetup, QStringLiteral("savepass"), QStringLiteral("0")) != QLatin1String("1")) {
         return;
     }
@@ -209,7 +209,8 @@ bool LoginWindow::login() {
     verifying_ = true;
 
     db::SessionRepository repository(context_.db());
-    const std::optional<QList<db::LoginRow>> users = repository.loginRows(session::storedLogin(loginText));
+    const std::optional<QList<db::LoginRow>> users =
+        repository.loginRows(core::session::storedLogin(loginText));
     if (!users) {
         prompts.plain(QStringLiteral("读数据库记录失败！程序自动关闭！！"));
         verifying_ = false;
@@ -220,7 +221,7 @@ bool LoginWindow::login() {
     // Chinese logins: the first row that is exactly this login counts.
     const db::LoginRow* user = nullptr;
     for (const db::LoginRow& row : *users) {
-        if (session::sameLogin(loginText, row.storedLogin)) {
+        if (core::session::sameLogin(loginText, row.storedLogin)) {
             user = &row;
             break;
         }
@@ -238,7 +239,7 @@ bool LoginWindow::login() {
         endAttempt();
         return false;
     }
-    session::CurrentOperator signedIn;
+    core::session::CurrentOperator signedIn;
     signedIn.name = user->name;
     signedIn.admin = user->admin;
     signedIn.id = user->id;
@@ -251,7 +252,7 @@ bool LoginWindow::login() {
         }
     }
 
-    config::IniFile& config = context_.config();
+    core::config::IniFile& config = context_.config();
     const bool remember = rememberPassword_->isChecked();
     config.write(kSetup, QStringLiteral("savepass"), remember ? QStringLiteral("1") : QStringLiteral("0"));
     config.write(kSetup, QStringLiteral("autologin"),
@@ -262,11 +263,11 @@ bool LoginWindow::login() {
     }
 
     context_.currentOperator() = signedIn;
-    shell_.mainWindow().applyOperatorRights(settings::leadingNumber(signedIn.admin) != 0);
+    shell_.mainWindow().applyOperatorRights(core::settings::leadingNumber(signedIn.admin) != 0);
 
     loginIp_ = storableIp(context_.sysutil().getIP());
     const QString address = orEmpty(context_.sysutil().getAddress().trimmed().left(kAddressLength));
-    repository.markOnline(session::storedLogin(loginText), loginIp_, address);
+    repository.markOnline(core::session::storedLogin(loginText), loginIp_, address);
 
     const settings::ReadResult<QString> configRow = repository.configValue(signedIn.id);
     if (configRow) {

@@ -94,7 +94,7 @@ QMenu* buildMenu(const MenuTable& table, QWidget* parent) {
 // The tray tip, cut to what the notification area keeps.
 QString trayTip(const QString& operatorName) {
     QString tip = QStringLiteral("Quorvane - ") + operatorName;
-    while (text::gbkLength(tip) > kTipBytes) {
+    while (core::text::gbkLength(tip) > kTipBytes) {
         tip.chop(1);
     }
     return tip;
@@ -253,8 +253,8 @@ void MainWindow::withSelectedOrder(const std::function<void(const SelectedOrder&
 }
 
 void MainWindow::connectCommands() {
-    library::CompanionModules& modules = context_.companions();
-    settings::SystemSettings& system = context_.systemSettings();
+    core::library::CompanionModules& modules = context_.companions();
+    core::settings::SystemSettings& system = context_.systemSettings();
 
     onCommand(QStringLiteral("系统设置(&X)"), [this] { openSettingsWindow(); });
     onCommand(QStringLiteral("用户管理(&M)"), [this] { openOperatorWindow(); });
@@ -389,7 +389,7 @@ void MainWindow::applyStartupDetails(bool newOrderNotice) {
 }
 
 void MainWindow::applyProductLabels() {
-    const settings::SystemSettings& system = context_.systemSettings();
+    const core::settings::SystemSettings& system = context_.systemSettings();
     action(QStringLiteral("产品分类管理"))->setText(QStringLiteral("管理") + system.classLabel());
     if (QAbstractItemModel* model = lineGrid_->model(); model && model->columnCount() > 5) {
         model->setHeaderData(2, Qt::Horizontal, system.classLabel());
@@ -557,7 +557,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     closeRatingPopup();
-    if (closeBehaviour_ == settings::CloseBehaviour::Ask) {
+    if (closeBehaviour_ == core::settings::CloseBehaviour::Ask) {
         ExitConfirmation confirmation(context_, this);
         confirmation.exec();
         if (confirmation.choice()) {
@@ -565,17 +565,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         }
     }
     switch (closeBehaviour_) {
-        case settings::CloseBehaviour::HideToTray:
+        case core::settings::CloseBehaviour::HideToTray:
             event->ignore();
             showMinimized();
-            closeBehaviour_ = settings::CloseBehaviour::Ask;
+            closeBehaviour_ = core::settings::CloseBehaviour::Ask;
             return;
-        case settings::CloseBehaviour::Exit:
+        case core::settings::CloseBehaviour::Exit:
             shell_.logout();
             event->accept();
             shell_.endProgram(0);
             return;
-        case settings::CloseBehaviour::Ask:
+        case core::settings::CloseBehaviour::Ask:
             break;
     }
     event->ignore();

@@ -108,8 +108,8 @@ class MainWindow : public QMainWindow {
     // administrator has them all, also after a plain operator's session.
     void applyOperatorRights(bool administrator);
 
-    settings::CloseBehaviour closeBehaviour() const { return closeBehaviour_; }
-    void setCloseBehaviour(settings::CloseBehaviour behaviour) { closeBehaviour_ = behaviour; }
+    core::settings::CloseBehaviour closeBehaviour() const { return closeBehaviour_; }
+    void setCloseBehaviour(core::settings::CloseBehaviour behaviour) { closeBehaviour_ = behaviour; }
     bool wasMaximised() const { return wasMaximised_; }
 
     // The rating pop-up of online.so, closed when the window loses the focus
@@ -167,7 +167,7 @@ class MainWindow : public QMainWindow {
     QMenu* trayMenu_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     std::function<std::optional<SelectedOrder>()> selectedOrder_;
-    settings::CloseBehaviour closeBehaviour_ = settings::CloseBehaviour::HideToTray;
+    core::settings::CloseBehaviour closeBehaviour_ = core::settings::CloseBehaviour::HideToTray;
     bool wasMaximised_ = false;
     bool ratingPopupOpen_ = false;
     QPointer<QWidget> settingsWindow_;

@@ -61,7 +61,7 @@ std::unique_ptr<orders::OrdersArea> createOrdersArea(AppContext& context, MainWi
     });
     QObject::connect(&window, &MainWindow::operatorLoggedIn, ordersArea, [&context, bar, ordersArea] {
         ui::fillOperatorCombo(bar->operatorBox(), true, context);
-        ordersArea->applyOperatorRights(settings::leadingNumber(context.currentOperator().admin) != 0);
+        ordersArea->applyOperatorRights(core::settings::leadingNumber(context.currentOperator().admin) != 0);
     });
     QObject::connect(&window, &MainWindow::operatorsChanged, ordersArea,
                      [&context, bar] { ui::fillOperatorCombo(bar->operatorBox(), true, context); });

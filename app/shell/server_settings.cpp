@@ -10,11 +10,12 @@ const QString kServer = QStringLiteral("server");
 }  // namespace
 
 int portNumber(const QString& text) {
-    const int port = settings::leadingNumber(text);
+    const int port = core::settings::leadingNumber(text);
     return port > 0 && port <= 65535 ? port : 0;
 }
 
-db::ServerParams readServerSettings(const config::IniFile& config, library::SysutilLibrary& sysutil) {
+db::ServerParams readServerSettings(const core::config::IniFile& config,
+                                    core::library::SysutilLibrary& sysutil) {
     auto value = [&](const char* key) {
         const QString stored = config.read(kServer, QString::fromLatin1(key), QString());
         return stored.isEmpty() ? QString() : sysutil.decrypt(stored);
@@ -28,9 +29,9 @@ db::ServerParams readServerSettings(const config::IniFile& config, library::Sysu
     return params;
 }
 
-bool writeServerSettings(const config::IniFile& config, library::SysutilLibrary& sysutil, const QString& host,
-                         const QString& database, const QString& user, const QString& password,
-                         const QString& portText) {
+bool writeServerSettings(const core::config::IniFile& config, core::library::SysutilLibrary& sysutil,
+                         const QString& host, const QString& database, const QString& user,
+                         const QString& password, const QString& portText) {
     const std::pair<const char*, QString> values[] = {
         {"IP", host}, {"database", database}, {"user", user}, {"pass", password}, {"prot", portText}};
     for (const auto& [key, plain] : values) {

@@ -13,7 +13,8 @@ namespace quorvane::shell {
 // Reads and deciphers the five server keys. Missing or undecipherable values
 // give the empty text; the port (key "prot") is 0, the client's default, when
 // it is empty, not a number or out of range.
-db::ServerParams readServerSettings(const config::IniFile& config, library::SysutilLibrary& sysutil);
+db::ServerParams readServerSettings(const core::config::IniFile& config,
+                                    core::library::SysutilLibrary& sysutil);
 
 // The port typed in a port field or stored in "prot": its leading number, 0
 // when that is not a valid port.
@@ -21,8 +22,8 @@ int portNumber(const QString& text);
 
 // Writes the five server keys, each enciphered; portText as typed. False when
 // the file cannot be written or the cipher is not available.
-bool writeServerSettings(const config::IniFile& config, library::SysutilLibrary& sysutil, const QString& host,
-                         const QString& database, const QString& user, const QString& password,
-                         const QString& portText);
+bool writeServerSettings(const core::config::IniFile& config, core::library::SysutilLibrary& sysutil,
+                         const QString& host, const QString& database, const QString& user,
+                         const QString& password, const QString& portText);
 
 }  // namespace quorvane::shell

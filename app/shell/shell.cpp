@@ -42,7 +42,7 @@ void Shell::start() {
     installDllErrorHook(context_);
     context_.sysutil().useQtEventPump();
 
-    config::IniFile& config = context_.config();
+    core::config::IniFile& config = context_.config();
     if (!config.exists()) {
         FirstRunWindow firstRun(context_);
         firstRun.exec();
@@ -52,8 +52,8 @@ void Shell::start() {
         }
     }
 
-    const settings::AppearancePlan appearance =
-        settings::planAppearance(config, context_.sysutil().getSystemType(), context_.programFolder());
+    const core::settings::AppearancePlan appearance =
+        core::settings::planAppearance(config, context_.sysutil().getSystemType(), context_.programFolder());
     if (appearance.callClassicStyle) {
         context_.sysutil().xpStyle(0, appearance.classicStyleMode);
     }
@@ -72,11 +72,11 @@ void Shell::start() {
         }
     }
 
-    mainWindow_->applyStartupDetails(
-        settings::leadingNumber(config.read(kSetup, QStringLiteral("neworder"), QStringLiteral("0"))) == 1);
+    mainWindow_->applyStartupDetails(core::settings::leadingNumber(config.read(
+                                         kSetup, QStringLiteral("neworder"), QStringLiteral("0"))) == 1);
     serverSettings_ = readServerSettings(config, context_.sysutil());
     // The built-in labels hold until the system settings are read.
-    context_.systemSettings() = settings::SystemSettings();
+    context_.systemSettings() = core::settings::SystemSettings();
     mainWindow_->show();
 
     if (context_.currentOperator().loggedIn()) {
@@ -139,7 +139,7 @@ void Shell::loginWindowClosed(LoginWindow* window) {
     if (ended_) {
         return;
     }
-    const session::CurrentOperator& current = context_.currentOperator();
+    const core::session::CurrentOperator& current = context_.currentOperator();
     if (!current.loggedIn()) {
         endProgram(0);
         return;
@@ -155,8 +155,8 @@ void Shell::loginWindowClosed(LoginWindow* window) {
 
     // The operator's appearance takes effect at the next start; the close
     // behaviour at once.
-    const settings::UserConfig& userConfig = context_.userConfig();
-    config::IniFile& config = context_.config();
+    const core::settings::UserConfig& userConfig = context_.userConfig();
+    core::config::IniFile& config = context_.config();
     const int fields = userConfig.fieldCount();
     if (fields >= 1) {
         config.write(kSetup, QStringLiteral("style"), userConfig.style());
@@ -168,7 +168,7 @@ void Shell::loginWindowClosed(LoginWindow* window) {
         config.write(kSetup, QStringLiteral("aero"), userConfig.aero());
     }
     if (fields >= 4) {
-        mainWindow_->setCloseBehaviour(settings::closeBehaviourOf(userConfig));
+        mainWindow_->setCloseBehaviour(core::settings::closeBehaviourOf(userConfig));
     }
     emit mainWindow_->orderListRequested();
 }

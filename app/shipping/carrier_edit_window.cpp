@@ -125,7 +125,7 @@ void CarrierEditWindow::load(const QString& id) {
 // second (if any) in 网址框2, and 单号选择框 ticked. A template without the
 // mark goes whole into 网址框1; clearWhenPlain also unticks the box then.
 void CarrierEditWindow::showTemplate(const QString& trackingTemplate, bool clearWhenPlain) {
-    const QStringList pieces = splitTemplate(trackingTemplate);
+    const QStringList pieces = core::shipping::splitTemplate(trackingTemplate);
     if (pieces.size() < 2) {
         address1_->setText(trackingTemplate);
         if (clearWhenPlain) {
@@ -143,7 +143,7 @@ void CarrierEditWindow::setStatusBox(bool enabled) {
 }
 
 void CarrierEditWindow::suggest(const QString& typed) {
-    const CarrierSuggestions found = suggestCarriers(typed);
+    const core::shipping::CarrierSuggestions found = core::shipping::suggestCarriers(typed);
     if (!found.shown) {
         suggestions_->hide();
         growth_->stop();
@@ -159,7 +159,7 @@ void CarrierEditWindow::suggest(const QString& typed) {
     suggestions_->resize(suggestions_->width(), 0);
     suggestions_->show();
     suggestions_->raise();
-    for (const DefaultCarrier& carrier : found.rows) {
+    for (const core::shipping::DefaultCarrier& carrier : found.rows) {
         suggested_ << carrier;
         suggestions_->addItem(carrier.name);
     }
@@ -185,7 +185,7 @@ void CarrierEditWindow::pickHighlighted() {
     if (index < 0 || index >= suggested_.size()) {
         return;
     }
-    const DefaultCarrier& carrier = suggested_[index];
+    const core::shipping::DefaultCarrier& carrier = suggested_[index];
     code_->setText(carrier.code);
     codid_->setText(carrier.codid);
     showTemplate(carrier.trackingTemplate, false);
@@ -227,7 +227,8 @@ bool CarrierEditWindow::checkValues() {
         QString text;
         qsizetype limit;
     };
-    const QString http = joinTemplate(address1_->text(), numberBox_->isChecked(), address2_->text());
+    const QString http =
+        core::shipping::joinTemplate(address1_->text(), numberBox_->isChecked(), address2_->text());
     const Field fields[] = {{name_, name_->text(), 255},   {address1_, http, 255},
                             {phone_, phone_->text(), 255}, {endNo_, endNo_->text(), 50},
                             {code_, code_->text(), 65535}, {codid_, codid_->text(), 50},
@@ -238,8 +239,8 @@ bool CarrierEditWindow::checkValues() {
         return false;
     }
     for (const Field& field : fields) {
-        const bool storable = text::isGbkRepresentable(field.text) &&
-                              (field.limit > 255 ? text::gbkLength(field.text) <= field.limit
+        const bool storable = core::text::isGbkRepresentable(field.text) &&
+                              (field.limit > 255 ? core::text::gbkLength(field.text) <= field.limit
                                                  : field.text.size() <= field.limit);
         if (!storable) {
             context_.prompts().warning(QStringLiteral("输入的内容过长或含有无法保存的字符，请修改！"));
@@ -257,7 +258,8 @@ void CarrierEditWindow::save() {
     db::CarrierRow carrier;
     carrier.id = id_;
     carrier.name = name_->text();
-    carrier.http = joinTemplate(address1_->text(), numberBox_->isChecked(), address2_->text());
+    carrier.http =
+        core::shipping::joinTemplate(address1_->text(), numberBox_->isChecked(), address2_->text());
     carrier.tel = phone_->text();
     carrier.endNo = endNo_->text();
     carrier.code = code_->text();

@@ -77,7 +77,7 @@ class CarrierEditWindow : public QWidget {
     QPushButton* save_;
     QPushButton* cancel_;
     QTimer* growth_;
-    QList<DefaultCarrier> suggested_;
+    QList<core::shipping::DefaultCarrier> suggested_;
     int highlighted_ = 0;
     int targetHeight_ = 0;
 };

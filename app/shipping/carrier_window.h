@@ -66,7 +66,7 @@ class CarrierWindow : public QWidget {
     QAction* modify_;
     QAction* delete_;
     QPlainTextEdit* fittingEdit_;
-    orders::RowHeightFitter fitter_;
+    ui::RowHeightFitter fitter_;
     QStringList rowIds_;
     bool addMode_ = false;
     bool stretching_ = false;

@@ -17,9 +17,9 @@ void stretchColumn(QTableWidget* grid, int stretched) {
     grid->setColumnWidth(stretched, qMax(0, grid->width() - others - kStretchMargin));
 }
 
-void fitRowHeights(QTableWidget* grid, const orders::RowHeightFitter& fitter, const QList<int>& columns) {
+void fitRowHeights(QTableWidget* grid, const ui::RowHeightFitter& fitter, const QList<int>& columns) {
     for (int row = 0; row < grid->rowCount(); ++row) {
-        int height = orders::kDefaultRowHeight;
+        int height = ui::kDefaultRowHeight;
         for (int column : columns) {
             if (const QTableWidgetItem* item = grid->item(row, column)) {
                 height = qMax(height, fitter.height(grid->columnWidth(column), item->text()));

@@ -15,7 +15,7 @@ namespace quorvane::shipping {
 void stretchColumn(QTableWidget* grid, int stretched);
 
 // Sets every row's height to the tallest of its cells in `columns`.
-void fitRowHeights(QTableWidget* grid, const orders::RowHeightFitter& fitter, const QList<int>& columns);
+void fitRowHeights(QTableWidget* grid, const ui::RowHeightFitter& fitter, const QList<int>& columns);
 
 // The top row of the first selected range, or -1 when nothing is selected or
 // that row has no record (rows from `recordCount` on).

@@ -196,7 +196,7 @@ void ShipmentWindow::reset() {
                        ui::readOnlyItem(shipment.date.date().toString(QStringLiteral("yyyy-MM-dd"))));
         grid_->setItem(row, Carrier, ui::readOnlyItem(shipment.carrier));
         grid_->setItem(row, Number, ui::readOnlyItem(shipment.number));
-        grid_->setItem(row, Freight, ui::readOnlyItem(freightCell(shipment.freight)));
+        grid_->setItem(row, Freight, ui::readOnlyItem(core::shipping::freightCell(shipment.freight)));
         QTableWidgetItem* address = ui::readOnlyItem(shipment.url);
         address->setForeground(QColor(0, 0, 255));
         address->setFont(underlined);
@@ -248,7 +248,7 @@ void ShipmentWindow::currentCellMoved(int row, int column) {
 void ShipmentWindow::open(const QString& address) {
     // Only web addresses go to the desktop's opener: the text comes from the
     // shared database, and a local file or program named there is not run.
-    if (isWebAddress(address)) {
+    if (core::shipping::isWebAddress(address)) {
         context_.sysutil().openWebsite(address.trimmed());
     }
 }
@@ -272,9 +272,10 @@ void ShipmentWindow::copySelected() {
                                  {},
                                  services::Buttons::YesNo,
                                  false}) == services::Answer::Yes;
-    const QString text = withCarrier ? shipmentCopyText(grid_->item(row, Carrier)->text(), number,
-                                                        grid_->item(row, Freight)->text())
-                                     : number;
+    const QString text = withCarrier
+                             ? core::shipping::shipmentCopyText(grid_->item(row, Carrier)->text(), number,
+                                                                grid_->item(row, Freight)->text())
+                             : number;
     if (QClipboard* clipboard = QGuiApplication::clipboard()) {
         clipboard->setText(text);
     }
@@ -293,13 +294,13 @@ void ShipmentWindow::modifySelected() {
     date_->setDate(QDate::fromString(grid_->item(row, Date)->text(), QStringLiteral("yyyy-MM-dd")));
     carrier_->setText(grid_->item(row, Carrier)->text());
     number_->setText(grid_->item(row, Number)->text());
-    freight_->setText(freightFromCell(grid_->item(row, Freight)->text()));
+    freight_->setText(core::shipping::freightFromCell(grid_->item(row, Freight)->text()));
     address_->setText(grid_->item(row, Address)->text());
     // The note of the row being modified (not whatever the note box shows).
     note_->setText(notes_[row]);
     modifiedId_ = ids_[row];
     templates_->clear();
-    templates_->addItem(rebuildTemplate(address_->text(), number_->text()));
+    templates_->addItem(core::shipping::rebuildTemplate(address_->text(), number_->text()));
     pickIndex_ = 0;
     names_->hide();
     loading_ = false;
@@ -374,8 +375,8 @@ void ShipmentWindow::pickCarrier() {
     carrier_->setText(names_->item(index)->text());
     loading_ = false;
     const QString trackingTemplate = templates_->item(index) ? templates_->item(index)->text() : QString();
-    if (trackingTemplate.contains(placeholder()) && !number_->text().isEmpty()) {
-        address_->setText(fillTemplate(trackingTemplate, number_->text()));
+    if (trackingTemplate.contains(core::shipping::placeholder()) && !number_->text().isEmpty()) {
+        address_->setText(core::shipping::fillTemplate(trackingTemplate, number_->text()));
     } else {
         address_->setText(trackingTemplate);
     }
@@ -389,8 +390,8 @@ void ShipmentWindow::numberChanged(const QString& number) {
         return;
     }
     const QString trackingTemplate = templates_->item(pickIndex_)->text();
-    if (trackingTemplate.contains(placeholder())) {
-        address_->setText(fillTemplate(trackingTemplate, number));
+    if (trackingTemplate.contains(core::shipping::placeholder())) {
+        address_->setText(core::shipping::fillTemplate(trackingTemplate, number));
     }
 }
 
@@ -436,8 +437,8 @@ bool ShipmentWindow::checkValues() {
     for (const Field& field : fields) {
         const QString text = field.box->text();
         const bool storable =
-            text::isGbkRepresentable(text) &&
-            (field.limit > 255 ? text::gbkLength(text) <= field.limit : text.size() <= field.limit);
+            core::text::isGbkRepresentable(text) &&
+            (field.limit > 255 ? core::text::gbkLength(text) <= field.limit : text.size() <= field.limit);
         if (!storable) {
             context_.prompts().warning(QStringLiteral("输入的内容过长或含有无法保存的字符，请修改！"));
             field.box->setFocus();

@@ -109,7 +109,7 @@ class ShipmentWindow : public QWidget {
     QAction* add_;
     QAction* delete_;
     QPlainTextEdit* fittingEdit_;
-    orders::RowHeightFitter fitter_;
+    ui::RowHeightFitter fitter_;
 
     QStringList ids_;
     QStringList notes_;

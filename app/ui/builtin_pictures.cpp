@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QPainter>
 
-namespace quorvane::orders {
+namespace quorvane::ui {
 namespace {
 
 QImage lettering(const QString& first, const QString& second, const QColor& colour) {
@@ -38,4 +38,4 @@ QImage noPictureImage() {
     return image;
 }
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::ui

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-namespace quorvane::orders {
+namespace quorvane::ui {
 
 inline constexpr int kBuiltInPictureSize = 123;
 
@@ -13,4 +13,4 @@ QImage loadingImage();
 // Red lettering on white saying that there is no picture yet.
 QImage noPictureImage();
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::ui

@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QHeaderView>
 
-namespace quorvane::orders {
+namespace quorvane::ui {
 namespace {
 
 // The grids keep the narrowest useful width for the stretching column when
@@ -91,4 +91,4 @@ bool GridColumns::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::ui

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace quorvane::orders {
+namespace quorvane::ui {
 
 // The grids' text size: the fixed column widths are made for 12-pixel text.
 inline constexpr int kGridFontPixels = 12;
@@ -42,4 +42,4 @@ class GridColumns : public QObject {
     bool adjusting_ = false;
 };
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::ui

@@ -15,7 +15,7 @@ void fillOperatorCombo(QComboBox* combo, bool withShowAll, AppContext& context) 
     if (const std::optional<QStringList> names = settings::OperatorRepository(context.db()).names()) {
         combo->addItems(*names);
     }
-    const session::CurrentOperator& current = context.currentOperator();
+    const core::session::CurrentOperator& current = context.currentOperator();
     const int index = combo->findText(current.name, Qt::MatchExactly);
     if (index >= 0) {
         combo->setCurrentIndex(index);

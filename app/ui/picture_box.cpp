@@ -5,7 +5,7 @@
 #include <QMovie>
 #include <QPixmap>
 
-namespace quorvane::orders {
+namespace quorvane::ui {
 namespace {
 
 void stopMovie(QLabel* box) {
@@ -78,4 +78,4 @@ void clearPicture(QLabel* box) {
     box->clear();
 }
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::ui

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QLabel>
 
-namespace quorvane::orders {
+namespace quorvane::ui {
 
 // Shows image file bytes scaled into the box; an animated picture plays.
 // False when the bytes are no picture the program can read (the box is then
@@ -14,4 +14,4 @@ bool showPictureBytes(QLabel* box, const QByteArray& bytes);
 void showImage(QLabel* box, const QImage& image);
 void clearPicture(QLabel* box);
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::ui

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace quorvane::orders {
+namespace quorvane::ui {
 
 RowHeightFitter::RowHeightFitter(QWidget* editBox, std::function<int()> systemType)
     : editBox_(editBox), systemType_(std::move(systemType)) {}
@@ -63,4 +63,4 @@ int RowHeightFitter::height(int columnWidth, const QString& text) const {
     return systemType > 7 ? lines * 16 + 4 : lines * 14 + 4;
 }
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::ui

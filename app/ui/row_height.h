@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace quorvane::orders {
+namespace quorvane::ui {
 
 inline constexpr int kDefaultRowHeight = 24;
 
@@ -29,4 +29,4 @@ class RowHeightFitter {
     std::function<int()> systemType_;
 };
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::ui

@@ -34,12 +34,13 @@ class ModuleCallbacks : private WithProgramFolder, public CaptureTest {
     // delivered through the callback it was given.
     int ppsyncCalls() { return module().function<int()>("fake_ppsync_calls")(); }
     QString ppsyncNumber() {
-        return text::fromGbkResult(module().function<const char*()>("fake_ppsync_number")());
+        return core::text::fromGbkResult(module().function<const char*()>("fake_ppsync_number")());
     }
     void deliver(int form, const QString& page) {
-        module().function<void(int, const char*)>("fake_ppsync_deliver")(form, text::toGbk(page).constData());
+        module().function<void(int, const char*)>("fake_ppsync_deliver")(form,
+                                                                         core::text::toGbk(page).constData());
     }
-    library::ModuleLibrary& module() { return context_->module(QStringLiteral("ppsync.so")); }
+    core::library::ModuleLibrary& module() { return context_->module(QStringLiteral("ppsync.so")); }
 };
 
 TEST_F(ModuleCallbacks, SecondMarketplaceNumberGoesToPpsyncAndItsPageComesBackLater) {
@@ -87,7 +88,7 @@ TEST_F(ModuleCallbacks, EachWindowKindGetsItsOwnPagesAndGoneFormsNone) {
     EXPECT_FALSE(entry->texts.contains(FormField::Name));
 
     // The entry window's callback still reaches the entry window.
-    Recogniser::secondMarketplaceCallback(WindowKind::Entry)(0, text::toGbk(page).constData());
+    Recogniser::secondMarketplaceCallback(WindowKind::Entry)(0, core::text::toGbk(page).constData());
     EXPECT_EQ(entry->texts[FormField::Name], "王小明");
 
     // A page for a window that is gone goes nowhere.
@@ -125,7 +126,7 @@ class BrowserCallback : public FakeMarketplaceTest {
 };
 
 TEST_F(BrowserCallback, OrderFromTheBrowserOpensAFilledEntryWindow) {
-    Recogniser::browserCallback()(text::toGbk(QStringLiteral("123456789012")).constData());
+    Recogniser::browserCallback()(core::text::toGbk(QStringLiteral("123456789012")).constData());
     ASSERT_EQ(opened_.size(), 1u);
     const TestForm& form = *opened_[0];
     EXPECT_EQ(form.texts.value(FormField::Name), "李小红");
@@ -139,7 +140,7 @@ TEST_F(BrowserCallback, OrderFromTheBrowserOpensAFilledEntryWindow) {
 TEST_F(BrowserCallback, OrderThatCannotBeFetchedIsReportedAfterTheWait) {
     QElapsedTimer clock;
     clock.start();
-    Recogniser::browserCallback()(text::toGbk(QStringLiteral("555555555555")).constData());
+    Recogniser::browserCallback()(core::text::toGbk(QStringLiteral("555555555555")).constData());
     EXPECT_GE(clock.elapsed(), 21 * 500 - 100) << "21 pauses of 500 ms";
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_FALSE(opened_[0]->enabled);

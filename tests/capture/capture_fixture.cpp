@@ -21,7 +21,7 @@ QByteArray tradePageBytes(const QString& relativePath) {
 }
 
 QString tradePage(const QString& relativePath) {
-    return text::fromGbk(tradePageBytes(relativePath));
+    return core::text::fromGbk(tradePageBytes(relativePath));
 }
 
 CaptureTest::CaptureTest(const QString& programFolder) {
@@ -36,7 +36,7 @@ CaptureTest::CaptureTest(const QString& programFolder) {
 
 std::unique_ptr<TestForm> CaptureTest::makeForm(capture::WindowKind kind) {
     auto form = std::make_unique<TestForm>(kind, prompts_);
-    library::SysutilLibrary& sysutil = context_->sysutil();
+    core::library::SysutilLibrary& sysutil = context_->sysutil();
     form->accounts = {
         {QStringLiteral("87654321"), capture::kSecondMarketplace, sysutil.encryption(QStringLiteral("qq"))},
         {QStringLiteral("大象旗舰店"), capture::kFirstMarketplace,
@@ -50,7 +50,7 @@ std::unique_ptr<TestForm> CaptureTest::makeForm(capture::WindowKind kind) {
 
 FakeMarketplaceTest::FakeMarketplaceTest()
     : login_("QUORVANE_HOST_LOGIN", server_.hostPort()), trade_("QUORVANE_HOST_TRADE", server_.hostPort()) {
-    server_.serveMarketplace(text::toGbk(kShopLogin), text::toGbk(kShopPassword));
+    server_.serveMarketplace(core::text::toGbk(kShopLogin), core::text::toGbk(kShopPassword));
     server_.addTradePage("123456789012",
                          tradePageBytes(QStringLiteral("capture/tb_fetched_three_items.html")));
     QGuiApplication::clipboard()->clear();

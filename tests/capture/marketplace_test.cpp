@@ -113,7 +113,7 @@ TEST_F(FetchedPage, LinesWithoutPriceOrQuantityKeepThoseCellsEmpty) {
         QString changed = page;
         ASSERT_EQ(changed.count(c.from), 1);
         changed.replace(c.from, c.to);
-        server_.addTradePage(c.number, text::toGbk(changed));
+        server_.addTradePage(c.number, core::text::toGbk(changed));
         auto form = typedForm(WindowKind::Entry, QString::fromLatin1(c.number));
         form->lines.clear();
         form->productIds.clear();
@@ -131,7 +131,7 @@ TEST_F(FetchedPage, CashOnDeliveryAmountOfTheHtmlPage) {
     page.replace(
         QStringLiteral("当前订单状态：买家已付款，等待卖家发货"),
         QStringLiteral("当前订单状态：买家已确认，等待卖家发货</p><p>应收款：<strong> 296.50 </strong>元"));
-    server_.addTradePage("900000000003", text::toGbk(page));
+    server_.addTradePage("900000000003", core::text::toGbk(page));
     auto form = typedForm(WindowKind::Entry, QStringLiteral("900000000003"));
     recogniser_->recogniseButton(*form);
     EXPECT_EQ(form->typeIndex, 2);

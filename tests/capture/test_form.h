@@ -43,8 +43,8 @@ class TestForm : public capture::RecognitionForm {
     QList<capture::ShopAccount> shopAccounts() const override { return accounts; }
     QStringList orderTypeEntries() const override { return typeEntries; }
 
-    orders::OrderDraft draft() const override {
-        orders::OrderDraft d;
+    core::orders::OrderDraft draft() const override {
+        core::orders::OrderDraft d;
         if (selected >= 0 && selected < accounts.size()) {
             capture::selectDraftAccount(d, accounts[selected]);
         }
@@ -54,7 +54,7 @@ class TestForm : public capture::RecognitionForm {
             *value = texts.value(field);
         }
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            orders::DraftLine line;
+            core::orders::DraftLine line;
             line.cells = lines[i];
             line.productId = productIds.value(i, QStringLiteral("0"));
             line.variantId = variantIds.value(i, QStringLiteral("0"));
@@ -63,7 +63,7 @@ class TestForm : public capture::RecognitionForm {
         }
         return d;
     }
-    void showDraft(const orders::OrderDraft& d) override {
+    void showDraft(const core::orders::OrderDraft& d) override {
         const int account = capture::draftAccountIndex(accounts, d);
         if (account >= 0 && account != selected) {
             selected = account;
@@ -71,12 +71,12 @@ class TestForm : public capture::RecognitionForm {
         }
         typeIndex = d.typeEntry;
         // The window paints its type box for the entry shown.
-        const int colour = orders::orderTypeColour(typeIndex);
+        const int colour = core::orders::orderTypeColour(typeIndex);
         typeColour = QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
         if (d.payDate.isValid()) {
             dateTime = d.payDate;
         }
-        orders::OrderDraft shown = d;
+        core::orders::OrderDraft shown = d;
         for (auto [field, value] : fields(shown)) {
             if (*value != texts.value(field)) {
                 texts[field] = *value;
@@ -86,7 +86,7 @@ class TestForm : public capture::RecognitionForm {
         productIds.clear();
         variantIds.clear();
         pictureSources.clear();
-        for (const orders::DraftLine& line : d.lines) {
+        for (const core::orders::DraftLine& line : d.lines) {
             lines.append(line.cells);
             productIds.append(line.productId);
             variantIds.append(line.variantId);
@@ -101,7 +101,7 @@ class TestForm : public capture::RecognitionForm {
     services::Prompts& prompts() override { return prompts_; }
 
   private:
-    static QList<std::pair<FormField, QString*>> fields(orders::OrderDraft& d) {
+    static QList<std::pair<FormField, QString*>> fields(core::orders::OrderDraft& d) {
         return {{FormField::BuyerAccount, &d.user}, {FormField::OrderNumber, &d.tOrder},
                 {FormField::Name, &d.name},         {FormField::Telephone, &d.tel},
                 {FormField::Mobile, &d.mobile},     {FormField::Postcode, &d.zip},

@@ -61,9 +61,9 @@ class OrderWindowStandIn : public QWidget {
         capture::WindowHooks hooks;
         hooks.encipheredPassword = [this](int index) { return passwords_.value(index); };
         hooks.lines = [this] {
-            QList<orders::DraftLine> lines;
+            QList<core::orders::DraftLine> lines;
             for (int row = 0; row < grid_->rowCount(); ++row) {
-                orders::DraftLine line;
+                core::orders::DraftLine line;
                 for (int column = 0; column < 8; ++column) {
                     line.cells[static_cast<std::size_t>(column)] = cell(row, column);
                 }
@@ -74,12 +74,12 @@ class OrderWindowStandIn : public QWidget {
             }
             return lines;
         };
-        hooks.setLines = [this](const QList<orders::DraftLine>& lines) {
+        hooks.setLines = [this](const QList<core::orders::DraftLine>& lines) {
             grid_->setRowCount(0);
             productIds.clear();
             variantIds.clear();
             pictureSources.clear();
-            for (const orders::DraftLine& line : lines) {
+            for (const core::orders::DraftLine& line : lines) {
                 const int row = grid_->rowCount();
                 grid_->insertRow(row);
                 for (int column = 0; column < 8; ++column) {

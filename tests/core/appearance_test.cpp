@@ -5,7 +5,7 @@
 #include "core/settings/appearance.h"
 #include "support/qt_printers.h"
 
-namespace quorvane::settings {
+namespace quorvane::core::settings {
 namespace {
 
 struct Case {
@@ -43,7 +43,7 @@ TEST(AppearancePlan, FollowsStyleSkinAndAeroKeys) {
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
-        config::IniFile ini(dir.filePath("config.ini"));
+        core::config::IniFile ini(dir.filePath("config.ini"));
         for (const auto& [key, value] : c.setup) {
             ASSERT_TRUE(ini.write("setup", key, value));
         }
@@ -56,4 +56,4 @@ TEST(AppearancePlan, FollowsStyleSkinAndAeroKeys) {
 }
 
 }  // namespace
-}  // namespace quorvane::settings
+}  // namespace quorvane::core::settings

@@ -13,7 +13,7 @@
 #include "core/text/gbk_text.h"
 #include "support/qt_printers.h"
 
-namespace quorvane::library {
+namespace quorvane::core::library {
 namespace {
 
 constexpr intptr_t kConnection = 987654321;
@@ -49,7 +49,7 @@ class CompanionModulesTest : public ::testing::Test {
             kConnection);
     }
 
-    QString taken() { return text::fromGbkResult(take_()); }
+    QString taken() { return core::text::fromGbkResult(take_()); }
 
     QTemporaryDir folder_;
     QLibrary recorder_;
@@ -60,11 +60,11 @@ class CompanionModulesTest : public ::testing::Test {
 
 QString lastOnlineSpotPage;
 void onlineSpotCallback(int form, const char* page) {
-    lastOnlineSpotPage = QString::number(form) + QLatin1Char(':') + text::fromGbkResult(page);
+    lastOnlineSpotPage = QString::number(form) + QLatin1Char(':') + core::text::fromGbkResult(page);
 }
 QString lastBrowserOrder;
 void browserCallback(const char* orderNumber) {
-    lastBrowserOrder = text::fromGbkResult(orderNumber);
+    lastBrowserOrder = core::text::fromGbkResult(orderNumber);
 }
 
 TEST_F(CompanionModulesTest, PassesEveryExportItsArgumentsInOrderAsGbk) {
@@ -160,4 +160,4 @@ TEST_F(CompanionModulesTest, AModuleWrittenInCIsReachedThroughTheHeadersContract
 }
 
 }  // namespace
-}  // namespace quorvane::library
+}  // namespace quorvane::core::library

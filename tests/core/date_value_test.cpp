@@ -2,7 +2,7 @@
 
 #include "core/time/date_value.h"
 
-namespace quorvane::time {
+namespace quorvane::core::time {
 namespace {
 
 TEST(DateValue, CountsDaysFrom18991230) {
@@ -19,4 +19,4 @@ TEST(DateValue, WritesDatabaseTexts) {
 }
 
 }  // namespace
-}  // namespace quorvane::time
+}  // namespace quorvane::core::time

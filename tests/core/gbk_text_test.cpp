@@ -2,7 +2,7 @@
 
 #include "core/text/gbk_text.h"
 
-namespace quorvane::text {
+namespace quorvane::core::text {
 namespace {
 
 TEST(GbkText, ConvertsBothWays) {
@@ -22,4 +22,4 @@ TEST(GbkText, TellsWhatGbkCanHold) {
 }
 
 }  // namespace
-}  // namespace quorvane::text
+}  // namespace quorvane::core::text

@@ -6,7 +6,7 @@
 #include "core/config/ini_file.h"
 #include "core/text/gbk_text.h"
 
-namespace quorvane::config {
+namespace quorvane::core::config {
 namespace {
 
 QByteArray contents(const QString& path) {
@@ -32,7 +32,7 @@ TEST(IniFile, ReadsWithDefaultsAndWritesOneKeyAtATime) {
     EXPECT_EQ(ini.read("setup", "skin", "1"), QStringLiteral("蓝色.she"));
     EXPECT_EQ(ini.read("setup", "IP", "none"), "none") << "keys belong to their section";
     EXPECT_EQ(contents(ini.path()), "[server]\r\nIP=DEF456\r\nuser=root\r\n[setup]\r\nskin=" +
-                                        text::toGbk(QStringLiteral("蓝色.she")) + "\r\n");
+                                        core::text::toGbk(QStringLiteral("蓝色.she")) + "\r\n");
     EXPECT_EQ(QFile::permissions(ini.path()) & (QFile::ReadOther | QFile::ReadGroup), 0);
 }
 
@@ -53,4 +53,4 @@ TEST(IniFile, KeepsForeignLinesAndToleratesBrokenOnes) {
 }
 
 }  // namespace
-}  // namespace quorvane::config
+}  // namespace quorvane::core::config

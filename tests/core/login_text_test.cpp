@@ -4,7 +4,7 @@
 #include "core/text/gbk_text.h"
 #include "support/qt_printers.h"
 
-namespace quorvane::session {
+namespace quorvane::core::session {
 namespace {
 
 TEST(LoginText, KeepsEveryGbkLoginThroughTheLatin1Column) {
@@ -13,7 +13,7 @@ TEST(LoginText, KeepsEveryGbkLoginThroughTheLatin1Column) {
           QStringLiteral("丂亐乚"), QStringLiteral("€")}) {
         const QString stored = storedLogin(login);
         // One column character per GBK byte, each a Latin-1 or Windows-1252 character.
-        EXPECT_EQ(stored.size(), text::gbkLength(login)) << login.toStdString();
+        EXPECT_EQ(stored.size(), core::text::gbkLength(login)) << login.toStdString();
         EXPECT_EQ(loginFromStored(stored), login);
         EXPECT_TRUE(sameLogin(login, stored));
     }
@@ -33,4 +33,4 @@ TEST(LoginText, ComparesAsciiLettersWithoutCaseAndEverythingElseExactly) {
 }
 
 }  // namespace
-}  // namespace quorvane::session
+}  // namespace quorvane::core::session

@@ -3,7 +3,7 @@
 #include "core/library/module_library.h"
 #include "core/library/sysutil_library.h"
 
-namespace quorvane::library {
+namespace quorvane::core::library {
 namespace {
 
 QString binDir() {
@@ -38,4 +38,4 @@ TEST(ModuleLibrary, ReportsAMissingFileAndAMissingExport) {
 }
 
 }  // namespace
-}  // namespace quorvane::library
+}  // namespace quorvane::core::library

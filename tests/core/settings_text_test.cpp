@@ -3,7 +3,7 @@
 #include "core/settings/settings_text.h"
 #include "support/qt_printers.h"
 
-namespace quorvane::settings {
+namespace quorvane::core::settings {
 namespace {
 
 TEST(SystemSettings, ShortRowsKeepTheBuiltInLabels) {
@@ -63,4 +63,4 @@ TEST(Departments, OneItemWithoutSeparator) {
 }
 
 }  // namespace
-}  // namespace quorvane::settings
+}  // namespace quorvane::core::settings

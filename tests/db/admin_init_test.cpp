@@ -179,14 +179,14 @@ TEST(AdminInit, WritesAnEncipheredConfigurationFile) {
     RunResult run = runAdmin(args, server.password, "pw");
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
-    config::IniFile ini(path);
+    core::config::IniFile ini(path);
     QFile raw(path);
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     const QByteArray contents = raw.readAll();
     EXPECT_FALSE(contents.contains(server.password.toUtf8())) << "no credential in the clear";
 
-    library::ModuleLibrary module(testing::binDir(), "sysutil.so");
-    library::SysutilLibrary sysutil(module);
+    core::library::ModuleLibrary module(testing::binDir(), "sysutil.so");
+    core::library::SysutilLibrary sysutil(module);
     EXPECT_EQ(sysutil.decrypt(ini.read("server", "IP")), server.host);
     EXPECT_EQ(sysutil.decrypt(ini.read("server", "prot")), QString::number(server.port));
     EXPECT_EQ(sysutil.decrypt(ini.read("server", "pass")), server.password);

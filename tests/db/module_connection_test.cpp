@@ -29,12 +29,13 @@ TEST(ModuleConnection, AModuleWorksOnTheProgramsOwnConnectionThroughTheHandle) {
     auto* seen = reinterpret_cast<const char* (*)()>(module.resolve("db_module_seen"));
     ASSERT_NE(seen, nullptr);
 
-    library::ModuleLibrary print(folder.path(), QStringLiteral("print.so"));
+    core::library::ModuleLibrary print(folder.path(), QStringLiteral("print.so"));
     QStringList errors;
     print.setErrorHandler(
         [&errors](const QString& file, const QString& name) { errors << file + '/' + name; });
-    library::CompanionModules modules([&print](const QString&) -> library::ModuleLibrary& { return print; },
-                                      reinterpret_cast<intptr_t>(&db));
+    core::library::CompanionModules modules(
+        [&print](const QString&) -> core::library::ModuleLibrary& { return print; },
+        reinterpret_cast<intptr_t>(&db));
 
     const QString name = QStringLiteral("韵达 O'Brien \\ 快递");
     CarrierRepository carriers(db);

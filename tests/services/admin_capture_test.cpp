@@ -78,7 +78,7 @@ class AdminCaptureTest : public ServicesTest {
 TEST_F(AdminCaptureTest, DownloadStoresNewOrdersForTheNamedOperatorAndSkipsStoredNumbers) {
     const QString second = QStringLiteral("第二家店");
     addShop(second, "second's password");
-    server_.addMarketplaceShop(text::toGbk(second), "second's password");
+    server_.addMarketplaceShop(core::text::toGbk(second), "second's password");
     OrderSpec merged;
     merged.account = kShop;
     merged.tOrder = "500000000001|500000000002";
@@ -91,8 +91,9 @@ TEST_F(AdminCaptureTest, DownloadStoresNewOrdersForTheNamedOperatorAndSkipsStore
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(server_.marketplaceProblems().isEmpty())
         << server_.marketplaceProblems().join('\n').toStdString();
-    EXPECT_EQ(server_.soldItemsServed(), QList<QByteArray>{text::toGbk(kShop)}) << "--shop reads one shop";
-    EXPECT_EQ(server_.tradePageRequests(), QList<QByteArray>{text::toGbk(kShop) + ":500000000003"})
+    EXPECT_EQ(server_.soldItemsServed(), QList<QByteArray>{core::text::toGbk(kShop)})
+        << "--shop reads one shop";
+    EXPECT_EQ(server_.tradePageRequests(), QList<QByteArray>{core::text::toGbk(kShop) + ":500000000003"})
         << "the number inside the merged value is not fetched";
     EXPECT_EQ(stored(), (QStringList{kShop + ":500000000001|500000000002:客服甲:0",
                                      kShop + ":500000000003:" + kOperator + ":3"}));
@@ -111,7 +112,7 @@ TEST_F(AdminCaptureTest, DownloadStoresNewOrdersForTheNamedOperatorAndSkipsStore
 TEST_F(AdminCaptureTest, AShopWithARefusedLoginIsNamedAndFailsTheRun) {
     const QString refused = QStringLiteral("旧密码的店");
     addShop(refused, "old password");
-    server_.addMarketplaceShop(text::toGbk(refused), "new password");
+    server_.addMarketplaceShop(core::text::toGbk(refused), "new password");
     listOrders(kShop, {"600000000001"});
 
     const RunResult run = runAdmin({"download", "--operator", kOperator});

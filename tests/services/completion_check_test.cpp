@@ -61,7 +61,7 @@ TEST_F(CompletionCheckTest, CompletedTradesOfShippedOrdersMoveOnWithTheirConfirm
     EXPECT_EQ(result.updated, 2);
     EXPECT_EQ(prompts_.texts(), QStringList{"共找到 4 条订单，已更新 2 条"});
     EXPECT_EQ(progress_, (QStringList{"start 4", "1", "2", "3", "4", "finish"}));
-    const QByteArray shop = text::toGbk(kShop);
+    const QByteArray shop = core::text::toGbk(kShop);
     QList<QByteArray> asked = server_.tradePageRequests();
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, (QList<QByteArray>{shop + ":700000000001", shop + ":700000000002",

@@ -43,7 +43,7 @@ class OrderDownloadTest : public ServicesTest {
         }
         return orders;
     }
-    QString moduleCalls() { return text::fromGbkResult(take_()); }
+    QString moduleCalls() { return core::text::fromGbkResult(take_()); }
 
     QLibrary recorder_;
     const char* (*take_)() = nullptr;
@@ -54,7 +54,7 @@ class OrderDownloadTest : public ServicesTest {
 TEST_F(OrderDownloadTest, NewOrdersOfEveryShopAreStoredWithTheirShop) {
     const QString second = QStringLiteral("第二家店");
     addShop(second, "second's password");
-    server_.addMarketplaceShop(text::toGbk(second), "second's password");
+    server_.addMarketplaceShop(core::text::toGbk(second), "second's password");
     addShop(QStringLiteral("87654321"), "qq", 1);
     OrderSpec known;
     known.tOrder = "200000000001";
@@ -67,9 +67,10 @@ TEST_F(OrderDownloadTest, NewOrdersOfEveryShopAreStoredWithTheirShop) {
 
     EXPECT_TRUE(server_.marketplaceProblems().isEmpty())
         << server_.marketplaceProblems().join('\n').toStdString();
-    EXPECT_EQ(server_.soldItemsServed(), (QList<QByteArray>{text::toGbk(kShop), text::toGbk(second)}));
-    EXPECT_EQ(server_.tradePageRequests(), (QList<QByteArray>{text::toGbk(kShop) + ":200000000002",
-                                                              text::toGbk(second) + ":200000000003"}))
+    EXPECT_EQ(server_.soldItemsServed(),
+              (QList<QByteArray>{core::text::toGbk(kShop), core::text::toGbk(second)}));
+    EXPECT_EQ(server_.tradePageRequests(), (QList<QByteArray>{core::text::toGbk(kShop) + ":200000000002",
+                                                              core::text::toGbk(second) + ":200000000003"}))
         << "only new orders are fetched, each with its own shop's login";
     const QString reading = " 的店铺中买家已经付款的订单数据(含货到付款订单)... 请稍候...";
     EXPECT_EQ(statuses_, (QStringList{
@@ -98,7 +99,7 @@ TEST_F(OrderDownloadTest, NewOrdersOfEveryShopAreStoredWithTheirShop) {
 TEST_F(OrderDownloadTest, AShopWhoseListCannotBeReadIsNamedAndTheNextFollows) {
     // Stored with a password the marketplace no longer takes.
     addShop(QStringLiteral("旧密码的店"), "old password");
-    server_.addMarketplaceShop(text::toGbk(QStringLiteral("旧密码的店")), "new password");
+    server_.addMarketplaceShop(core::text::toGbk(QStringLiteral("旧密码的店")), "new password");
     listOrders(kShop, {"400000000001"});
 
     download_->downloadOrders();

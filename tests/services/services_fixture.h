@@ -37,7 +37,7 @@ class ServicesTest : public ::testing::Test {
         session_ =
             std::make_unique<services::Session>(folder_.path(), configDir_.filePath("config.ini"), prompts_);
         ASSERT_TRUE(session_->db().open(scratch_.params())) << session_->db().lastError().toStdString();
-        server_.serveMarketplace(text::toGbk(kShop), text::toGbk(kPassword));
+        server_.serveMarketplace(core::text::toGbk(kShop), core::text::toGbk(kPassword));
         addShop(kShop, kPassword);
     }
 
@@ -55,9 +55,10 @@ class ServicesTest : public ::testing::Test {
     // The shop's sold-items list with these numbers after its search label,
     // and the trade page of each of them.
     void listOrders(const QString& shop, const QList<QByteArray>& numbers) {
-        server_.setSoldItems(text::toGbk(shop), FakeWebServer::soldItemsPage(numbers));
+        server_.setSoldItems(core::text::toGbk(shop), FakeWebServer::soldItemsPage(numbers));
         for (const QByteArray& number : numbers) {
-            server_.addTradePage(number, tradePage(QString::fromLatin1(number), shop), text::toGbk(shop));
+            server_.addTradePage(number, tradePage(QString::fromLatin1(number), shop),
+                                 core::text::toGbk(shop));
         }
     }
     // The trade page of an order of a shop, as the fake marketplace serves it.

@@ -29,7 +29,7 @@ class ShippingCommandsTest : public ServicesTest {
         ASSERT_NO_FATAL_FAILURE(addShop("pp_shop", "秘密pw", 1));
         conn_ = QString::number(session_->companions().connection());
     }
-    QString calls() { return text::fromGbkResult(take_()); }
+    QString calls() { return core::text::fromGbkResult(take_()); }
     QString expressVar(const QString& values) { return "loadexpressvar|" + conn_ + "|" + values + "\n"; }
 
     QLibrary recorder_;

@@ -21,14 +21,14 @@ inline QByteArray marketplaceTradePage(const QByteArray& serverHostPort, const Q
                                        const std::function<void(QString&)>& change = {}) {
     QFile file(dataFile("capture/tb_fetched_three_items.html"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    QString page = text::fromGbk(file.readAll());
+    QString page = core::text::fromGbk(file.readAll());
     page.replace("http://img.example.com", "http://" + QString::fromLatin1(serverHostPort));
     page.replace("123456789012", number);
     page.replace(QStringLiteral("小熊服饰店"), shop);
     if (change) {
         change(page);
     }
-    return text::toGbk(page);
+    return core::text::toGbk(page);
 }
 
 // The page of a trade the buyer has confirmed.

@@ -63,9 +63,11 @@ class FirstRunTest : public ShellFixture {
         db::Query q = db.run(sql);
         return q.next() ? q.integer("n") : -1;
     }
-    QString setup(const QString& key) { return config::IniFile(configPath()).read("setup", key, "(none)"); }
+    QString setup(const QString& key) {
+        return core::config::IniFile(configPath()).read("setup", key, "(none)");
+    }
     QString server(const QString& key) {
-        return context().sysutil().decrypt(config::IniFile(configPath()).read("server", key));
+        return context().sysutil().decrypt(core::config::IniFile(configPath()).read("server", key));
     }
 };
 
@@ -105,7 +107,7 @@ TEST_F(FirstRunTest, AnEmptyServerIsInitialisedAndTheRememberedAdministratorIsLo
     EXPECT_EQ(server("IP"), fresh.serverParams().host);
     EXPECT_EQ(server("database"), fresh.name());
     EXPECT_EQ(server("prot"), QString::number(fresh.serverParams().port));
-    EXPECT_NE(config::IniFile(configPath()).read("server", "pass"), fresh.serverParams().password);
+    EXPECT_NE(core::config::IniFile(configPath()).read("server", "pass"), fresh.serverParams().password);
     EXPECT_EQ(setup("savepass"), "1");
     EXPECT_EQ(setup("autologin"), "1");
     EXPECT_EQ(context().sysutil().decrypt(setup("user")), "boss");
@@ -138,7 +140,7 @@ TEST_F(FirstRunTest, AChineseAdministratorWithoutRememberingLogsInThroughTheLogi
     ASSERT_TRUE(fresh.connect(db));
     db::Query user = db.run("select hex(`loginid`) as h from `user`");
     ASSERT_TRUE(user.next());
-    EXPECT_EQ(user.text("h"), QString::fromLatin1(text::toGbk(login).toHex().toUpper()))
+    EXPECT_EQ(user.text("h"), QString::fromLatin1(core::text::toGbk(login).toHex().toUpper()))
         << "the login's GBK bytes";
 
     shell::LoginWindow* window = shell().loginWindow();

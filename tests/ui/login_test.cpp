@@ -79,7 +79,7 @@ TEST_F(LoginTest, ARememberedLoginWithAutomaticLoginGoesStraightToTheMainWindow)
     EXPECT_EQ(setup("style"), "1");
     EXPECT_EQ(setup("skin"), "blue.she");
     EXPECT_EQ(setup("aero"), "0");
-    EXPECT_EQ(main.closeBehaviour(), settings::CloseBehaviour::Exit);
+    EXPECT_EQ(main.closeBehaviour(), core::settings::CloseBehaviour::Exit);
     // The system settings row was read: the class label names the product-class item.
     EXPECT_EQ(context().systemSettings().sizeLabel(), "尺码");
     EXPECT_EQ(main.action("产品分类管理")->text(), "管理类别");
@@ -255,7 +255,7 @@ TEST_F(LoginTest, AnUnreachableServerEndsTheProgramAfterOneMessage) {
 
 TEST_F(LoginTest, BrokenConfigValuesNeverStopTheStart) {
     addOperator("boss", "pw", "老板", true);
-    config::IniFile& ini = context().config();
+    core::config::IniFile& ini = context().config();
     for (const auto& [key, value] : {std::pair{"style", "abc"},
                                      {"skin", "../../etc/passwd"},
                                      {"aero", "9x"},

@@ -210,7 +210,7 @@ TEST_F(MainWindowTest, AMissingModuleShowsItsBoxAndTheProgramGoesOn) {
 TEST_F(MainWindowTest, CloseHidesFirstThenAsksAndExitMarksTheOperatorOffline) {
     const QString id = addOperator("boss", "pw", "老板", true, "0|1|1|0");
     startAndLogIn("boss", "pw");
-    ASSERT_EQ(main().closeBehaviour(), settings::CloseBehaviour::HideToTray);
+    ASSERT_EQ(main().closeBehaviour(), core::settings::CloseBehaviour::HideToTray);
     main().showMaximized();
     settle();
     EXPECT_TRUE(main().wasMaximised());
@@ -224,7 +224,7 @@ TEST_F(MainWindowTest, CloseHidesFirstThenAsksAndExitMarksTheOperatorOffline) {
         EXPECT_TRUE(main().isMinimized());
         EXPECT_TRUE(main().isVisible());
     }
-    EXPECT_EQ(main().closeBehaviour(), settings::CloseBehaviour::Ask);
+    EXPECT_EQ(main().closeBehaviour(), core::settings::CloseBehaviour::Ask);
     main().restoreFromTray();
     EXPECT_FALSE(main().isMinimized());
     EXPECT_TRUE(main().isMaximized()) << "back as it was before";

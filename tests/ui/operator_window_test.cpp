@@ -142,7 +142,8 @@ TEST_F(OperatorWindowTest, AddsAnOperatorWithSettingsRowAndShowsWhatIsStored) {
     enter("张三", "pw", "张三", "综合部", 0);
     click("添加按钮");
     EXPECT_EQ(prompts.lastText(), "用户信息添加成功！");
-    EXPECT_EQ(operatorId(session::storedLogin("张三")), window->operators()[loginBox->currentIndex()].id);
+    EXPECT_EQ(operatorId(core::session::storedLogin("张三")),
+              window->operators()[loginBox->currentIndex()].id);
     EXPECT_EQ(loginBox->currentText(), "张三");
     enter("张三", "pw", "张三", "综合部", 0);
     click("添加按钮");

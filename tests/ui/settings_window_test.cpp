@@ -246,10 +246,10 @@ TEST_F(SettingsWindowTest, StyleRuleEmptyBoxesAndLivePreview) {
     ASSERT_NE(take, nullptr);
     take();
     skin->setCurrentText("blue.she");
-    EXPECT_EQ(text::fromGbkResult(take()),
+    EXPECT_EQ(core::text::fromGbkResult(take()),
               "SkinH_Detach\nSkinH_AttachEx|" + QDir(folder.path()).filePath("skin/blue.she") + "|\n");
     skin->setCurrentIndex(0);
-    EXPECT_EQ(text::fromGbkResult(take()), "SkinH_Detach\n");
+    EXPECT_EQ(core::text::fromGbkResult(take()), "SkinH_Detach\n");
     EXPECT_EQ(missing, QStringList{"Skin.so"});
 }
 

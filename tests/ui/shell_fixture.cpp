@@ -34,8 +34,8 @@ void ShellFixture::makeShell() {
 
 void ShellFixture::writeServerConfig(const db::ServerParams& params) {
     makeShell();
-    library::SysutilLibrary& sysutil = context_->sysutil();
-    config::IniFile& ini = context_->config();
+    core::library::SysutilLibrary& sysutil = context_->sysutil();
+    core::config::IniFile& ini = context_->config();
     ASSERT_TRUE(ini.write("server", "IP", sysutil.encryption(params.host)));
     ASSERT_TRUE(ini.write("server", "user", sysutil.encryption(params.user)));
     ASSERT_TRUE(ini.write("server", "pass", sysutil.encryption(params.password)));
@@ -52,8 +52,8 @@ void ShellFixture::storeSystemRow() {
 
 void ShellFixture::rememberLogin(const QString& login, const QString& password, bool autoLogin) {
     makeShell();
-    library::SysutilLibrary& sysutil = context_->sysutil();
-    config::IniFile& ini = context_->config();
+    core::library::SysutilLibrary& sysutil = context_->sysutil();
+    core::config::IniFile& ini = context_->config();
     ASSERT_TRUE(ini.write("setup", "savepass", "1"));
     ASSERT_TRUE(ini.write("setup", "autologin", autoLogin ? "1" : "0"));
     ASSERT_TRUE(ini.write("setup", "user", sysutil.encryption(login)));
@@ -65,7 +65,7 @@ QString ShellFixture::addOperator(const QString& login, const QString& password,
     db::Query user = db_.run(
         "insert into `user` (`loginid`, `pass`, `name`, `online`, `bumen`, `admin`) values (?, ?, ?, '0', ?, "
         "?)",
-        {session::storedLogin(login), db::passwordDigest(password), name, admin ? "综合部" : "销售部",
+        {core::session::storedLogin(login), db::passwordDigest(password), name, admin ? "综合部" : "销售部",
          admin ? 1 : 0});
     EXPECT_TRUE(user.ok()) << user.error().toStdString();
     const QString id = user.lastInsertId().toString();

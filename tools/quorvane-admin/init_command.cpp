@@ -21,18 +21,18 @@ QString env(const char* name) {
 // full initialisation into a configuration file.
 bool writeConfig(const QString& path, const db::ServerParams& server, const db::NewOperator& op,
                  bool remember, bool autoLogin, QTextStream& err) {
-    library::ModuleLibrary module(QCoreApplication::applicationDirPath(), QStringLiteral("sysutil.so"));
+    core::library::ModuleLibrary module(QCoreApplication::applicationDirPath(), QStringLiteral("sysutil.so"));
     module.setErrorHandler([&err](const QString& file, const QString& exportName) {
         err << "quorvane-admin: cannot use " << file << (exportName.isEmpty() ? QString() : " " + exportName)
             << "\n";
     });
-    library::SysutilLibrary sysutil(module);
+    core::library::SysutilLibrary sysutil(module);
     const QString probe = sysutil.encryption(QStringLiteral("probe"));
     if (probe.isEmpty()) {
         err << "quorvane-admin: the credential cipher is not available (sysutil.so and its key)\n";
         return false;
     }
-    config::IniFile ini(path);
+    core::config::IniFile ini(path);
     const QString port = server.port > 0 ? QString::number(server.port) : QString();
     bool ok =
         ini.write(QStringLiteral("server"), QStringLiteral("IP"), sysutil.encryption(server.host)) &&

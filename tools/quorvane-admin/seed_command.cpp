@@ -160,7 +160,7 @@ struct Variant {
 
 class Seeder {
   public:
-    Seeder(db::Database& db, library::SysutilLibrary& sysutil, quint64 seed, QDate today, int days,
+    Seeder(db::Database& db, core::library::SysutilLibrary& sysutil, quint64 seed, QDate today, int days,
            QTextStream& err)
         : db_(db), sysutil_(sysutil), random_(seed), today_(today), days_(days), err_(err) {}
 
@@ -372,11 +372,12 @@ class Seeder {
             const QDateTime confirmed = paid.addDays(random_.between(3, 10));
             const QDateTime rated = confirmed.addDays(random_.between(0, 5));
             const bool ok = orders.add(
-                {id, time::databaseText(paid), account.login, QString::number(account.type), name, tel,
+                {id, core::time::databaseText(paid), account.login, QString::number(account.type), name, tel,
                  mobileNumber, address, zip, buyer, numbers.isEmpty() ? nullText() : QVariant(numbers),
                  service, notes,
-                 status >= 5 && confirmed < now ? QVariant(time::databaseText(confirmed)) : nullText(),
-                 status >= 7 && rated < now ? QVariant(time::databaseText(rated)) : nullText(), status});
+                 status >= 5 && confirmed < now ? QVariant(core::time::databaseText(confirmed)) : nullText(),
+                 status >= 7 && rated < now ? QVariant(core::time::databaseText(rated)) : nullText(),
+                 status});
             if (!ok) {
                 return fail(QStringLiteral("cannot add orders"), orders.error());
             }
@@ -395,7 +396,7 @@ class Seeder {
                     const QDateTime sent = paid.addSecs(random_.between(3600, 3 * 86400));
                     const int fee = random_.pick(kFees);
                     const bool added = shipments.add(
-                        {id, time::databaseText(sent), carrier, number, QString::number(fee),
+                        {id, core::time::databaseText(sent), carrier, number, QString::number(fee),
                          QStringLiteral("http://kuaidi.example/query?no=单号"), QStringLiteral("")});
                     if (!added) {
                         return fail(QStringLiteral("cannot add shipments"), shipments.error());
@@ -434,14 +435,14 @@ class Seeder {
         const QString size = random_.chance(50) ? QStringLiteral("均码") : QStringLiteral("");
         const QString colour = random_.pick(kFreeColours);
         return lines.add({orderId, 0, 0, nullText(), item, nullText(), size, colour,
-                          orders::decimalText(price), QString::number(amount),
-                          orders::decimalText(price * amount), QString::number(cheap),
+                          core::orders::decimalText(price), QString::number(amount),
+                          core::orders::decimalText(price * amount), QString::number(cheap),
                           QVariant(QMetaType(QMetaType::QByteArray))});
     }
 
     db::Database& db_;
     db::SeedRepository seeds_{db_};
-    library::SysutilLibrary& sysutil_;
+    core::library::SysutilLibrary& sysutil_;
     Random random_;
     QDate today_;
     int days_;
@@ -528,12 +529,12 @@ int runSeed(const QStringList& args) {
             << "\n";
         return 1;
     }
-    library::ModuleLibrary module(QCoreApplication::applicationDirPath(), QStringLiteral("sysutil.so"));
+    core::library::ModuleLibrary module(QCoreApplication::applicationDirPath(), QStringLiteral("sysutil.so"));
     module.setErrorHandler([&err](const QString& file, const QString& exportName) {
         err << "quorvane-admin: cannot use " << file << (exportName.isEmpty() ? QString() : " " + exportName)
             << "\n";
     });
-    library::SysutilLibrary sysutil(module);
+    core::library::SysutilLibrary sysutil(module);
     QElapsedTimer timer;
     timer.start();
     Seeder seeder(db, sysutil, static_cast<quint64>(seed), today, static_cast<int>(days), err);

@@ -103,7 +103,7 @@ int runSpot(const QStringList& args) {
     // The page as the library takes it: GBK bytes up to the first zero byte.
     const QByteArray page = file.readAll();
 
-    library::ModuleLibrary spot(QCoreApplication::applicationDirPath(), QStringLiteral("spot.so"));
+    core::library::ModuleLibrary spot(QCoreApplication::applicationDirPath(), QStringLiteral("spot.so"));
     spot.setErrorHandler([&err](const QString& fileName, const QString& exportName) {
         err << "quorvane-admin spot: cannot use " << fileName
             << (exportName.isEmpty() ? QString() : QLatin1Char(' ') + exportName) << "\n";
@@ -122,14 +122,15 @@ int runSpot(const QStringList& args) {
         QString value;
         switch (e.kind) {
             case Kind::FormText:
-                value = text::fromGbkResult(reinterpret_cast<FormTextFn>(symbol)(form, page.constData()));
+                value =
+                    core::text::fromGbkResult(reinterpret_cast<FormTextFn>(symbol)(form, page.constData()));
                 break;
             case Kind::PageText:
-                value = text::fromGbkResult(reinterpret_cast<PageTextFn>(symbol)(page.constData()));
+                value = core::text::fromGbkResult(reinterpret_cast<PageTextFn>(symbol)(page.constData()));
                 break;
             case Kind::FormDate:
-                value = time::databaseText(
-                    time::fromDateValue(reinterpret_cast<FormDateFn>(symbol)(form, page.constData())));
+                value = core::time::databaseText(
+                    core::time::fromDateValue(reinterpret_cast<FormDateFn>(symbol)(form, page.constData())));
                 break;
         }
         out << e.name << ": " << escaped(value) << "\n";

@@ -7,7 +7,7 @@
 
 #include "core/text/gbk_text.h"
 
-namespace quorvane::config {
+namespace quorvane::core::config {
 namespace {
 
 QList<QByteArray> readLines(const QString& path) {
@@ -55,7 +55,7 @@ bool keyValue(const QByteArray& line, QByteArray& key, QByteArray& value) {
 }
 
 bool sameName(const QByteArray& a, const QString& b) {
-    return a.compare(text::toGbk(b), Qt::CaseInsensitive) == 0;
+    return a.compare(core::text::toGbk(b), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ QString IniFile::read(const QString& section, const QString& key, const QString&
             if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
                 v = v.mid(1, v.size() - 2);
             }
-            return text::fromGbk(v);
+            return core::text::fromGbk(v);
         }
     }
     return defaultValue;
@@ -87,7 +87,7 @@ QString IniFile::read(const QString& section, const QString& key, const QString&
 
 bool IniFile::write(const QString& section, const QString& key, const QString& value) const {
     QList<QByteArray> lines = readLines(path_);
-    const QByteArray entry = text::toGbk(key) + '=' + text::toGbk(value);
+    const QByteArray entry = core::text::toGbk(key) + '=' + core::text::toGbk(value);
 
     qsizetype sectionLine = -1;
     qsizetype insertAt = -1;
@@ -120,7 +120,7 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
     }
     if (!done) {
         if (sectionLine < 0) {
-            lines.append('[' + text::toGbk(section) + ']');
+            lines.append('[' + core::text::toGbk(section) + ']');
             lines.append(entry);
         } else {
             lines.insert(insertAt, entry);
@@ -140,4 +140,4 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
     return file.commit();
 }
 
-}  // namespace quorvane::config
+}  // namespace quorvane::core::config

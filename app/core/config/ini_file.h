@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace quorvane::config {
+namespace quorvane::core::config {
 
 class IniFile {
   public:
@@ -24,4 +24,4 @@ class IniFile {
     QString path_;
 };
 
-}  // namespace quorvane::config
+}  // namespace quorvane::core::config

@@ -2,12 +2,12 @@
 
 #include "core/text/gbk_text.h"
 
-namespace quorvane::library {
+namespace quorvane::core::library {
 namespace {
 
 // The GBK bytes of a text, alive for the duration of one call.
 QByteArray gbk(const QString& text) {
-    return text::toGbk(text);
+    return core::text::toGbk(text);
 }
 
 }  // namespace
@@ -168,4 +168,4 @@ int CompanionModules::skinSetAero(int on) {
     return 0;
 }
 
-}  // namespace quorvane::library
+}  // namespace quorvane::core::library

@@ -22,15 +22,15 @@
 #include "core/library/module_library.h"
 #include "quorvane_modules.h"
 
-namespace quorvane::library::exports {
+namespace quorvane::core::library::exports {
 
 // The function types of the callbacks the program hands to the modules.
 using BrowserCallback = std::remove_pointer_t<QuorvaneBrowserCallback>;
 using OnlineSpotCallback = std::remove_pointer_t<QuorvanePageCallback>;
 
-}  // namespace quorvane::library::exports
+}  // namespace quorvane::core::library::exports
 
-namespace quorvane::library {
+namespace quorvane::core::library {
 
 // Finds (and keeps) the loader of a module file of the program folder.
 using ModuleLookup = std::function<ModuleLibrary&(const QString& fileName)>;
@@ -92,4 +92,4 @@ class CompanionModules {
     intptr_t connection_;
 };
 
-}  // namespace quorvane::library
+}  // namespace quorvane::core::library

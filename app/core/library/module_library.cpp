@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-namespace quorvane::library {
+namespace quorvane::core::library {
 
 ModuleLibrary::ModuleLibrary(QString folder, QString fileName)
     : folder_(std::move(folder)), fileName_(std::move(fileName)) {}
@@ -37,4 +37,4 @@ QFunctionPointer ModuleLibrary::resolve(const char* exportName) {
     return symbol;
 }
 
-}  // namespace quorvane::library
+}  // namespace quorvane::core::library

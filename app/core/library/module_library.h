@@ -18,7 +18,7 @@
 // library or the export is missing (the error handler has then been told).
 #define QUORVANE_RESOLVE(library, name) ((library).function<std::remove_pointer_t<decltype(&::name)>>(#name))
 
-namespace quorvane::library {
+namespace quorvane::core::library {
 
 // Told the file name of a module that cannot be loaded, or the name of an
 // export that the loaded module lacks (then with the export name as well).
@@ -52,4 +52,4 @@ class ModuleLibrary {
     ModuleErrorHandler errorHandler_;
 };
 
-}  // namespace quorvane::library
+}  // namespace quorvane::core::library

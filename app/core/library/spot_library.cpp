@@ -4,7 +4,7 @@
 #include "core/time/date_value.h"
 #include "spot/spot.h"
 
-namespace quorvane::library {
+namespace quorvane::core::library {
 namespace {
 
 // The three shapes of the spot exports. Each export is resolved with its own
@@ -14,15 +14,15 @@ using PageText = decltype(&::s_TBproduct);
 using FormDate = decltype(&::s_TBdate);
 
 QString formText(FormText fn, int form, const QByteArray& gbkPage) {
-    return fn ? text::fromGbkResult(fn(form, gbkPage.constData())) : QString();
+    return fn ? core::text::fromGbkResult(fn(form, gbkPage.constData())) : QString();
 }
 
 QString pageText(PageText fn, const QByteArray& gbkPage) {
-    return fn ? text::fromGbkResult(fn(gbkPage.constData())) : QString();
+    return fn ? core::text::fromGbkResult(fn(gbkPage.constData())) : QString();
 }
 
 QDateTime formDate(FormDate fn, int form, const QByteArray& gbkPage) {
-    return fn ? time::fromDateValue(fn(form, gbkPage.constData())) : QDateTime();
+    return fn ? core::time::fromDateValue(fn(form, gbkPage.constData())) : QDateTime();
 }
 
 }  // namespace
@@ -78,4 +78,4 @@ QDateTime SpotLibrary::ppDate(int form, const QByteArray& gbkPage) {
     return formDate(QUORVANE_RESOLVE(module_, s_PPdate), form, gbkPage);
 }
 
-}  // namespace quorvane::library
+}  // namespace quorvane::core::library

@@ -10,7 +10,7 @@
 
 #include "core/library/module_library.h"
 
-namespace quorvane::library {
+namespace quorvane::core::library {
 
 class SpotLibrary {
   public:
@@ -44,4 +44,4 @@ class SpotLibrary {
     ModuleLibrary& module_;
 };
 
-}  // namespace quorvane::library
+}  // namespace quorvane::core::library

@@ -8,7 +8,7 @@
 #include "core/text/gbk_text.h"
 #include "sysutil/sysutil.h"
 
-namespace quorvane::library {
+namespace quorvane::core::library {
 namespace {
 
 void QUORVANE_CALL processEventsPump() {
@@ -31,17 +31,17 @@ QByteArray byteResult(const char* result) {
 
 QString SysutilLibrary::encryption(const QString& plain) {
     auto* fn = QUORVANE_RESOLVE(module_, Encryption);
-    return fn ? text::fromGbkResult(fn(text::toGbk(plain).constData())) : QString();
+    return fn ? core::text::fromGbkResult(fn(core::text::toGbk(plain).constData())) : QString();
 }
 
 QString SysutilLibrary::decrypt(const QString& cipherText) {
     auto* fn = QUORVANE_RESOLVE(module_, Decrypt);
-    return fn ? text::fromGbkResult(fn(text::toGbk(cipherText).constData())) : QString();
+    return fn ? core::text::fromGbkResult(fn(core::text::toGbk(cipherText).constData())) : QString();
 }
 
 QString SysutilLibrary::changdate(double dateValue, int kind) {
     auto* fn = QUORVANE_RESOLVE(module_, changdate);
-    return fn ? text::fromGbkResult(fn(dateValue, kind)) : QString();
+    return fn ? core::text::fromGbkResult(fn(dateValue, kind)) : QString();
 }
 
 int SysutilLibrary::getSystemType() {
@@ -51,23 +51,24 @@ int SysutilLibrary::getSystemType() {
 
 QString SysutilLibrary::urlCode(const QString& text) {
     auto* fn = QUORVANE_RESOLVE(module_, urlCode);
-    return fn ? text::fromGbkResult(fn(text::toGbk(text).constData())) : QString();
+    return fn ? core::text::fromGbkResult(fn(core::text::toGbk(text).constData())) : QString();
 }
 
 int SysutilLibrary::regularCreate(const QString& pattern, bool ignoreCase, bool multiline, bool global) {
     auto* fn = QUORVANE_RESOLVE(module_, Regular_create);
-    return fn ? fn(text::toGbk(pattern).constData(), ignoreCase ? 1 : 0, multiline ? 1 : 0, global ? 1 : 0)
+    return fn ? fn(core::text::toGbk(pattern).constData(), ignoreCase ? 1 : 0, multiline ? 1 : 0,
+                   global ? 1 : 0)
               : 0;
 }
 
 int SysutilLibrary::regularSearch(const QString& subject) {
     auto* fn = QUORVANE_RESOLVE(module_, regular_search);
-    return fn ? fn(text::toGbk(subject).constData()) : 0;
+    return fn ? fn(core::text::toGbk(subject).constData()) : 0;
 }
 
 QString SysutilLibrary::regularSubText(int match, int group) {
     auto* fn = QUORVANE_RESOLVE(module_, regular_subText);
-    return fn ? text::fromGbkResult(fn(match, group)) : QString();
+    return fn ? core::text::fromGbkResult(fn(match, group)) : QString();
 }
 
 QByteArray SysutilLibrary::httpPostText(const QString& url, const QString& method, const QString& body) {
@@ -75,8 +76,8 @@ QByteArray SysutilLibrary::httpPostText(const QString& url, const QString& metho
     if (!fn) {
         return {};
     }
-    const char* result =
-        fn(text::toGbk(url).constData(), text::toGbk(method).constData(), text::toGbk(body).constData());
+    const char* result = fn(core::text::toGbk(url).constData(), core::text::toGbk(method).constData(),
+                            core::text::toGbk(body).constData());
     return result ? QByteArray(result) : QByteArray();
 }
 
@@ -85,28 +86,28 @@ QByteArray SysutilLibrary::httpPostByte(const QString& url, const QString& metho
     if (!fn) {
         return {};
     }
-    return byteResult(
-        fn(text::toGbk(url).constData(), text::toGbk(method).constData(), text::toGbk(body).constData()));
+    return byteResult(fn(core::text::toGbk(url).constData(), core::text::toGbk(method).constData(),
+                         core::text::toGbk(body).constData()));
 }
 
 QString SysutilLibrary::getIP() {
     auto* fn = QUORVANE_RESOLVE(module_, GetIP);
-    return fn ? text::fromGbkResult(fn()) : QString();
+    return fn ? core::text::fromGbkResult(fn()) : QString();
 }
 
 QString SysutilLibrary::getAddress() {
     auto* fn = QUORVANE_RESOLVE(module_, GetAddress);
-    return fn ? text::fromGbkResult(fn()) : QString();
+    return fn ? core::text::fromGbkResult(fn()) : QString();
 }
 
 QString SysutilLibrary::getTaobaoHttp(const QString& nick, int kind) {
     auto* fn = QUORVANE_RESOLVE(module_, GetTaobaoHttp);
-    return fn ? text::fromGbkResult(fn(text::toGbk(nick).constData(), kind)) : QString();
+    return fn ? core::text::fromGbkResult(fn(core::text::toGbk(nick).constData(), kind)) : QString();
 }
 
 int SysutilLibrary::openWebsite(const QString& target) {
     auto* fn = QUORVANE_RESOLVE(module_, openWebsite);
-    return fn ? fn(text::toGbk(target).constData()) : 0;
+    return fn ? fn(core::text::toGbk(target).constData()) : 0;
 }
 
 int SysutilLibrary::xpStyle(intptr_t window, int mode) {
@@ -126,4 +127,4 @@ void SysutilLibrary::clearEventPump() {
     }
 }
 
-}  // namespace quorvane::library
+}  // namespace quorvane::core::library

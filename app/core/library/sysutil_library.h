@@ -9,7 +9,7 @@
 
 #include "core/library/module_library.h"
 
-namespace quorvane::library {
+namespace quorvane::core::library {
 
 class SysutilLibrary {
   public:
@@ -63,4 +63,4 @@ class SysutilLibrary {
     ModuleLibrary& module_;
 };
 
-}  // namespace quorvane::library
+}  // namespace quorvane::core::library

@@ -1,6 +1,6 @@
 #include "core/net/service_hosts.h"
 
-namespace quorvane::net {
+namespace quorvane::core::net {
 
 QString serviceHost(ServiceRole role) {
     const auto& setting = hosts::serviceHostSetting(role);
@@ -17,4 +17,4 @@ QString serviceUrl(ServiceRole role, const QString& path) {
     return host.isEmpty() ? QString() : QStringLiteral("http://") + host + path;
 }
 
-}  // namespace quorvane::net
+}  // namespace quorvane::core::net

@@ -7,7 +7,7 @@
 
 #include "sysutil/service_hosts.h"
 
-namespace quorvane::net {
+namespace quorvane::core::net {
 
 using hosts::ServiceRole;
 
@@ -16,4 +16,4 @@ QString serviceHost(ServiceRole role);
 // "http://" + host + path (path starting with "/"); empty when no host is set.
 QString serviceUrl(ServiceRole role, const QString& path);
 
-}  // namespace quorvane::net
+}  // namespace quorvane::core::net

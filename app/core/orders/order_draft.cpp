@@ -8,7 +8,7 @@
 #include "core/orders/order_entry.h"
 #include "core/orders/order_numbers.h"
 
-namespace quorvane::orders {
+namespace quorvane::core::orders {
 
 int orderTypeColour(int entry) {
     switch (entry) {
@@ -58,15 +58,15 @@ std::optional<DraftProblem> checkDraft(const OrderDraft& draft, const QString& n
     return std::nullopt;
 }
 
-QString storedPayDate(library::SysutilLibrary& sysutil, const QDate& day) {
-    QString text = sysutil.changdate(time::toDateValue(QDateTime(day, QTime(0, 0))), 1);
+QString storedPayDate(core::library::SysutilLibrary& sysutil, const QDate& day) {
+    QString text = sysutil.changdate(core::time::toDateValue(QDateTime(day, QTime(0, 0))), 1);
     if (text.isEmpty()) {
-        text = time::databaseText(QDateTime(day, QTime::currentTime()));
+        text = core::time::databaseText(QDateTime(day, QTime::currentTime()));
     }
     return text;
 }
 
-QByteArray pictureBytes(library::SysutilLibrary& sysutil, const QString& source) {
+QByteArray pictureBytes(core::library::SysutilLibrary& sysutil, const QString& source) {
     if (source.isEmpty()) {
         return {};
     }
@@ -77,7 +77,7 @@ QByteArray pictureBytes(library::SysutilLibrary& sysutil, const QString& source)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void readPictures(OrderDraft& draft, library::SysutilLibrary& sysutil) {
+void readPictures(OrderDraft& draft, core::library::SysutilLibrary& sysutil) {
     for (DraftLine& line : draft.lines) {
         if (!line.isCatalogue() && !line.pictureSource.isEmpty()) {
             line.picture = pictureBytes(sysutil, line.pictureSource);
@@ -85,4 +85,4 @@ void readPictures(OrderDraft& draft, library::SysutilLibrary& sysutil) {
     }
 }
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::core::orders

@@ -13,11 +13,11 @@
 #include <array>
 #include <optional>
 
-namespace quorvane::library {
+namespace quorvane::core::library {
 class SysutilLibrary;
 }
 
-namespace quorvane::orders {
+namespace quorvane::core::orders {
 
 // Which of the two order windows a draft belongs to.
 enum class WindowKind { Entry, Modification };
@@ -101,11 +101,11 @@ struct DraftProblem {
 std::optional<DraftProblem> checkDraft(const OrderDraft& draft, const QString& noLineMessage);
 
 // The pay date as an order stores it: the day with the time of saving.
-QString storedPayDate(library::SysutilLibrary& sysutil, const QDate& day);
+QString storedPayDate(core::library::SysutilLibrary& sysutil, const QDate& day);
 // The bytes of a picture source: fetched when it begins with "http", else
 // read from the file; empty when it cannot be read.
-QByteArray pictureBytes(library::SysutilLibrary& sysutil, const QString& source);
+QByteArray pictureBytes(core::library::SysutilLibrary& sysutil, const QString& source);
 // Reads the pictures of the draft's free-text lines for storing.
-void readPictures(OrderDraft& draft, library::SysutilLibrary& sysutil);
+void readPictures(OrderDraft& draft, core::library::SysutilLibrary& sysutil);
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::core::orders

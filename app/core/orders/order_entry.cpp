@@ -4,7 +4,7 @@
 #include "core/orders/order_status.h"
 #include "core/text/gbk_text.h"
 
-namespace quorvane::orders {
+namespace quorvane::core::orders {
 namespace {
 
 // What a column holds: GBK text or ASCII only, and at most so many
@@ -18,14 +18,14 @@ struct Column {
 
 std::optional<QString> columnProblem(const QString& value, const Column& column, const QString& prefix) {
     const QString label = prefix + QString::fromUtf8(column.label);
-    if (column.asciiOnly && !text::isAscii(value)) {
+    if (column.asciiOnly && !core::text::isAscii(value)) {
         return label + QStringLiteral("只能填写英文字母、数字和符号！");
     }
-    if (!column.asciiOnly && !text::isGbkRepresentable(value)) {
+    if (!column.asciiOnly && !core::text::isGbkRepresentable(value)) {
         return label + QStringLiteral("中含有无法保存的字符，请修改！");
     }
     if (column.lengthInBytes) {
-        if (text::gbkLength(value) > column.length) {
+        if (core::text::gbkLength(value) > column.length) {
             return label + QStringLiteral("太长，最多只能输入%1个字节！").arg(column.length);
         }
     } else if (value.size() > column.length) {
@@ -183,4 +183,4 @@ LineWrite lineWrite(const DraftLine& line) {
     return write;
 }
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::core::orders

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/orders/order_draft.h"
-namespace quorvane::orders {
+namespace quorvane::core::orders {
 
 // ---- Amounts -------------------------------------------------------------
 
@@ -129,4 +129,4 @@ LineWrite lineWrite(const DraftLine& line);
 // number and store its order.
 inline constexpr const char* kOrderInsertLock = "quorvane.order.insert";
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::core::orders

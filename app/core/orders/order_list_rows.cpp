@@ -1,6 +1,6 @@
 #include "core/orders/order_list_rows.h"
 
-namespace quorvane::orders {
+namespace quorvane::core::orders {
 
 void OrderListRows::clear() {
     entries_.clear();
@@ -15,4 +15,4 @@ void OrderListRows::append(Entry entry) {
     entries_.push_back(std::move(entry));
 }
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::core::orders

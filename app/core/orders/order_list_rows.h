@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace quorvane::orders {
+namespace quorvane::core::orders {
 
 class OrderListRows {
   public:
@@ -44,4 +44,4 @@ class OrderListRows {
     std::vector<Entry> entries_;
 };
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::core::orders

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace quorvane::orders {
+namespace quorvane::core::orders {
 namespace {
 
 bool isAsciiDigit(QChar c) {
@@ -86,4 +86,4 @@ QString decimalText(float value) {
     return plainText(static_cast<double>(value), 7);
 }
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::core::orders

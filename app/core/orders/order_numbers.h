@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace quorvane::orders {
+namespace quorvane::core::orders {
 
 // The leading decimal number of a text: optional blanks and sign, digits with
 // an optional fraction ("12.5元" is 12.5, ".5" is 0.5); 0 when there is none.
@@ -20,4 +20,4 @@ QString decimalText(double value);
 // value holds (the order total is summed in single precision).
 QString decimalText(float value);
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::core::orders

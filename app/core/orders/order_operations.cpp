@@ -2,7 +2,7 @@
 
 #include "core/orders/order_status.h"
 
-namespace quorvane::orders {
+namespace quorvane::core::orders {
 
 int formalStatus(bool hasShipment) {
     return hasShipment ? static_cast<int>(OrderStatus::Shipped) : static_cast<int>(OrderStatus::Paid);
@@ -16,4 +16,4 @@ QString mergedOrderNumbers(const QString& survivorNumbers, const QStringList& me
     return joined.left(kOrderNumbersWidth);
 }
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::core::orders

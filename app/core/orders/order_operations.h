@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace quorvane::orders {
+namespace quorvane::core::orders {
 
 // The status a temporary order gets when it becomes formal: 3 with a shipment
 // record, else 1.
@@ -18,4 +18,4 @@ int formalStatus(bool hasShipment);
 QString mergedOrderNumbers(const QString& survivorNumbers, const QStringList& mergedNumbers);
 inline constexpr int kOrderNumbersWidth = 50;
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::core::orders

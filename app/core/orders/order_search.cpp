@@ -1,6 +1,6 @@
 #include "core/orders/order_search.h"
 
-namespace quorvane::orders {
+namespace quorvane::core::orders {
 QStringList searchConditionEntries() {
     return {QStringLiteral("显示今天订单"), QStringLiteral("指定日期订单"), QStringLiteral("客户网店帐号"),
             QStringLiteral("收货客户姓名"), QStringLiteral("收货客户手机"), QStringLiteral("收货客户地址"),
@@ -13,4 +13,4 @@ bool isTextSearch(SearchCondition condition) {
     return entry >= 2 && entry <= 8;
 }
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::core::orders

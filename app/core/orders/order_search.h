@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace quorvane::orders {
+namespace quorvane::core::orders {
 
 // The entries of the condition box, in list order.
 enum class SearchCondition {
@@ -47,4 +47,4 @@ struct SearchRequest {
     QString operatorName;
 };
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::core::orders

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace quorvane::orders {
+namespace quorvane::core::orders {
 namespace {
 
 const std::array<StatusTexts, kStatusCount>& table() {
@@ -128,4 +128,4 @@ QString stampedDateColumn(int code) {
     return {};
 }
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::core::orders

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace quorvane::orders {
+namespace quorvane::core::orders {
 
 enum class OrderStatus {
     Temporary = 0,
@@ -75,4 +75,4 @@ QStringList modificationChainEntries(StatusChain chain);
 // "confirm_date" for 5 and 6, "rate_date" for 7 and 8, empty otherwise.
 QString stampedDateColumn(int code);
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::core::orders

@@ -1,6 +1,6 @@
 #include "core/products/product_lookup_rules.h"
 
-namespace quorvane::products {
+namespace quorvane::core::products {
 
 QString columnName(ProductColumn column) {
     switch (column) {
@@ -52,4 +52,4 @@ QString duplicateNameMessage(int count) {
            QStringLiteral("个重复的产品名称，请从下拉框中选择或使用产品编号查询");
 }
 
-}  // namespace quorvane::products
+}  // namespace quorvane::core::products

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace quorvane::products {
+namespace quorvane::core::products {
 
 // The three product boxes of the line editor and the column each searches.
 enum class ProductColumn {
@@ -47,4 +47,4 @@ QString duplicateNameMessage(int count);
 // The colour box's first entry: no colour asked for.
 inline constexpr const char* kAnyColour = "无要求";
 
-}  // namespace quorvane::products
+}  // namespace quorvane::core::products

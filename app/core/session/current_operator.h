@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace quorvane::session {
+namespace quorvane::core::session {
 
 struct CurrentOperator {
     QString id;          // user.id; empty while nobody is logged in
@@ -16,4 +16,4 @@ struct CurrentOperator {
     bool isAdministrator() const { return admin.trimmed() == QLatin1String("1"); }
 };
 
-}  // namespace quorvane::session
+}  // namespace quorvane::core::session

@@ -4,7 +4,7 @@
 
 #include "core/text/gbk_text.h"
 
-namespace quorvane::session {
+namespace quorvane::core::session {
 namespace {
 
 // The server's latin1 is Windows-1252 with the five unassigned bytes kept as
@@ -58,19 +58,19 @@ QByteArray asciiLowered(QByteArray bytes) {
 }  // namespace
 
 QString storedLogin(const QString& login) {
-    return columnTextOfBytes(text::toGbk(login));
+    return columnTextOfBytes(core::text::toGbk(login));
 }
 
 QString loginFromStored(const QString& stored) {
-    return text::fromGbk(bytesOfColumnText(stored));
+    return core::text::fromGbk(bytesOfColumnText(stored));
 }
 
 bool sameLogin(const QString& typed, const QString& stored) {
-    return asciiLowered(text::toGbk(typed)) == asciiLowered(bytesOfColumnText(stored));
+    return asciiLowered(core::text::toGbk(typed)) == asciiLowered(bytesOfColumnText(stored));
 }
 
 qsizetype storedLoginLength(const QString& login) {
-    return text::gbkLength(login);
+    return core::text::gbkLength(login);
 }
 
-}  // namespace quorvane::session
+}  // namespace quorvane::core::session

@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace quorvane::session {
+namespace quorvane::core::session {
 
 // The text to bind for the loginid column.
 QString storedLogin(const QString& login);
@@ -21,4 +21,4 @@ bool sameLogin(const QString& typed, const QString& stored);
 // The length in bytes the login takes in the column.
 qsizetype storedLoginLength(const QString& login);
 
-}  // namespace quorvane::session
+}  // namespace quorvane::core::session

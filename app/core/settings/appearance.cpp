@@ -2,9 +2,10 @@
 
 #include "core/settings/settings_text.h"
 
-namespace quorvane::settings {
+namespace quorvane::core::settings {
 
-AppearancePlan planAppearance(const config::IniFile& config, int systemType, const QString& programFolder) {
+AppearancePlan planAppearance(const core::config::IniFile& config, int systemType,
+                              const QString& programFolder) {
     const QString setup = QStringLiteral("setup");
     auto number = [&](const QString& key, const QString& defaultValue) {
         return leadingNumber(config.read(setup, key, defaultValue));
@@ -30,4 +31,4 @@ AppearancePlan planAppearance(const config::IniFile& config, int systemType, con
     return plan;
 }
 
-}  // namespace quorvane::settings
+}  // namespace quorvane::core::settings

@@ -7,7 +7,7 @@
 
 #include "core/config/ini_file.h"
 
-namespace quorvane::settings {
+namespace quorvane::core::settings {
 
 struct AppearancePlan {
     // sysutil XPstyle is called (with window 0) when the system code is below 7.
@@ -21,6 +21,7 @@ struct AppearancePlan {
 };
 
 // systemType is sysutil getSystemType's code; programFolder holds the skin folder.
-AppearancePlan planAppearance(const config::IniFile& config, int systemType, const QString& programFolder);
+AppearancePlan planAppearance(const core::config::IniFile& config, int systemType,
+                              const QString& programFolder);
 
-}  // namespace quorvane::settings
+}  // namespace quorvane::core::settings

@@ -1,6 +1,6 @@
 #include "core/settings/settings_text.h"
 
-namespace quorvane::settings {
+namespace quorvane::core::settings {
 
 int leadingNumber(const QString& text) {
     qsizetype i = 0;
@@ -92,4 +92,4 @@ QString storedDepartments(const QStringList& departments) {
     return departments.join(QLatin1Char('|'));
 }
 
-}  // namespace quorvane::settings
+}  // namespace quorvane::core::settings

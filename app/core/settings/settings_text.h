@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace quorvane::settings {
+namespace quorvane::core::settings {
 
 // The leading decimal number of a text, as the settings are read: optional
 // blanks and sign, then digits; anything else gives 0 ("12abc" is 12).
@@ -91,4 +91,4 @@ CloseBehaviour closeBehaviourOf(const UserConfig& config);
 QStringList parseDepartments(const QString& value);
 QString storedDepartments(const QStringList& departments);
 
-}  // namespace quorvane::settings
+}  // namespace quorvane::core::settings

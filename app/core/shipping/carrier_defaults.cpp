@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace quorvane::shipping {
+namespace quorvane::core::shipping {
 
 const QList<DefaultCarrier>& defaultCarriers() {
     static const QList<DefaultCarrier> carriers = {
@@ -60,4 +60,4 @@ CarrierSuggestions suggestCarriers(const QString& typed) {
     return result;
 }
 
-}  // namespace quorvane::shipping
+}  // namespace quorvane::core::shipping

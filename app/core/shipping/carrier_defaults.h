@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-namespace quorvane::shipping {
+namespace quorvane::core::shipping {
 
 struct DefaultCarrier {
     QString name;
@@ -29,4 +29,4 @@ struct CarrierSuggestions {
 
 CarrierSuggestions suggestCarriers(const QString& typed);
 
-}  // namespace quorvane::shipping
+}  // namespace quorvane::core::shipping

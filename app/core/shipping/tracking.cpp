@@ -5,7 +5,7 @@
 #include "core/orders/order_numbers.h"
 #include "core/text/gbk_text.h"
 
-namespace quorvane::shipping {
+namespace quorvane::core::shipping {
 namespace {
 const QString kFreightUnit = QStringLiteral(" 元");
 }
@@ -15,7 +15,7 @@ QString placeholder() {
 }
 
 QString encodedNumber(const QString& number) {
-    return QString::fromLatin1(text::toGbk(number).toPercentEncoding());
+    return QString::fromLatin1(core::text::toGbk(number).toPercentEncoding());
 }
 
 QString fillTemplate(const QString& trackingTemplate, const QString& number) {
@@ -67,7 +67,7 @@ QString freightFromCell(const QString& cell) {
     if (number.endsWith(kFreightUnit)) {
         number.chop(kFreightUnit.size());
     }
-    return orders::decimalText(orders::parseAmount(number.trimmed()));
+    return core::orders::decimalText(core::orders::parseAmount(number.trimmed()));
 }
 
 QString shipmentCopyText(const QString& carrier, const QString& number, const QString& freightCellText) {
@@ -75,4 +75,4 @@ QString shipmentCopyText(const QString& carrier, const QString& number, const QS
            QStringLiteral("\r\n物流运费：") + freightCellText;
 }
 
-}  // namespace quorvane::shipping
+}  // namespace quorvane::core::shipping

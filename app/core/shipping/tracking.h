@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace quorvane::shipping {
+namespace quorvane::core::shipping {
 
 // The mark of the tracking number's place in a template.
 QString placeholder();
@@ -47,4 +47,4 @@ QString freightFromCell(const QString& cell);
 // CR LF, the last without a line break.
 QString shipmentCopyText(const QString& carrier, const QString& number, const QString& freightCellText);
 
-}  // namespace quorvane::shipping
+}  // namespace quorvane::core::shipping

@@ -3,7 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace quorvane::text {
+namespace quorvane::core::text {
 
 QByteArray toGbk(const QString& text) {
     QStringEncoder encoder("GBK");
@@ -42,4 +42,4 @@ bool isAscii(const QString& text) {
     return true;
 }
 
-}  // namespace quorvane::text
+}  // namespace quorvane::core::text

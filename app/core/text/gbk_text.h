@@ -6,7 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-namespace quorvane::text {
+namespace quorvane::core::text {
 
 QByteArray toGbk(const QString& text);
 QString fromGbk(QByteArrayView bytes);
@@ -19,4 +19,4 @@ qsizetype gbkLength(const QString& text);
 // True when the text holds only ASCII characters.
 bool isAscii(const QString& text);
 
-}  // namespace quorvane::text
+}  // namespace quorvane::core::text

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace quorvane::time {
+namespace quorvane::core::time {
 namespace {
 
 const QDate kEpoch(1899, 12, 30);
@@ -46,4 +46,4 @@ QString databaseDateText(const QDate& date) {
         .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
-}  // namespace quorvane::time
+}  // namespace quorvane::core::time

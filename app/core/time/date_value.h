@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace quorvane::time {
+namespace quorvane::core::time {
 
 double toDateValue(const QDateTime& dateTime);
 QDateTime fromDateValue(double value);
@@ -14,4 +14,4 @@ QString databaseText(const QDateTime& dateTime);
 // The text a date takes in SQL: "YYYY-MM-DD".
 QString databaseDateText(const QDate& date);
 
-}  // namespace quorvane::time
+}  // namespace quorvane::core::time

@@ -4,7 +4,7 @@
 #include "core/orders/order_entry.h"
 #include "support/qt_printers.h"
 
-namespace quorvane::orders {
+namespace quorvane::core::orders {
 namespace {
 
 TEST(OrderEntryRules, LineAmountsUseTheLenientNumbers) {
@@ -135,9 +135,9 @@ TEST(OrderEntryRules, CellsALineCannotHold) {
 }
 
 }  // namespace
-}  // namespace quorvane::orders
+}  // namespace quorvane::core::orders
 
-namespace quorvane::orders {
+namespace quorvane::core::orders {
 namespace {
 
 TEST(OrderDraftChecks, RefusalsComeInTheirOrderWithTheirPlace) {
@@ -212,4 +212,4 @@ TEST(OrderDraftChecks, LinesAsTheyAreStored) {
 }
 
 }  // namespace
-}  // namespace quorvane::orders
+}  // namespace quorvane::core::orders

@@ -3,7 +3,7 @@
 #include "core/orders/order_numbers.h"
 #include "support/qt_printers.h"
 
-namespace quorvane::orders {
+namespace quorvane::core::orders {
 namespace {
 
 TEST(OrderNumbers, LenientParsing) {
@@ -41,4 +41,4 @@ TEST(OrderNumbers, PlainDecimalText) {
 }
 
 }  // namespace
-}  // namespace quorvane::orders
+}  // namespace quorvane::core::orders

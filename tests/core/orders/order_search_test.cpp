@@ -4,7 +4,7 @@
 #include "core/orders/order_search.h"
 #include "support/qt_printers.h"
 
-namespace quorvane::orders {
+namespace quorvane::core::orders {
 namespace {
 
 TEST(OrderSearch, ConditionEntries) {
@@ -29,4 +29,4 @@ TEST(OrderOperations, MergedNumbersAreJoinedTopFirstAndLimited) {
 }
 
 }  // namespace
-}  // namespace quorvane::orders
+}  // namespace quorvane::core::orders

@@ -4,7 +4,7 @@
 #include "core/text/gbk_text.h"
 #include "support/qt_printers.h"
 
-namespace quorvane::orders {
+namespace quorvane::core::orders {
 namespace {
 
 TEST(OrderStatus, GridTextsOfEveryValue) {
@@ -30,8 +30,8 @@ TEST(OrderStatus, GridTextsOfEveryValue) {
         EXPECT_EQ(statusText(c.stored), c.text) << c.stored.toStdString();
     }
     // The padded texts are 19 bytes in GBK and lose the blanks in messages.
-    EXPECT_EQ(text::gbkLength(statusText(5)), 19);
-    EXPECT_EQ(text::gbkLength(statusText(6)), 19);
+    EXPECT_EQ(core::text::gbkLength(statusText(5)), 19);
+    EXPECT_EQ(core::text::gbkLength(statusText(6)), 19);
     EXPECT_EQ(trimmedStatusText(5), QStringLiteral("已确认收款"));
     EXPECT_EQ(trimmedStatusText(6), QStringLiteral("物流已回款"));
 }
@@ -103,4 +103,4 @@ TEST(OrderStatus, ChainStageAndStamp) {
 }
 
 }  // namespace
-}  // namespace quorvane::orders
+}  // namespace quorvane::core::orders

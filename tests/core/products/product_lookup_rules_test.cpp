@@ -4,7 +4,7 @@
 #include "core/products/product_lookup_rules.h"
 #include "support/qt_printers.h"
 
-namespace quorvane::products {
+namespace quorvane::core::products {
 namespace {
 
 TEST(ProductLookupRules, PickerPlacesAndHeight) {
@@ -29,4 +29,4 @@ TEST(ProductLookupRules, SpecEntriesAndMessages) {
 }
 
 }  // namespace
-}  // namespace quorvane::products
+}  // namespace quorvane::core::products

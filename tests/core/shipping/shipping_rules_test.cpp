@@ -7,7 +7,7 @@
 #include "core/shipping/tracking.h"
 #include "support/qt_printers.h"
 
-namespace quorvane::shipping {
+namespace quorvane::core::shipping {
 namespace {
 
 QStringList names(const CarrierSuggestions& found) {
@@ -121,4 +121,4 @@ TEST(ShipmentTexts, FreightAndCopyText) {
 }
 
 }  // namespace
-}  // namespace quorvane::shipping
+}  // namespace quorvane::core::shipping

@@ -15,8 +15,8 @@
 namespace quorvane::db {
 namespace {
 
-using orders::LineWrite;
-using orders::OrderFields;
+using core::orders::LineWrite;
+using core::orders::OrderFields;
 using testing::scalar;
 
 OrderFields order(const QString& number, const QString& name = QStringLiteral("张三")) {
@@ -217,23 +217,23 @@ TEST_F(OrderEntryRepositoryTest, ProductSearchesUseTheirIndexes) {
     run("insert into product (sn, osn, class, product, size) select concat('A', lpad(seq, 3, '0')), "
         "concat('HH-', seq), 'c', concat('产品', seq), 'S|M' from seq_0_to_399");
     run("ANALYZE TABLE product");
-    const std::pair<products::ProductColumn, QString> prefixes[] = {
-        {products::ProductColumn::Code, "A01"},
-        {products::ProductColumn::Name, "产品12"},
-        {products::ProductColumn::ArticleNumber, "HH-12"}};
+    const std::pair<core::products::ProductColumn, QString> prefixes[] = {
+        {core::products::ProductColumn::Code, "A01"},
+        {core::products::ProductColumn::Name, "产品12"},
+        {core::products::ProductColumn::ArticleNumber, "HH-12"}};
     for (const auto& [column, prefix] : prefixes) {
         const orders::Statement statement = products::prefixSearchStatement(column, prefix);
         Query plan = db_.run("EXPLAIN " + statement.sql, statement.values);
         ASSERT_TRUE(plan.next()) << plan.error().toStdString();
-        EXPECT_EQ(plan.text("key"), "idx_product_" + products::columnName(column))
+        EXPECT_EQ(plan.text("key"), "idx_product_" + core::products::columnName(column))
             << plan.text("key").toStdString();
     }
     ProductRepository repo(db_);
-    const auto matches = repo.prefixSearch(products::ProductColumn::Code, "A01");
+    const auto matches = repo.prefixSearch(core::products::ProductColumn::Code, "A01");
     ASSERT_TRUE(matches.has_value());
     ASSERT_EQ(matches->size(), 10u);
     EXPECT_EQ(matches->front().value, "A010");
-    const auto byName = repo.prefixSearch(products::ProductColumn::Name, "产品4");
+    const auto byName = repo.prefixSearch(core::products::ProductColumn::Name, "产品4");
     ASSERT_TRUE(byName.has_value());
     EXPECT_EQ(byName->size(), 11u);
 }

@@ -166,8 +166,8 @@ TEST_F(OrderRepositoryTest, ProductCodeSearchReadsTheOrdersOwnFields) {
     // Lines with ids far from the order's, so a wrong id column would show.
     db_.run("alter table `order_product` auto_increment = 5000");
     insertLine(db_, order, line);
-    orders::SearchRequest request;
-    request.condition = orders::SearchCondition::ProductCode;
+    core::orders::SearchRequest request;
+    request.condition = core::orders::SearchCondition::ProductCode;
     request.text = "b2";
     OrderCursor cursor = repo_.search(orders::searchStatement(request));
     ASSERT_TRUE(cursor.ok()) << cursor.error().toStdString();

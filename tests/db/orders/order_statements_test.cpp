@@ -15,14 +15,14 @@ const QString kOperator = QStringLiteral(" and `service` = ?");
 const QString kOrder = QStringLiteral(" order by `pay_date` desc");
 
 struct Case {
-    SearchCondition condition;
+    core::orders::SearchCondition condition;
     QString head;         // the statement before the suffixes
     QVariantList values;  // the values of the head
     QString temporary;    // the temporary-filter suffix of the entry
 };
 
-SearchRequest request(SearchCondition condition) {
-    SearchRequest r;
+core::orders::SearchRequest request(core::orders::SearchCondition condition) {
+    core::orders::SearchRequest r;
     r.condition = condition;
     r.text = QStringLiteral("ab'c");
     r.from = QDate(2024, 3, 1);
@@ -35,26 +35,26 @@ SearchRequest request(SearchCondition condition) {
 TEST(OrderSearch, StatementsOfTheSearchEntriesWithEverySuffix) {
     const QString sqlOne = QStringLiteral("select * from `order` where `%1` like ?");
     const Case cases[] = {
-        {SearchCondition::Today,
+        {core::orders::SearchCondition::Today,
          "select * from `order` where `pay_date` >= ?",
          {"2024-03-15 00:00:01"},
          kTemporaryDates},
-        {SearchCondition::DateRange,
+        {core::orders::SearchCondition::DateRange,
          "select * from `order` where `pay_date` >= ? and `pay_date` <= ?",
          {"2024-03-01 00:00:00", "2024-03-09 23:59:59"},
          kTemporaryDates},
-        {SearchCondition::BuyerAccount, sqlOne.arg("user"), {"%ab'c%"}, kTemporaryOther},
-        {SearchCondition::ReceiverName, sqlOne.arg("name"), {"%ab'c%"}, kTemporaryOther},
-        {SearchCondition::ReceiverMobile, sqlOne.arg("mobile"), {"%ab'c%"}, kTemporaryOther},
-        {SearchCondition::ReceiverAddress, sqlOne.arg("address"), {"%ab'c%"}, kTemporaryOther},
-        {SearchCondition::ProductCode,
+        {core::orders::SearchCondition::BuyerAccount, sqlOne.arg("user"), {"%ab'c%"}, kTemporaryOther},
+        {core::orders::SearchCondition::ReceiverName, sqlOne.arg("name"), {"%ab'c%"}, kTemporaryOther},
+        {core::orders::SearchCondition::ReceiverMobile, sqlOne.arg("mobile"), {"%ab'c%"}, kTemporaryOther},
+        {core::orders::SearchCondition::ReceiverAddress, sqlOne.arg("address"), {"%ab'c%"}, kTemporaryOther},
+        {core::orders::SearchCondition::ProductCode,
          "select `order`.*,`order_product`.*,`order_product`.* from `order`,`order_product`,`product` where "
          "`order`.`id`=`order_product`.`oid` and `product`.`id`=`order_product`.`pid` and `product`.`sn` "
          "like?",
          {"%AB'C%"},
          kTemporaryOther},
-        {SearchCondition::OrderNumber, sqlOne.arg("t_order"), {"%ab'c%"}, kTemporaryOther},
-        {SearchCondition::TrackingNumber,
+        {core::orders::SearchCondition::OrderNumber, sqlOne.arg("t_order"), {"%ab'c%"}, kTemporaryOther},
+        {core::orders::SearchCondition::TrackingNumber,
          "select `order`.*,`order_express`.`wno` from `order`,`order_express` where "
          "`order_express`.`oid`=`order`.`id` and `order_express`.`wno` like ?",
          {"%ab'c%"},
@@ -63,7 +63,7 @@ TEST(OrderSearch, StatementsOfTheSearchEntriesWithEverySuffix) {
     for (const Case& c : cases) {
         for (bool temporary : {false, true}) {
             for (bool withOperator : {false, true}) {
-                SearchRequest r = request(c.condition);
+                core::orders::SearchRequest r = request(c.condition);
                 r.filterTemporary = temporary;
                 r.operatorName = withOperator ? QStringLiteral("小王") : QString();
                 const Statement s = searchStatement(r);
@@ -87,14 +87,14 @@ TEST(OrderSearch, StatementsOfTheSearchEntriesWithEverySuffix) {
 TEST(OrderSearch, StatusEntryTakesNoSuffixAndAllOrdersItsOwnWhere) {
     for (bool temporary : {false, true}) {
         for (bool withOperator : {false, true}) {
-            SearchRequest r = request(SearchCondition::Status);
+            core::orders::SearchRequest r = request(core::orders::SearchCondition::Status);
             r.filterTemporary = temporary;
             r.operatorName = withOperator ? QStringLiteral("小王") : QString();
             const Statement status = searchStatement(r);
             EXPECT_EQ(status.sql, "select * from `order` where `status` =?");
             EXPECT_EQ(status.values, QVariantList{5});
 
-            r.condition = SearchCondition::AllOrders;
+            r.condition = core::orders::SearchCondition::AllOrders;
             const Statement all = searchStatement(r);
             QString sql = QStringLiteral("select * from `order`");
             QVariantList values;
@@ -151,7 +151,7 @@ TEST(OrderEntryStatements, KeepTheirFragmentsAndBindTheValues) {
     EXPECT_EQ(check.values, (QVariantList{"222", "222|%", "%|222", "%|222|%"}));
     EXPECT_EQ(duplicateCheckStatement("a_%").values[1], "a\\_\\%|%");
 
-    OrderFields f;
+    core::orders::OrderFields f;
     f.payDate = "2024-03-01 10:00:00";
     f.name = "O'Brien\\";
     f.status = 2;
@@ -165,7 +165,7 @@ TEST(OrderEntryStatements, KeepTheirFragmentsAndBindTheValues) {
     EXPECT_EQ(order.values[1].toString(), "");
     EXPECT_EQ(order.values[12], 2);
 
-    LineWrite catalogue;
+    core::orders::LineWrite catalogue;
     catalogue.productId = "7";
     catalogue.variantId = "";
     catalogue.cells = {"1", "连衣裙", "M", "蓝色", "10", "3", "5", "30"};
@@ -174,7 +174,7 @@ TEST(OrderEntryStatements, KeepTheirFragmentsAndBindTheValues) {
               "INSERT INTO `order_product` VALUES (NULL , ?, ?, ?,NULL,NULL,NULL, ?,NULL, ?, ?, ?, ?,NULL)");
     EXPECT_EQ(line.values, (QVariantList{42LL, 7LL, 0LL, "M", "10", "3", "30", "5"}));
 
-    LineWrite free = catalogue;
+    core::orders::LineWrite free = catalogue;
     free.productId = "0";
     const Statement freeLine = lineInsertStatement("42", free);
     EXPECT_EQ(freeLine.sql,
@@ -189,12 +189,12 @@ namespace quorvane::products {
 namespace {
 
 TEST(ProductStatements, SearchStatements) {
-    const Statement prefix = prefixSearchStatement(ProductColumn::Name, "连衣");
+    const Statement prefix = prefixSearchStatement(core::products::ProductColumn::Name, "连衣");
     EXPECT_EQ(prefix.sql, "SELECT * FROM `product` where `product` like ?");
     EXPECT_EQ(prefix.values, QVariantList{"连衣%"});
-    EXPECT_EQ(exactLookupStatement(ProductColumn::ArticleNumber, "HH-1").sql,
+    EXPECT_EQ(exactLookupStatement(core::products::ProductColumn::ArticleNumber, "HH-1").sql,
               "SELECT * FROM `product` where `osn`=?");
-    EXPECT_EQ(prefixSearchStatement(ProductColumn::Code, "A").sql,
+    EXPECT_EQ(prefixSearchStatement(core::products::ProductColumn::Code, "A").sql,
               "SELECT * FROM `product` where `sn` like ?");
 }
 

@@ -95,8 +95,8 @@ TEST(SeedCommand, FillsAReproducibleShop) {
               "0");
 
     // The shop passwords are stored enciphered.
-    library::ModuleLibrary module(testing::binDir(), "sysutil.so");
-    library::SysutilLibrary sysutil(module);
+    core::library::ModuleLibrary module(testing::binDir(), "sysutil.so");
+    core::library::SysutilLibrary sysutil(module);
     Query accounts = a.run("select `login_pass` from `account`");
     int count = 0;
     while (accounts.next()) {

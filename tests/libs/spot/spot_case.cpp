@@ -70,11 +70,11 @@ SpotCase readSpotCase(const QString& name) {
 double dateValueOf(const QString& text) {
     const QDateTime dateTime = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     EXPECT_TRUE(dateTime.isValid()) << "not a date text: " << text.toStdString();
-    return time::toDateValue(dateTime);
+    return core::time::toDateValue(dateTime);
 }
 
 double nowValue() {
-    return time::toDateValue(QDateTime::currentDateTime());
+    return core::time::toDateValue(QDateTime::currentDateTime());
 }
 
 }  // namespace quorvane::testing

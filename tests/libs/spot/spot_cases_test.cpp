@@ -87,8 +87,9 @@ TEST_P(SpotCases, ExportsReadTheExpectedFields) {
         const char* result = e->formText ? e->formText(c.form, page.c_str()) : e->pageText(page.c_str());
         ASSERT_NE(result, nullptr) << context.toStdString();
         // Byte for byte the GBK form of the expected text.
-        EXPECT_EQ(std::string(result), text::toGbk(unescaped(value)).toStdString())
-            << context.toStdString() << " reads \"" << text::fromGbkResult(result).toStdString() << "\"";
+        EXPECT_EQ(std::string(result), core::text::toGbk(unescaped(value)).toStdString())
+            << context.toStdString() << " reads \"" << core::text::fromGbkResult(result).toStdString()
+            << "\"";
     }
 }
 

@@ -18,10 +18,10 @@ namespace {
 constexpr double kSecond = 1.0 / 86400.0;
 
 std::string gbk(const char* utf8) {
-    return text::toGbk(QString::fromUtf8(utf8)).toStdString();
+    return core::text::toGbk(QString::fromUtf8(utf8)).toStdString();
 }
 std::string utf8(const char* gbkResult) {
-    return text::fromGbkResult(gbkResult).toStdString();
+    return core::text::fromGbkResult(gbkResult).toStdString();
 }
 
 struct TextCase {

@@ -26,7 +26,7 @@ ProbeResult probe(const QString& library, const char* exportName, int form, cons
     EXPECT_TRUE(process.waitForFinished(30000));
     ProbeResult r;
     r.exitCode = process.exitCode();
-    r.output = text::fromGbk(process.readAllStandardOutput());
+    r.output = core::text::fromGbk(process.readAllStandardOutput());
     EXPECT_EQ(r.exitCode, 0) << exportName << ": " << process.readAllStandardError().toStdString();
     return r;
 }

@@ -14,7 +14,7 @@ namespace quorvane::testing {
 namespace {
 
 double valueOf(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0) {
-    return time::toDateValue(QDateTime(QDate(y, m, d), QTime(hh, mm, ss)));
+    return core::time::toDateValue(QDateTime(QDate(y, m, d), QTime(hh, mm, ss)));
 }
 
 TEST(Changdate, WritesDateOrDateAndTime) {
@@ -56,9 +56,9 @@ TEST(Changdate, AgreesWithTheProgramsOwnDateValues) {
         {QDateTime(QDate(2026, 12, 31), QTime(0, 0, 1)), "2026-12-31 00:00:01"},
     };
     for (const Case& c : cases) {
-        const double value = time::toDateValue(c.when);
+        const double value = core::time::toDateValue(c.when);
         EXPECT_EQ(result(changdate(value, 2)), c.text);
-        EXPECT_EQ(time::fromDateValue(value), c.when) << c.text;
+        EXPECT_EQ(core::time::fromDateValue(value), c.when) << c.text;
     }
     EXPECT_EQ(result(changdate(-1.25, 2)), "1899-12-29 06:00:00");
     EXPECT_EQ(result(changdate(1.0 - 1e-9, 2)), "1899-12-31 00:00:00");

@@ -5,11 +5,11 @@
 namespace quorvane::testing {
 
 std::string gbk(const char* utf8Text) {
-    return text::toGbk(QString::fromUtf8(utf8Text)).toStdString();
+    return core::text::toGbk(QString::fromUtf8(utf8Text)).toStdString();
 }
 
 std::string utf8(const std::string& gbkBytes) {
-    return text::fromGbk(QByteArrayView(gbkBytes.data(), static_cast<qsizetype>(gbkBytes.size())))
+    return core::text::fromGbk(QByteArrayView(gbkBytes.data(), static_cast<qsizetype>(gbkBytes.size())))
         .toUtf8()
         .toStdString();
 }

@@ -15,8 +15,8 @@
 namespace quorvane::testing {
 namespace {
 
-using library::ModuleLibrary;
-using library::SysutilLibrary;
+using core::library::ModuleLibrary;
+using core::library::SysutilLibrary;
 
 class SysutilCalls : public ::testing::Test {
   protected:
@@ -72,16 +72,16 @@ TEST_F(SysutilCalls, QtEventPumpKeepsTimersRunning) {
 TEST(ServiceHosts, ProgramAndLibraryReadTheSameSettings) {
     {
         ScopedEnv login("QUORVANE_HOST_LOGIN", " 127.0.0.1:8080 ");
-        EXPECT_EQ(net::serviceHost(net::ServiceRole::Login), "127.0.0.1:8080");
-        EXPECT_EQ(net::serviceUrl(net::ServiceRole::Login, "/member/login.jhtml"),
+        EXPECT_EQ(core::net::serviceHost(core::net::ServiceRole::Login), "127.0.0.1:8080");
+        EXPECT_EQ(core::net::serviceUrl(core::net::ServiceRole::Login, "/member/login.jhtml"),
                   "http://127.0.0.1:8080/member/login.jhtml");
     }
     {
         ScopedEnv lookup("QUORVANE_HOST_LOOKUP", "");
-        EXPECT_EQ(net::serviceUrl(net::ServiceRole::Lookup, "/tools/GetMyIP.php"), QString());
+        EXPECT_EQ(core::net::serviceUrl(core::net::ServiceRole::Lookup, "/tools/GetMyIP.php"), QString());
     }
     qunsetenv("QUORVANE_HOST_TRADE");
-    EXPECT_EQ(net::serviceHost(net::ServiceRole::Trade),
+    EXPECT_EQ(core::net::serviceHost(core::net::ServiceRole::Trade),
               QString::fromLatin1(hosts::serviceHostSetting(hosts::ServiceRole::Trade).defaultHost.data()));
     // The library builds its result addresses from the same defaults.
     qunsetenv("QUORVANE_HOST_SHOP");
@@ -93,7 +93,7 @@ TEST(ServiceHosts, ProgramAndLibraryReadTheSameSettings) {
     ModuleLibrary module(qEnvironmentVariable("QUORVANE_BIN_DIR"), "sysutil.so");
     SysutilLibrary sysutil(module);
     EXPECT_EQ(sysutil.getTaobaoHttp("nick", 0),
-              net::serviceUrl(net::ServiceRole::Shop, "/shop/view_shop-9.htm"));
+              core::net::serviceUrl(core::net::ServiceRole::Shop, "/shop/view_shop-9.htm"));
 }
 
 }  // namespace

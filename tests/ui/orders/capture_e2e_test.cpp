@@ -28,7 +28,7 @@ class CaptureEndToEndTest : public ShellFixture {
         ASSERT_TRUE(db_.run("insert into `account` values (NULL, ?, ?, 0)",
                             {kShop, context().sysutil().encryption(kPassword)})
                         .ok());
-        server_.serveMarketplace(text::toGbk(kShop), text::toGbk(kPassword));
+        server_.serveMarketplace(core::text::toGbk(kShop), core::text::toGbk(kPassword));
     }
     shell::MainWindow& main() { return shell().mainWindow(); }
 
@@ -42,7 +42,8 @@ TEST_F(CaptureEndToEndTest, DownloadedOrdersAreStoredAndTheirCompletedTradesConf
     for (const char* number : {"800000000001", "800000000002"}) {
         server_.addTradePage(number, marketplaceTradePage(server_.hostPort(), number, kShop));
     }
-    server_.setSoldItems(text::toGbk(kShop), FakeWebServer::soldItemsPage({"800000000001", "800000000002"}));
+    server_.setSoldItems(core::text::toGbk(kShop),
+                         FakeWebServer::soldItemsPage({"800000000001", "800000000002"}));
     startAndLogIn("boss", "pw");
     ASSERT_TRUE(context().currentOperator().loggedIn());
     prompts_.clear();

@@ -125,10 +125,10 @@ TEST_F(EntryWindowTest, ACatalogueLineAndAFreeTextLineWithItsPictureAreStoredAnd
     button(window, "添加订单加入按钮")->click();
     ASSERT_EQ(window->lineCount(), 2);
     EXPECT_EQ(window->rowCells(1),
-              (orders::LineCells{"2", "手工杯垫", "大号", "原色", "10", "3", "5", "30"}));
-    EXPECT_EQ(lineField(window, &orders::DraftLine::productId), (QStringList{product_, "0"}));
-    EXPECT_EQ(lineField(window, &orders::DraftLine::variantId), (QStringList{blue_, "0"}));
-    EXPECT_EQ(lineField(window, &orders::DraftLine::pictureSource), (QStringList{"", picture}));
+              (core::orders::LineCells{"2", "手工杯垫", "大号", "原色", "10", "3", "5", "30"}));
+    EXPECT_EQ(lineField(window, &core::orders::DraftLine::productId), (QStringList{product_, "0"}));
+    EXPECT_EQ(lineField(window, &core::orders::DraftLine::variantId), (QStringList{blue_, "0"}));
+    EXPECT_EQ(lineField(window, &core::orders::DraftLine::pictureSource), (QStringList{"", picture}));
 
     fillDelivery(window, "T-100");
     combo(window, "来源组合框")->setCurrentIndex(1);
@@ -254,7 +254,7 @@ TEST_F(EntryWindowTest, NoColourRequirementStoresOneOfTheVariants) {
     EXPECT_EQ(combo(window, "颜色组合框")->currentText(), "无要求");
     const QString shownPrice = box(window, "价格框")->text();
     button(window, "添加订单加入按钮")->click();
-    const QString variant = lineField(window, &orders::DraftLine::variantId)[0];
+    const QString variant = lineField(window, &core::orders::DraftLine::variantId)[0];
     EXPECT_TRUE(QStringList({blue_, red_, green_}).contains(variant)) << variant.toStdString();
     // The line is linked to the variant whose price the editor showed.
     EXPECT_EQ(shownPrice, variantPrice(variant));
@@ -268,7 +268,7 @@ TEST_F(EntryWindowTest, NoColourRequirementStoresOneOfTheVariants) {
     EXPECT_EQ(box(window, "价格框")->text(), "8");
     EXPECT_EQ(window->focusWidget(), combo(window, "颜色组合框"));
     button(window, "添加订单加入按钮")->click();
-    EXPECT_EQ(lineField(window, &orders::DraftLine::variantId)[1], "0");
+    EXPECT_EQ(lineField(window, &core::orders::DraftLine::variantId)[1], "0");
 
     fillDelivery(window, "T-9");
     ASSERT_EQ(window->insertOrder(), EntryWindow::InsertOutcome::Stored);
@@ -292,7 +292,7 @@ TEST_F(EntryWindowTest, PicturesOfAtMost51200Bytes) {
     EXPECT_EQ(window->pendingPicture(), fits);
     addFreeLine(window, "杯垫");
     addFreeLine(window, "碗");
-    EXPECT_EQ(lineField(window, &orders::DraftLine::pictureSource), (QStringList{fits, ""}));
+    EXPECT_EQ(lineField(window, &core::orders::DraftLine::pictureSource), (QStringList{fits, ""}));
 
     // In edit mode the picture replaces the edited line's.
     setCurrentCell(window->linesGrid(), 1, 1);
@@ -302,7 +302,7 @@ TEST_F(EntryWindowTest, PicturesOfAtMost51200Bytes) {
     const QString other = file("other.png", png(Qt::green));
     prompts_.file(other);
     button(window, "添加订单图片按钮")->click();
-    EXPECT_EQ(lineField(window, &orders::DraftLine::pictureSource), (QStringList{fits, other}));
+    EXPECT_EQ(lineField(window, &core::orders::DraftLine::pictureSource), (QStringList{fits, other}));
     box(window, "数量框")->setText("4");
     button(window, "添加订单加入按钮")->click();
     EXPECT_EQ(prompts_.lastText(), "产品信息修改成功！");
@@ -350,7 +350,7 @@ TEST_F(EntryWindowTest, EditingAndDeletingLines) {
     combo(window, "颜色组合框")->setCurrentIndex(3);
     button(window, "添加订单加入按钮")->click();
     EXPECT_EQ(window->rowCells(1)[3], "绿色");
-    EXPECT_EQ(lineField(window, &orders::DraftLine::variantId)[1], green_);
+    EXPECT_EQ(lineField(window, &core::orders::DraftLine::variantId)[1], green_);
 
     // A free-text line back in the editor: the code box is closed to it.
     setCurrentCell(window->linesGrid(), 0, 0);
@@ -366,7 +366,7 @@ TEST_F(EntryWindowTest, EditingAndDeletingLines) {
     doubleClickCell(window->linesGrid(), 0, 1);
     EXPECT_EQ(prompts_.lastText(), "确定删除这个产品？？");
     ASSERT_EQ(window->lineCount(), 2);
-    EXPECT_EQ(lineField(window, &orders::DraftLine::productId), (QStringList{product_, "0"}));
+    EXPECT_EQ(lineField(window, &core::orders::DraftLine::productId), (QStringList{product_, "0"}));
     EXPECT_EQ(window->rowCells(0)[0], "1");
     EXPECT_EQ(window->editedRow(), -1) << "the edited line is gone";
     EXPECT_TRUE(box(window, "产品编号框")->isEnabled());
@@ -458,7 +458,7 @@ TEST_F(EntryWindowTest, AHiddenWindowFilledThroughItsHooksStoresItsOrder) {
     window->appendLine({"2", "赠品", "", "", "0", "1", "", "0"}, "0", "0");
     window->setPictureSources({QStringLiteral("http://127.0.0.1:%1/pic.png").arg(server.port())});
     EXPECT_EQ(window->lineCount(), 2);
-    EXPECT_EQ(lineField(window, &orders::DraftLine::pictureSource).size(), 2);
+    EXPECT_EQ(lineField(window, &core::orders::DraftLine::pictureSource).size(), 2);
     window->hideProductPicker();
     window->setOrderTypeColour(Qt::green);
     EXPECT_EQ(combo(window, "临时组合框")->palette().color(QPalette::Button), QColor(Qt::green));
@@ -519,7 +519,7 @@ TEST_F(EntryRecognitionTest, AnOrderNumberFetchesTheTradePageAndTheFilledOrderSa
     EXPECT_EQ(gridCell(grid, 0, 1), "春季新款 修身连衣裙");
     EXPECT_EQ(gridCell(grid, 1, 7), "118");
     EXPECT_EQ(gridCell(grid, 2, 2), "") << "the third item has no size";
-    EXPECT_EQ(lineField(window, &orders::DraftLine::pictureSource).size(), 3);
+    EXPECT_EQ(lineField(window, &core::orders::DraftLine::pictureSource).size(), 3);
     EXPECT_TRUE(prompts_.messages().isEmpty()) << prompts_.texts().join('\n').toStdString();
 
     button(window, "确定添加按钮")->click();
@@ -547,7 +547,7 @@ TEST_F(EntryRecognitionTest, AnOrderNumberFetchesTheTradePageAndTheFilledOrderSa
 TEST_F(EntryRecognitionTest, CopiedTextFillsTheSameFieldsWithoutTheNetwork) {
     QFile page(dataFile("spot/tb_copied_online.txt"));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    QGuiApplication::clipboard()->setText(text::fromGbk(page.readAll()));
+    QGuiApplication::clipboard()->setText(core::text::fromGbk(page.readAll()));
     createWindows();
     QPointer<EntryWindow> window = openEntry();
     ASSERT_EQ(combo(window, "来源组合框")->currentIndex(), 0);

@@ -56,7 +56,7 @@ class MainWindowOrdersTest : public ShellFixture {
 
     std::set<QString> listed() {
         std::set<QString> ids;
-        const orders::OrderListRows& rows = area().list().rows();
+        const core::orders::OrderListRows& rows = area().list().rows();
         for (qsizetype row = 0; row < rows.size(); ++row) {
             EXPECT_TRUE(ids.insert(rows.id(row)).second) << "listed twice: " << rows.id(row).toStdString();
         }
@@ -92,7 +92,7 @@ class MainWindowOrdersTest : public ShellFixture {
         QTest::mouseClick(bar().queryButton(), Qt::LeftButton);
     }
     int rowWithStatus(const QString& status) {
-        const orders::OrderListRows& rows = area().list().rows();
+        const core::orders::OrderListRows& rows = area().list().rows();
         for (qsizetype row = 0; row < rows.size(); ++row) {
             if (rows.status(row) == status) {
                 return static_cast<int>(row);

@@ -183,7 +183,7 @@ TEST_F(ModificationWindowTest, StoredPicturesAndCatalogueLines) {
     type(box(window, "产品名称框"), "改");
     EXPECT_TRUE(window->lookup().currentProductId().isEmpty());
     button(window, "修改订单加入按钮")->click();
-    EXPECT_EQ(lineField(window, &orders::DraftLine::productId)[1], "0");
+    EXPECT_EQ(lineField(window, &core::orders::DraftLine::productId)[1], "0");
     EXPECT_TRUE(window->save());
     EXPECT_EQ(
         scalar(db_, "select concat(pid, ',', psid, ',', product_name) as v from order_product where id=?",
@@ -232,7 +232,7 @@ TEST_F(ModificationWindowTest, RecognisingTheTradePageLeavesTheStoredLinesAlone)
     auto* grid = linesGrid(window);
     ASSERT_EQ(grid->model()->rowCount(), 2);
     EXPECT_EQ(gridCell(grid, 1, 1), "茶杯");
-    EXPECT_EQ(lineField(window, &orders::DraftLine::pictureSource).size(), 2);
+    EXPECT_EQ(lineField(window, &core::orders::DraftLine::pictureSource).size(), 2);
 
     button(window, "确定修改按钮")->click();
     EXPECT_EQ(prompts_.lastText(), "订单修改成功！");

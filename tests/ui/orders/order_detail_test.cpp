@@ -123,14 +123,14 @@ TEST_F(OrderDetailTest, SelectingALineShowsItsPicture) {
     lineGrid_->setCurrentIndex(lineGrid_->model()->index(2, 1));
     EXPECT_EQ(shownColour(pictureBox_), QColor(Qt::blue));
     lineGrid_->setCurrentIndex(lineGrid_->model()->index(1, 1));
-    EXPECT_EQ(pictureBox_->pixmap().toImage(), QPixmap::fromImage(orders::noPictureImage()).toImage());
+    EXPECT_EQ(pictureBox_->pixmap().toImage(), QPixmap::fromImage(ui::noPictureImage()).toImage());
     lineGrid_->setCurrentIndex(lineGrid_->model()->index(2, 1));
     lineGrid_->setCurrentIndex(lineGrid_->model()->index(4, 1));
     EXPECT_EQ(shownColour(pictureBox_), QColor(Qt::blue)) << "an empty row leaves the picture as it is";
 }
 
 TEST(BuiltInPictures, LetteringOnWhite) {
-    for (const QImage& image : {orders::loadingImage(), orders::noPictureImage()}) {
+    for (const QImage& image : {ui::loadingImage(), ui::noPictureImage()}) {
         EXPECT_EQ(image.size(), QSize(123, 123));
         EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white));
     }
@@ -144,9 +144,9 @@ TEST(BuiltInPictures, LetteringOnWhite) {
         }
         return false;
     };
-    EXPECT_TRUE(hasInk(orders::loadingImage(), [](const QColor& c) { return c.value() < 60; }));
+    EXPECT_TRUE(hasInk(ui::loadingImage(), [](const QColor& c) { return c.value() < 60; }));
     EXPECT_TRUE(
-        hasInk(orders::noPictureImage(), [](const QColor& c) { return c.red() > 200 && c.green() < 60; }));
+        hasInk(ui::noPictureImage(), [](const QColor& c) { return c.red() > 200 && c.green() < 60; }));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class OrderDownloadTest : public OrderWindowsTest {
         return marketplaceTradePage(shop_.server.hostPort(), number, shop, change);
     }
     void listOrders(const QList<QByteArray>& numbers, const QString& shop = FakeMarketplaceShop::kLogin) {
-        shop_.server.setSoldItems(text::toGbk(shop), FakeWebServer::soldItemsPage(numbers));
+        shop_.server.setSoldItems(core::text::toGbk(shop), FakeWebServer::soldItemsPage(numbers));
     }
     // The order windows open now, hidden or not.
     int hiddenEntryWindows() {
@@ -76,7 +76,7 @@ TEST_F(OrderDownloadTest, PaidOrdersAreStoredOnceWithTheirLines) {
 
     EXPECT_TRUE(server_.marketplaceProblems().isEmpty())
         << server_.marketplaceProblems().join('\n').toStdString();
-    EXPECT_EQ(server_.soldItemsServed(), QList<QByteArray>{text::toGbk(FakeMarketplaceShop::kLogin)});
+    EXPECT_EQ(server_.soldItemsServed(), QList<QByteArray>{core::text::toGbk(FakeMarketplaceShop::kLogin)});
     EXPECT_EQ(orderNumbers(), (QStringList{"200000000001", "200000000002"}));
     for (const QString& number : orderNumbers()) {
         const QString id = scalar(db_, "select id as v from `order` where t_order=?", {number});
@@ -103,7 +103,7 @@ TEST_F(OrderDownloadTest, PaidOrdersAreStoredOnceWithTheirLines) {
     const int before = server_.tradePageRequests().size();
     download_->downloadOrders();
     EXPECT_EQ(server_.tradePageRequests().mid(before),
-              QList<QByteArray>{text::toGbk(shop) + ":200000000003"});
+              QList<QByteArray>{core::text::toGbk(shop) + ":200000000003"});
     EXPECT_EQ(orderNumbers(), (QStringList{"200000000001", "200000000002", "200000000003"}));
     EXPECT_EQ(prompts_.texts(), QStringList{"订单添加成功！"});
     EXPECT_EQ(hiddenEntryWindows(), 0);
@@ -131,13 +131,13 @@ TEST_F(OrderDownloadTest, AFailedOrderIsNamedAndTheOthersAreStored) {
 TEST_F(OrderDownloadTest, ARefusedLoginIsReportedAndTheNextShopFollows) {
     // Stored with a password the marketplace does not take.
     addMarketplaceShop("旧密码的店", "old password");
-    server_.addMarketplaceShop(text::toGbk(QStringLiteral("旧密码的店")), "new password");
+    server_.addMarketplaceShop(core::text::toGbk(QStringLiteral("旧密码的店")), "new password");
     server_.addTradePage("400000000001", tradePage("400000000001"));
     listOrders({"400000000001"});
     download_->downloadOrders();
 
     EXPECT_EQ(orderNumbers(), QStringList{"400000000001"});
-    EXPECT_EQ(server_.soldItemsServed(), QList<QByteArray>{text::toGbk(FakeMarketplaceShop::kLogin)});
+    EXPECT_EQ(server_.soldItemsServed(), QList<QByteArray>{core::text::toGbk(FakeMarketplaceShop::kLogin)});
     EXPECT_EQ(prompts_.texts(),
               (QStringList{"订单添加成功！",
                            "未能读取网店 旧密码的店 的已付款订单列表：登录被拒绝或网络超时，"
@@ -148,9 +148,10 @@ TEST_F(OrderDownloadTest, ARefusedLoginIsReportedAndTheNextShopFollows) {
 TEST_F(OrderDownloadTest, EachShopFetchesItsOrdersWithItsOwnLogin) {
     const QString second = QStringLiteral("第二家店");
     addMarketplaceShop(second, "second's password");
-    server_.addMarketplaceShop(text::toGbk(second), "second's password");
-    server_.addTradePage("500000000001", tradePage("500000000001"), text::toGbk(FakeMarketplaceShop::kLogin));
-    server_.addTradePage("500000000002", tradePage("500000000002", second), text::toGbk(second));
+    server_.addMarketplaceShop(core::text::toGbk(second), "second's password");
+    server_.addTradePage("500000000001", tradePage("500000000001"),
+                         core::text::toGbk(FakeMarketplaceShop::kLogin));
+    server_.addTradePage("500000000002", tradePage("500000000002", second), core::text::toGbk(second));
     listOrders({"500000000001"});
     listOrders({"500000000002"}, second);
     // A second-marketplace shop: ppsync downloads it after the warning.
@@ -160,8 +161,8 @@ TEST_F(OrderDownloadTest, EachShopFetchesItsOrdersWithItsOwnLogin) {
     EXPECT_TRUE(server_.marketplaceProblems().isEmpty())
         << server_.marketplaceProblems().join('\n').toStdString();
     EXPECT_EQ(server_.tradePageRequests(),
-              (QList<QByteArray>{text::toGbk(FakeMarketplaceShop::kLogin) + ":500000000001",
-                                 text::toGbk(second) + ":500000000002"}));
+              (QList<QByteArray>{core::text::toGbk(FakeMarketplaceShop::kLogin) + ":500000000001",
+                                 core::text::toGbk(second) + ":500000000002"}));
     EXPECT_EQ(scalar(db_, "select account as v from `order` where t_order='500000000002'"), second);
     const QString warning =
         "识别拍拍网店订单必须在本机登陆，您正在下载的网店帐号为：87654321请确认您已经在本机登陆了此QQ";
@@ -189,7 +190,7 @@ TEST_F(OrderDownloadTest, NumbersInsideMergedOrdersAreNotFetchedAgain) {
     const QWidgetList after = QApplication::topLevelWidgets();
 
     EXPECT_EQ(server_.tradePageRequests(),
-              QList<QByteArray>{text::toGbk(FakeMarketplaceShop::kLogin) + ":600000000003"});
+              QList<QByteArray>{core::text::toGbk(FakeMarketplaceShop::kLogin) + ":600000000003"});
     EXPECT_EQ(prompts_.texts(), QStringList{"订单添加成功！"}) << "no duplicate warning for merged orders";
     const QString id = scalar(db_, "select id as v from `order` where t_order='600000000003'");
     EXPECT_EQ(count("order_product", "oid=?", {id}), "3");

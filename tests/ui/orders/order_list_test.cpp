@@ -88,7 +88,7 @@ class OrderListTest : public OrdersAreaTest {
 
     struct Search {
         const char* title;
-        orders::SearchCondition condition;
+        core::orders::SearchCondition condition;
         QString text;
         bool filterTemporary;
         QString operatorName;  // "" for "显示所有"
@@ -106,14 +106,14 @@ class OrderListTest : public OrdersAreaTest {
             bar().conditionBox()->setCurrentIndex(entry == 0 ? 10 : 0);
         }
         bar().conditionBox()->setCurrentIndex(entry);
-        if (s.condition == orders::SearchCondition::DateRange) {
+        if (s.condition == core::orders::SearchCondition::DateRange) {
             bar().fromBox()->setDate(QDate::currentDate());
             bar().toBox()->setDate(QDate::currentDate());
             QTest::mouseClick(bar().queryButton(), Qt::LeftButton);
-        } else if (orders::isTextSearch(s.condition)) {
+        } else if (core::orders::isTextSearch(s.condition)) {
             bar().textBox()->setText(s.text);
             QTest::mouseClick(bar().queryButton(), Qt::LeftButton);
-        } else if (s.condition == orders::SearchCondition::Status) {
+        } else if (s.condition == core::orders::SearchCondition::Status) {
             const int status = s.text.toInt();
             if (bar().statusBox()->currentIndex() == status) {
                 list().search();
@@ -128,7 +128,7 @@ class OrderListTest : public OrdersAreaTest {
 
 TEST_F(OrderListTest, EveryConditionFindsWhatItShould) {
     createArea();
-    using C = orders::SearchCondition;
+    using C = core::orders::SearchCondition;
     const Search searches[] = {
         {"today: not the order paid at 00:00:00",
          C::Today,
@@ -237,7 +237,7 @@ TEST_F(OrderListTest, StatusEightCannotBeChosenInTheStatusFilter) {
 
 TEST_F(OrderListTest, RowsShowTheOrderWithTemporaryOnesInRed) {
     createArea();
-    run({"all", orders::SearchCondition::AllOrders, "", false, "", {}, ""});
+    run({"all", core::orders::SearchCondition::AllOrders, "", false, "", {}, ""});
     const QAbstractItemModel* model = grid_->model();
     const int row = rowOf(temporary);
     ASSERT_GE(row, 0);
@@ -328,7 +328,7 @@ TEST_F(OrderListTest, ColumnsKeepTheirWidthsAndTheAddressTakesTheRest) {
     EXPECT_EQ(header->sectionSize(5), 1000 - (100 + 85 + 60 + 87 + 82 + 90 + 60 + 77) - 22);
     grid_->resize(1200, grid_->height());
     EXPECT_EQ(header->sectionSize(5), 1200 - (100 + 85 + 60 + 87 + 82 + 90 + 60 + 77) - 22);
-    run({"all", orders::SearchCondition::AllOrders, "", false, "", {}, ""});
+    run({"all", core::orders::SearchCondition::AllOrders, "", false, "", {}, ""});
     EXPECT_EQ(header->sectionSize(0), 100) << "a refilled list keeps the widths the user chose";
     EXPECT_EQ(header->sectionSize(5), 1200 - (100 + 85 + 60 + 87 + 82 + 90 + 60 + 77) - 22);
 }

@@ -108,16 +108,17 @@ class OrderWindowsTest : public OrdersAreaTest {
         emit grid->doubleClicked(grid->model()->index(row, column));
     }
     // One field of each line of the window, entry n for row n.
-    static QStringList lineField(const orders::OrderFormWindow* window, QString orders::DraftLine::*field) {
+    static QStringList lineField(const orders::OrderFormWindow* window,
+                                 QString core::orders::DraftLine::*field) {
         QStringList values;
-        for (const orders::DraftLine& line : window->lineModel().lines()) {
+        for (const core::orders::DraftLine& line : window->lineModel().lines()) {
             values << line.*field;
         }
         return values;
     }
     // The stored line ids of the lines that were stored when the window opened.
     static QStringList storedLineIds(const orders::OrderFormWindow* window) {
-        QStringList ids = lineField(window, &orders::DraftLine::storedLineId);
+        QStringList ids = lineField(window, &core::orders::DraftLine::storedLineId);
         ids.removeAll(QString());
         return ids;
     }
@@ -200,7 +201,7 @@ struct FakeMarketplaceShop {
     void open(OrderWindowsTest& test) {
         ASSERT_TRUE(server.isListening());
         test.addMarketplaceShop(kLogin, kPassword);
-        server.serveMarketplace(text::toGbk(kLogin), text::toGbk(kPassword));
+        server.serveMarketplace(core::text::toGbk(kLogin), core::text::toGbk(kPassword));
         QFile page(dataFile("capture/tb_fetched_three_items.html"));
         ASSERT_TRUE(page.open(QIODevice::ReadOnly));
         server.addTradePage("123456789012",

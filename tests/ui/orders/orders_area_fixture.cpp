@@ -117,7 +117,7 @@ void OrdersAreaTest::createArea(const QString& operatorName, bool administrator)
 
 QStringList OrdersAreaTest::listedIds() {
     QStringList ids;
-    const orders::OrderListRows& rows = list().rows();
+    const core::orders::OrderListRows& rows = list().rows();
     for (qsizetype row = 0; row < rows.size(); ++row) {
         ids << rows.id(row);
     }
