@@ -41,7 +41,7 @@ using quorvane::bench::die;
 using quorvane::bench::run;
 
 // The order list's "all orders" search without filters.
-const QString kListStatement = quorvane::orders::searchStatement([] {
+const QString kListStatement = quorvane::db::searchStatement([] {
                                    quorvane::core::orders::SearchRequest all;
                                    all.condition = quorvane::core::orders::SearchCondition::AllOrders;
                                    return all;

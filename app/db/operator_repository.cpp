@@ -30,10 +30,6 @@ OperatorInsert insertOperatorWithSettings(Database& db, const QString& storedLog
     return result;
 }
 
-}  // namespace quorvane::db
-
-namespace quorvane::settings {
-
 std::optional<QList<OperatorRow>> OperatorRepository::all() {
     db::Query q = db_.run(QStringLiteral("select * from user"));
     if (!q.ok()) {
@@ -151,4 +147,4 @@ bool OperatorRepository::remove(const QString& id) {
     return true;
 }
 
-}  // namespace quorvane::settings
+}  // namespace quorvane::db

@@ -29,10 +29,6 @@ OperatorInsert insertOperatorWithSettings(Database& db, const QString& storedLog
                                           const QString& passwordDigest, const QString& name,
                                           const QString& department, int admin);
 
-}  // namespace quorvane::db
-
-namespace quorvane::settings {
-
 // Logins are given and returned as typed; the latin1 `loginid` column holds
 // their GBK bytes (session/login_text.h), as the login window reads them.
 struct OperatorRow {
@@ -83,4 +79,4 @@ class OperatorRepository {
     db::Database& db_;
 };
 
-}  // namespace quorvane::settings
+}  // namespace quorvane::db

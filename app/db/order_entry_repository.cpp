@@ -35,21 +35,21 @@ class OrderInsertLock {
 bool OrderEntryRepository::writeLine(const QString& orderId, const core::orders::LineWrite& line) {
     const bool catalogue = core::orders::isCatalogueLine(line);
     if (line.storedLineId.isEmpty()) {
-        if (!run(orders::lineInsertStatement(orderId, line)).ok()) {
+        if (!run(db::lineInsertStatement(orderId, line)).ok()) {
             return false;
         }
         if (!catalogue && line.hasPicture) {
-            return run(orders::insertedLinePictureStatement(line.picture)).ok();
+            return run(db::insertedLinePictureStatement(line.picture)).ok();
         }
         return true;
     }
     bool ok = true;
     if (!catalogue && line.unlinked) {
-        ok = run(orders::unlinkLineStatement(line.storedLineId)).ok();
+        ok = run(db::unlinkLineStatement(line.storedLineId)).ok();
     }
-    ok = run(orders::lineUpdateStatement(line)).ok() && ok;
+    ok = run(db::lineUpdateStatement(line)).ok() && ok;
     if (!catalogue && line.hasPicture) {
-        ok = run(orders::storedLinePictureStatement(line.storedLineId, line.picture)).ok() && ok;
+        ok = run(db::storedLinePictureStatement(line.storedLineId, line.picture)).ok() && ok;
     }
     return ok;
 }
@@ -79,7 +79,7 @@ InsertResult OrderEntryRepository::insertOrder(const core::orders::OrderFields& 
         return result;
     }
     bool ok = false;
-    Query inserted = run(orders::orderInsertStatement(order));
+    Query inserted = run(db::orderInsertStatement(order));
     if (inserted.ok()) {
         // The id this connection's own insert generated.
         result.orderId = inserted.lastInsertId().toString();
@@ -104,7 +104,7 @@ bool OrderEntryRepository::updateOrder(const QString& orderId, const core::order
     if (!db_.begin()) {
         return false;
     }
-    bool ok = run(orders::orderUpdateStatement(orderId, order)).ok();
+    bool ok = run(db::orderUpdateStatement(orderId, order)).ok();
     if (ok) {
         for (const core::orders::LineWrite& line : lines) {
             ok = writeLine(orderId, line) && ok;
@@ -144,7 +144,7 @@ bool OrderEntryRepository::updateDraft(const QString& orderId, const core::order
 }
 
 std::optional<bool> OrderEntryRepository::holdsOrderNumber(const QString& number) {
-    Query q = run(orders::duplicateCheckStatement(number));
+    Query q = run(db::duplicateCheckStatement(number));
     if (!q.ok()) {
         return std::nullopt;
     }
@@ -174,11 +174,11 @@ QList<core::orders::DraftLine> OrderEntryRepository::draftLines(const std::vecto
 }
 
 bool OrderEntryRepository::deleteLine(const QString& lineId) {
-    return run(orders::deleteLineStatement(lineId)).ok();
+    return run(db::deleteLineStatement(lineId)).ok();
 }
 
 std::optional<StoredOrder> OrderEntryRepository::order(const QString& orderId) {
-    Query q = run(orders::orderStatement(orderId));
+    Query q = run(db::orderStatement(orderId));
     if (!q.ok() || !q.next()) {
         return std::nullopt;
     }
@@ -199,7 +199,7 @@ std::optional<StoredOrder> OrderEntryRepository::order(const QString& orderId) {
 }
 
 std::optional<std::vector<StoredLine>> OrderEntryRepository::lines(const QString& orderId) {
-    Query q = run(orders::modificationLinesStatement(orderId));
+    Query q = run(db::modificationLinesStatement(orderId));
     if (!q.ok()) {
         return std::nullopt;
     }
@@ -216,7 +216,7 @@ std::optional<std::vector<StoredLine>> OrderEntryRepository::lines(const QString
 
 std::optional<QByteArray> OrderEntryRepository::storedPicture(const QString& lineId) {
     Query q = run({QStringLiteral("select `product_images` from `order_product` where `id` = ?"),
-                   {orders::idValue(lineId)}});
+                   {db::idValue(lineId)}});
     if (!q.ok()) {
         return std::nullopt;
     }

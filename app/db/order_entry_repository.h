@@ -104,7 +104,7 @@ class OrderEntryRepository {
     std::optional<QByteArray> storedPicture(const QString& lineId);
 
   private:
-    Query run(const orders::Statement& statement) { return db_.run(statement.sql, statement.values); }
+    Query run(const db::Statement& statement) { return db_.run(statement.sql, statement.values); }
     // Runs the statements of one line; false when one failed.
     bool writeLine(const QString& orderId, const core::orders::LineWrite& line);
 

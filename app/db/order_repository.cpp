@@ -36,7 +36,7 @@ void OrderCursor::release() {
     result_.release();
 }
 
-OrderCursor OrderRepository::search(const orders::Statement& statement) {
+OrderCursor OrderRepository::search(const db::Statement& statement) {
     OrderCursor cursor;
     cursor.result_ = runNative(db_, statement.sql, statement.values);
     // The first field of a name wins: the product-code search also returns the
@@ -48,7 +48,7 @@ OrderCursor OrderRepository::search(const orders::Statement& statement) {
 }
 
 std::optional<std::vector<OrderLineRecord>> OrderRepository::lines(const QString& orderId) {
-    Query q = run(orders::detailLinesStatement(orderId));
+    Query q = run(db::detailLinesStatement(orderId));
     if (!q.ok()) {
         return std::nullopt;
     }
@@ -62,7 +62,7 @@ std::optional<std::vector<OrderLineRecord>> OrderRepository::lines(const QString
 }
 
 std::optional<QByteArray> OrderRepository::linePicture(const QString& lineId) {
-    Query q = run(orders::linePictureStatement(lineId));
+    Query q = run(db::linePictureStatement(lineId));
     if (!q.ok()) {
         return std::nullopt;
     }
@@ -70,29 +70,29 @@ std::optional<QByteArray> OrderRepository::linePicture(const QString& lineId) {
 }
 
 bool OrderRepository::setStatus(const QString& orderId, int code, const QDateTime& now) {
-    return run(orders::setStatusStatement(orderId, code, now)).ok();
+    return run(db::setStatusStatement(orderId, code, now)).ok();
 }
 
 std::optional<int> OrderRepository::convertToFormal(const QString& orderId) {
     // A failing look-up counts as "no shipment".
-    Query shipments = run(orders::shipmentsOfOrderStatement(orderId));
+    Query shipments = run(db::shipmentsOfOrderStatement(orderId));
     const int status = core::orders::formalStatus(shipments.next());
-    if (!run(orders::convertStatement(orderId, status)).ok()) {
+    if (!run(db::convertStatement(orderId, status)).ok()) {
         return std::nullopt;
     }
     return status;
 }
 
 bool OrderRepository::makeTemporary(const QString& orderId) {
-    return run(orders::makeTemporaryStatement(orderId)).ok();
+    return run(db::makeTemporaryStatement(orderId)).ok();
 }
 
 bool OrderRepository::deleteShipments(const QString& orderId) {
-    return run(orders::deleteShipmentsStatement(orderId)).ok();
+    return run(db::deleteShipmentsStatement(orderId)).ok();
 }
 
 bool OrderRepository::deleteOrder(const QString& orderId) {
-    for (const orders::Statement& statement : orders::deleteOrderStatements(orderId)) {
+    for (const db::Statement& statement : db::deleteOrderStatements(orderId)) {
         if (!run(statement).ok()) {
             return false;
         }
@@ -108,8 +108,7 @@ bool OrderRepository::merge(const QString& survivorId, const QStringList& merged
             // Merging an order into itself would delete it.
             continue;
         }
-        for (const orders::Statement& statement :
-             orders::mergeStatements(survivorId, mergedId, joinedNumbers)) {
+        for (const db::Statement& statement : db::mergeStatements(survivorId, mergedId, joinedNumbers)) {
             if (!run(statement).ok()) {
                 failed = true;
                 break;

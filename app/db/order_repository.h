@@ -76,7 +76,7 @@ class OrderRepository {
     explicit OrderRepository(Database& db) : db_(db) {}
 
     // Runs a search statement of the order list.
-    OrderCursor search(const orders::Statement& statement);
+    OrderCursor search(const db::Statement& statement);
 
     // The lines of an order, free-text lines first; nullopt when the statement
     // fails.
@@ -103,7 +103,7 @@ class OrderRepository {
     bool merge(const QString& survivorId, const QStringList& mergedIds, const QString& joinedNumbers);
 
   private:
-    Query run(const orders::Statement& statement) { return db_.run(statement.sql, statement.values); }
+    Query run(const db::Statement& statement) { return db_.run(statement.sql, statement.values); }
 
     Database& db_;
 };

@@ -5,7 +5,7 @@
 #include "core/time/date_value.h"
 #include "db/like_pattern.h"
 
-namespace quorvane::orders {
+namespace quorvane::db {
 namespace {
 
 // The column of `order` that a one-column text search compares.
@@ -298,4 +298,4 @@ Statement deleteLineStatement(const QString& lineId) {
     return {QStringLiteral("delete from `order_product` where `id`=?"), {idValue(lineId)}};
 }
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::db

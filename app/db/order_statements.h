@@ -16,7 +16,7 @@
 #include "core/orders/order_entry.h"
 #include "core/orders/order_search.h"
 
-namespace quorvane::orders {
+namespace quorvane::db {
 
 // A statement and the values of its placeholders, in order.
 struct Statement {
@@ -91,4 +91,4 @@ Statement unlinkLineStatement(const QString& lineId);
 // The immediate deletion of a stored line in the modification window.
 Statement deleteLineStatement(const QString& lineId);
 
-}  // namespace quorvane::orders
+}  // namespace quorvane::db

@@ -10,7 +10,7 @@ ProductRow productRow(const Query& q) {
             q.text(QStringLiteral("product")), q.text(QStringLiteral("size"))};
 }
 
-Query run(Database& db, const orders::Statement& statement) {
+Query run(Database& db, const db::Statement& statement) {
     return db.run(statement.sql, statement.values);
 }
 
@@ -20,7 +20,7 @@ std::optional<std::vector<ProductMatch>> ProductRepository::prefixSearch(core::p
                                                                          const QString& text) {
     // Read through the client library: a short prefix can match the whole
     // catalogue, and only two fields of each record are wanted.
-    const orders::Statement statement = products::prefixSearchStatement(column, text);
+    const db::Statement statement = db::prefixSearchStatement(column, text);
     NativeResult result = runNative(db_, statement.sql, statement.values);
     if (!result.ok()) {
         return std::nullopt;
@@ -37,7 +37,7 @@ std::optional<std::vector<ProductMatch>> ProductRepository::prefixSearch(core::p
 
 std::optional<std::vector<ProductRow>> ProductRepository::exactLookup(core::products::ProductColumn column,
                                                                       const QString& text) {
-    Query q = run(db_, products::exactLookupStatement(column, text));
+    Query q = run(db_, db::exactLookupStatement(column, text));
     if (!q.ok()) {
         return std::nullopt;
     }
@@ -49,7 +49,7 @@ std::optional<std::vector<ProductRow>> ProductRepository::exactLookup(core::prod
 }
 
 std::optional<ProductRow> ProductRepository::product(const QString& productId) {
-    Query q = run(db_, products::productStatement(productId));
+    Query q = run(db_, db::productStatement(productId));
     if (!q.ok() || !q.next()) {
         return std::nullopt;
     }
@@ -57,7 +57,7 @@ std::optional<ProductRow> ProductRepository::product(const QString& productId) {
 }
 
 std::optional<std::vector<VariantRow>> ProductRepository::variants(const QString& productId) {
-    Query q = run(db_, products::variantsStatement(productId));
+    Query q = run(db_, db::variantsStatement(productId));
     if (!q.ok()) {
         return std::nullopt;
     }
@@ -70,7 +70,7 @@ std::optional<std::vector<VariantRow>> ProductRepository::variants(const QString
 }
 
 std::optional<QByteArray> ProductRepository::variantPicture(const QString& variantId) {
-    Query q = run(db_, products::variantPictureStatement(variantId));
+    Query q = run(db_, db::variantPictureStatement(variantId));
     if (!q.ok() || !q.next()) {
         return std::nullopt;
     }

@@ -2,7 +2,7 @@
 
 #include "db/like_pattern.h"
 
-namespace quorvane::products {
+namespace quorvane::db {
 
 Statement prefixSearchStatement(core::products::ProductColumn column, const QString& text) {
     return {QStringLiteral("SELECT * FROM `product` where `") + core::products::columnName(column) +
@@ -17,16 +17,15 @@ Statement exactLookupStatement(core::products::ProductColumn column, const QStri
 }
 
 Statement productStatement(const QString& productId) {
-    return {QStringLiteral("select * from product where id=?"), {orders::idValue(productId)}};
+    return {QStringLiteral("select * from product where id=?"), {db::idValue(productId)}};
 }
 
 Statement variantsStatement(const QString& productId) {
-    return {QStringLiteral("select * from product_s where pid=?"), {orders::idValue(productId)}};
+    return {QStringLiteral("select * from product_s where pid=?"), {db::idValue(productId)}};
 }
 
 Statement variantPictureStatement(const QString& variantId) {
-    return {QStringLiteral("SELECT `id` , `pic` FROM `product_s` WHERE `id` =?"),
-            {orders::idValue(variantId)}};
+    return {QStringLiteral("SELECT `id` , `pic` FROM `product_s` WHERE `id` =?"), {db::idValue(variantId)}};
 }
 
-}  // namespace quorvane::products
+}  // namespace quorvane::db

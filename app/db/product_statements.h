@@ -8,9 +8,9 @@
 #include "core/products/product_lookup_rules.h"
 #include "db/order_statements.h"
 
-namespace quorvane::products {
+namespace quorvane::db {
 
-using orders::Statement;
+using db::Statement;
 
 // The products whose column starts with the typed text (a prefix search the
 // column's index serves).
@@ -23,4 +23,4 @@ Statement variantsStatement(const QString& productId);
 // The picture of one variant (field "pic").
 Statement variantPictureStatement(const QString& variantId);
 
-}  // namespace quorvane::products
+}  // namespace quorvane::db

@@ -40,19 +40,19 @@ class SessionRepository {
 
     // The operator's `config` value, and its update (a missing row stays
     // missing).
-    settings::ReadResult<QString> configValue(const QString& operatorId) {
+    db::ReadResult<QString> configValue(const QString& operatorId) {
         return settings_.userConfigValue(operatorId);
     }
     bool updateConfigValue(const QString& operatorId, const QString& value) {
         return settings_.updateUserConfig(operatorId, value);
     }
     // The `setup` values 'system' and 'bumen'.
-    settings::ReadResult<QString> systemValue() { return settings_.systemValue(); }
-    settings::ReadResult<QString> departmentsValue() { return settings_.departmentsValue(); }
+    db::ReadResult<QString> systemValue() { return settings_.systemValue(); }
+    db::ReadResult<QString> departmentsValue() { return settings_.departmentsValue(); }
 
   private:
     Database& db_;
-    settings::SettingsRepository settings_;
+    db::SettingsRepository settings_;
 };
 
 }  // namespace quorvane::db

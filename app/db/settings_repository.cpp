@@ -1,6 +1,6 @@
 #include "db/settings_repository.h"
 
-namespace quorvane::settings {
+namespace quorvane::db {
 
 ReadResult<QString> SettingsRepository::userConfigValue(const QString& operatorId) {
     db::Query q = db_.run(QStringLiteral("select * from `config` where `uid` = ?"), {operatorId});
@@ -91,4 +91,4 @@ bool SettingsRepository::saveDepartmentsValue(const QString& value) {
     return saveSetupValue(QStringLiteral("bumen"), value);
 }
 
-}  // namespace quorvane::settings
+}  // namespace quorvane::db

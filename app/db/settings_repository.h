@@ -9,7 +9,7 @@
 
 #include "db/database.h"
 
-namespace quorvane::settings {
+namespace quorvane::db {
 
 struct CarrierChoice {
     QString id;  // express.id
@@ -52,4 +52,4 @@ class SettingsRepository {
     db::Database& db_;
 };
 
-}  // namespace quorvane::settings
+}  // namespace quorvane::db

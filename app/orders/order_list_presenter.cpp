@@ -183,7 +183,7 @@ void OrderListPresenter::queryButtonPressed() {
 
 void OrderListPresenter::runSearch(const core::orders::SearchRequest& searchRequest) {
     const quint64 generation = ++generation_;
-    db::OrderCursor cursor = repository_.search(searchStatement(searchRequest));
+    db::OrderCursor cursor = repository_.search(db::searchStatement(searchRequest));
     if (!cursor.ok() || cursor.size() == 0) {
         // A failed statement counts as an empty result.
         ratingLabel_->hide();

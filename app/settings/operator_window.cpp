@@ -92,7 +92,7 @@ void OperatorWindow::reload(const QString& selectId) {
     {
         const QSignalBlocker block(loginBox_);
         loginBox_->clear();
-        if (std::optional<QList<OperatorRow>> rows = repository_.all()) {
+        if (std::optional<QList<db::OperatorRow>> rows = repository_.all()) {
             operators_ = *rows;
         }
         int select = operators_.isEmpty() ? -1 : 0;
@@ -112,7 +112,7 @@ void OperatorWindow::showOperator(int index) {
         return;
     }
     selected_ = index;
-    const OperatorRow& row = operators_[index];
+    const db::OperatorRow& row = operators_[index];
     nameBox_->setText(row.name);
     const int department =
         departmentBox_->findText(row.department, Qt::MatchFixedString | Qt::MatchCaseSensitive);
@@ -129,11 +129,11 @@ void OperatorWindow::loginTyped() {
     groupBox_->setCurrentIndex(0);
 }
 
-const OperatorRow* OperatorWindow::selectedOperator() const {
+const db::OperatorRow* OperatorWindow::selectedOperator() const {
     return selected_ >= 0 && selected_ < operators_.size() ? &operators_[selected_] : nullptr;
 }
 
-OperatorValues OperatorWindow::typedValues() const {
+db::OperatorValues OperatorWindow::typedValues() const {
     return {loginBox_->currentText(), nameBox_->text(), departmentBox_->currentText(),
             groupBox_->currentIndex()};
 }
@@ -188,7 +188,7 @@ bool OperatorWindow::checkInput(bool adding) {
 }
 
 std::optional<bool> OperatorWindow::lastAdministrator() {
-    const OperatorRow* row = selectedOperator();
+    const db::OperatorRow* row = selectedOperator();
     const std::optional<QStringList> administrators = repository_.administratorIds();
     if (!administrators) {
         return std::nullopt;
@@ -204,7 +204,7 @@ void OperatorWindow::addOperator() {
     if (!checkInput(true)) {
         return;
     }
-    const OperatorValues values = typedValues();
+    const db::OperatorValues values = typedValues();
     const std::optional<bool> taken = repository_.loginTaken(values.login);
     if (!taken) {
         return;
@@ -228,11 +228,11 @@ void OperatorWindow::addOperator() {
 }
 
 void OperatorWindow::changeOperator() {
-    const OperatorRow* row = selectedOperator();
+    const db::OperatorRow* row = selectedOperator();
     if (!row || !checkInput(false)) {
         return;
     }
-    const OperatorValues values = typedValues();
+    const db::OperatorValues values = typedValues();
     if (values.admin == 0) {
         const std::optional<bool> last = lastAdministrator();
         if (!last || *last) {
@@ -265,7 +265,7 @@ void OperatorWindow::changeOperator() {
 }
 
 void OperatorWindow::deleteOperator() {
-    const OperatorRow* row = selectedOperator();
+    const db::OperatorRow* row = selectedOperator();
     if (!row) {
         return;
     }

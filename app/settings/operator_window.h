@@ -29,7 +29,7 @@ class OperatorWindow : public QDialog {
     void reload(const QString& selectId = {});
 
     // The operators as listed, index-aligned with the login box.
-    const QList<OperatorRow>& operators() const { return operators_; }
+    const QList<db::OperatorRow>& operators() const { return operators_; }
 
     // The longest login, display name and department the `user` table holds.
     static constexpr int kColumnLength = 50;
@@ -42,15 +42,15 @@ class OperatorWindow : public QDialog {
     // Whether the selected operator is the only administrator left (refused
     // after a message); nullopt when the table cannot be read.
     std::optional<bool> lastAdministrator();
-    OperatorValues typedValues() const;
+    db::OperatorValues typedValues() const;
     void addOperator();
     void changeOperator();
     void deleteOperator();
-    const OperatorRow* selectedOperator() const;
+    const db::OperatorRow* selectedOperator() const;
 
     AppContext& context_;
-    OperatorRepository repository_;
-    QList<OperatorRow> operators_;
+    db::OperatorRepository repository_;
+    QList<db::OperatorRow> operators_;
     // The operator whose login was last selected; changing and deleting act on
     // it even when the login text has been edited since.
     int selected_ = -1;

@@ -224,7 +224,7 @@ void SettingsWindow::loadUserSection() {
     // The window shows what is stored now (a save of an earlier opening is not
     // in the settings read at login); the login's copy serves when the row
     // cannot be read.
-    const ReadResult<QString> stored = repository_.userConfigValue(context_.currentOperator().id);
+    const db::ReadResult<QString> stored = repository_.userConfigValue(context_.currentOperator().id);
     if (stored && *stored) {
         userConfig_.applyStored(**stored);
     } else {
@@ -316,7 +316,7 @@ void SettingsWindow::previewSkin() {
 }
 
 void SettingsWindow::loadSystemSection() {
-    const ReadResult<QString> stored = repository_.systemValue();
+    const db::ReadResult<QString> stored = repository_.systemValue();
     if (stored && *stored) {
         systemSettings_.applyStored(**stored);
     } else {
@@ -328,8 +328,8 @@ void SettingsWindow::loadSystemSection() {
 
     carrierBox_->clear();
     carrierIds_.clear();
-    if (const std::optional<QList<CarrierChoice>> carriers = repository_.enabledCarriers()) {
-        for (const CarrierChoice& carrier : *carriers) {
+    if (const std::optional<QList<db::CarrierChoice>> carriers = repository_.enabledCarriers()) {
+        for (const db::CarrierChoice& carrier : *carriers) {
             carrierBox_->addItem(carrier.name);
             carrierIds_.append(carrier.id);
         }
@@ -350,7 +350,7 @@ void SettingsWindow::loadSystemSection() {
     phoneBox_->setText(systemSettings_.afterSalesPhone());
     websiteBox_->setText(systemSettings_.website());
 
-    const ReadResult<QString> departments = repository_.departmentsValue();
+    const db::ReadResult<QString> departments = repository_.departmentsValue();
     const QString departmentsText = departments && *departments ? **departments : QString();
     changingDepartments_ = true;
     departmentBox_->clear();

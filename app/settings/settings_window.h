@@ -65,7 +65,7 @@ class SettingsWindow : public QWidget {
     QStringList collectDepartments() const;
 
     AppContext& context_;
-    SettingsRepository repository_;
+    db::SettingsRepository repository_;
     bool administrator_ = false;
     // The stored settings as read when the window opened.
     core::settings::UserConfig userConfig_;

@@ -176,7 +176,7 @@ FirstRunWindow::Preparation FirstRunWindow::prepare() {
         server.database = dbName_->text();
         db::Database db;
         if (db.open(server)) {
-            const std::optional<bool> anyOperator = settings::OperatorRepository(db).anyOperator();
+            const std::optional<bool> anyOperator = db::OperatorRepository(db).anyOperator();
             if (anyOperator && !*anyOperator) {
                 return Preparation::Fresh;
             }

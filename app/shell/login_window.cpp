@@ -269,7 +269,7 @@ bool LoginWindow::login() {
     const QString address = orEmpty(context_.sysutil().getAddress().trimmed().left(kAddressLength));
     repository.markOnline(core::session::storedLogin(loginText), loginIp_, address);
 
-    const settings::ReadResult<QString> configRow = repository.configValue(signedIn.id);
+    const db::ReadResult<QString> configRow = repository.configValue(signedIn.id);
     if (configRow) {
         if (configRow->has_value()) {
             context_.userConfig().applyStored(**configRow);

@@ -113,7 +113,7 @@ bool Shell::openConnection() {
 }
 
 void Shell::loadSystemSettings() {
-    const settings::ReadResult<QString> row = db::SessionRepository(context_.db()).systemValue();
+    const db::ReadResult<QString> row = db::SessionRepository(context_.db()).systemValue();
     if (!row) {
         return;
     }

@@ -12,7 +12,7 @@ void fillOperatorCombo(QComboBox* combo, bool withShowAll, AppContext& context) 
     if (withShowAll) {
         combo->addItem(QString::fromUtf8(kShowAllOperators));
     }
-    if (const std::optional<QStringList> names = settings::OperatorRepository(context.db()).names()) {
+    if (const std::optional<QStringList> names = db::OperatorRepository(context.db()).names()) {
         combo->addItems(*names);
     }
     const core::session::CurrentOperator& current = context.currentOperator();

@@ -28,7 +28,7 @@ class AdminCaptureTest : public ServicesTest {
     void SetUp() override {
         ServicesTest::SetUp();
         const std::optional<QString> id =
-            settings::OperatorRepository(db_).add({"kefu2", kOperator, "销售部", 0}, "digest");
+            db::OperatorRepository(db_).add({"kefu2", kOperator, "销售部", 0}, "digest");
         ASSERT_TRUE(id.has_value()) << db_.lastError().toStdString();
     }
 

@@ -83,13 +83,12 @@ std::optional<int> openSession(const QString& command, const Options& options, s
             << session.db().lastError() << "\n";
         return 1;
     }
-    const std::optional<QList<settings::OperatorRow>> operators =
-        settings::OperatorRepository(session.db()).all();
+    const std::optional<QList<db::OperatorRow>> operators = db::OperatorRepository(session.db()).all();
     if (!operators) {
         err << prefix << "cannot read the operators: " << session.db().lastError() << "\n";
         return 1;
     }
-    for (const settings::OperatorRow& row : *operators) {
+    for (const db::OperatorRow& row : *operators) {
         if (row.name == operatorName) {
             session.currentOperator() = {row.id, row.name, QString::number(row.admin), row.department};
             return std::nullopt;

@@ -219,7 +219,7 @@ class Seeder {
                 return fail(QStringLiteral("cannot add operator settings"), added.error);
             }
         }
-        const std::optional<QStringList> names = settings::OperatorRepository(db_).names();
+        const std::optional<QStringList> names = db::OperatorRepository(db_).names();
         if (names) {
             operators_.assign(names->begin(), names->end());
         }

@@ -222,7 +222,7 @@ TEST_F(OrderEntryRepositoryTest, ProductSearchesUseTheirIndexes) {
         {core::products::ProductColumn::Name, "产品12"},
         {core::products::ProductColumn::ArticleNumber, "HH-12"}};
     for (const auto& [column, prefix] : prefixes) {
-        const orders::Statement statement = products::prefixSearchStatement(column, prefix);
+        const db::Statement statement = db::prefixSearchStatement(column, prefix);
         Query plan = db_.run("EXPLAIN " + statement.sql, statement.values);
         ASSERT_TRUE(plan.next()) << plan.error().toStdString();
         EXPECT_EQ(plan.text("key"), "idx_product_" + core::products::columnName(column))

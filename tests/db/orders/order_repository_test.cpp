@@ -169,7 +169,7 @@ TEST_F(OrderRepositoryTest, ProductCodeSearchReadsTheOrdersOwnFields) {
     core::orders::SearchRequest request;
     request.condition = core::orders::SearchCondition::ProductCode;
     request.text = "b2";
-    OrderCursor cursor = repo_.search(orders::searchStatement(request));
+    OrderCursor cursor = repo_.search(db::searchStatement(request));
     ASSERT_TRUE(cursor.ok()) << cursor.error().toStdString();
     EXPECT_EQ(cursor.size(), 1);
     ASSERT_TRUE(cursor.next());

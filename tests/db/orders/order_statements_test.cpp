@@ -6,7 +6,7 @@
 #include "db/product_statements.h"
 #include "support/qt_printers.h"
 
-namespace quorvane::orders {
+namespace quorvane::db {
 namespace {
 
 const QString kTemporaryDates = QStringLiteral(" and `status` <> '0'");
@@ -183,9 +183,9 @@ TEST(OrderEntryStatements, KeepTheirFragmentsAndBindTheValues) {
 }
 
 }  // namespace
-}  // namespace quorvane::orders
+}  // namespace quorvane::db
 
-namespace quorvane::products {
+namespace quorvane::db {
 namespace {
 
 TEST(ProductStatements, SearchStatements) {
@@ -199,4 +199,4 @@ TEST(ProductStatements, SearchStatements) {
 }
 
 }  // namespace
-}  // namespace quorvane::products
+}  // namespace quorvane::db
