@@ -160,6 +160,9 @@ QList<core::orders::DraftLine> OrderEntryRepository::draftLines(const std::vecto
         line.storedProductId = stored.pid;
         line.productId = stored.pid.isEmpty() ? QStringLiteral("0") : stored.pid;
         line.variantId = stored.psid.isEmpty() ? QStringLiteral("0") : stored.psid;
+        if (!line.isCatalogue()) {
+            line.code = stored.code;
+        }
         line.cells = {QString::number(++number),
                       stored.name,
                       stored.size,
@@ -206,10 +209,11 @@ std::optional<std::vector<StoredLine>> OrderEntryRepository::lines(const QString
     std::vector<StoredLine> lines;
     while (q.next()) {
         lines.push_back({q.text(QStringLiteral("id")), q.text(QStringLiteral("pid")),
-                         q.text(QStringLiteral("psid")), q.text(QStringLiteral("product_name")),
-                         q.text(QStringLiteral("product_size")), q.text(QStringLiteral("product_color")),
-                         q.text(QStringLiteral("product_price")), q.text(QStringLiteral("product_amount")),
-                         q.text(QStringLiteral("cheap")), q.text(QStringLiteral("product_total"))});
+                         q.text(QStringLiteral("psid")), q.text(QStringLiteral("product_sn")),
+                         q.text(QStringLiteral("product_name")), q.text(QStringLiteral("product_size")),
+                         q.text(QStringLiteral("product_color")), q.text(QStringLiteral("product_price")),
+                         q.text(QStringLiteral("product_amount")), q.text(QStringLiteral("cheap")),
+                         q.text(QStringLiteral("product_total"))});
     }
     return lines;
 }

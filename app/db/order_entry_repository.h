@@ -57,6 +57,7 @@ struct StoredLine {
     QString id;
     QString pid;
     QString psid;
+    QString code;  // product_sn: the catalogue's code, or a free-text line's own
     QString name;
     QString size;
     QString colour;

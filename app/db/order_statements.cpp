@@ -83,11 +83,15 @@ Statement searchStatement(const core::orders::SearchRequest& request) {
                      << core::time::databaseDateText(request.to) + QStringLiteral(" 23:59:59");
             break;
         case core::orders::SearchCondition::ProductCode:
+            // Catalogue lines by their product's code, free-text lines by
+            // the code typed for them.
             s.sql = QStringLiteral(
-                "select `order`.*,`order_product`.*,`order_product`.* from `order`,`order_product`,`product` "
-                "where `order`.`id`=`order_product`.`oid` and `product`.`id`=`order_product`.`pid` and "
-                "`product`.`sn` like?");
-            s.values << containing(request.text.toUpper());
+                "select `order`.*,`order_product`.*,`order_product`.* from `order`,`order_product` "
+                "left join `product` on `product`.`id`=`order_product`.`pid` "
+                "where `order`.`id`=`order_product`.`oid` and ((`order_product`.`pid` <> 0 and "
+                "`product`.`sn` like?) or (`order_product`.`pid` = 0 and `order_product`.`product_sn` "
+                "like?))");
+            s.values << containing(request.text.toUpper()) << containing(request.text.toUpper());
             break;
         case core::orders::SearchCondition::TrackingNumber:
             s.sql = QStringLiteral("select `order`.*,`") + QStringLiteral("order_express") +
@@ -257,10 +261,11 @@ Statement lineInsertStatement(const QString& orderId, const core::orders::LineWr
             {idValue(orderId), wholeValue(line.productId), wholeValue(line.variantId), textValue(c[2]),
              textValue(c[4]), textValue(c[5]), textValue(c[7]), textValue(c[6])}};
     }
-    return {QStringLiteral("INSERT INTO `order_product` VALUES (NULL , ?, 0, 0, NULL, ?, NULL,?, ?, ?, ?, ?, "
+    return {QStringLiteral("INSERT INTO `order_product` VALUES (NULL , ?, 0, 0, ?, ?, NULL,?, ?, ?, ?, ?, "
                            "?,NULL)"),
-            {idValue(orderId), textValue(c[1]), textValue(c[2]), textValue(c[3]), textValue(c[4]),
-             textValue(c[5]), textValue(c[7]), textValue(c[6])}};
+            {idValue(orderId), line.code.isEmpty() ? QVariant() : textValue(line.code), textValue(c[1]),
+             textValue(c[2]), textValue(c[3]), textValue(c[4]), textValue(c[5]), textValue(c[7]),
+             textValue(c[6])}};
 }
 
 Statement insertedLinePictureStatement(const QByteArray& picture) {
@@ -277,11 +282,13 @@ Statement lineUpdateStatement(const core::orders::LineWrite& line) {
                 {wholeValue(line.productId), wholeValue(line.variantId), textValue(c[2]), textValue(c[4]),
                  textValue(c[5]), textValue(c[6]), textValue(c[7]), idValue(line.storedLineId)}};
     }
-    return {QStringLiteral("UPDATE `order_product` SET `product_name` = ?,`product_size` = ?,"
-                           "`product_color` = ?,`product_price` = ?,`product_amount` = ?,`cheap` = ?,"
-                           "`product_total` = ? where `id` = ?"),
-            {textValue(c[1]), textValue(c[2]), textValue(c[3]), textValue(c[4]), textValue(c[5]),
-             textValue(c[6]), textValue(c[7]), idValue(line.storedLineId)}};
+    return {
+        QStringLiteral("UPDATE `order_product` SET `product_sn` = ?,`product_name` = ?,`product_size` = ?,"
+                       "`product_color` = ?,`product_price` = ?,`product_amount` = ?,`cheap` = ?,"
+                       "`product_total` = ? where `id` = ?"),
+        {line.code.isEmpty() ? QVariant() : textValue(line.code), textValue(c[1]), textValue(c[2]),
+         textValue(c[3]), textValue(c[4]), textValue(c[5]), textValue(c[6]), textValue(c[7]),
+         idValue(line.storedLineId)}};
 }
 
 Statement storedLinePictureStatement(const QString& lineId, const QByteArray& picture) {

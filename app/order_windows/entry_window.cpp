@@ -42,22 +42,22 @@ EntryRole::InsertOutcome EntryRole::insertOrder(OrderFormWindow& form) {
         case db::SaveOutcome::Stored:
             insertedOrderId_ = result.orderId;
             prompts.information(QStringLiteral("订单添加成功！"));
-            form.finishSave();
+            form.finishSave(result.orderId);
             return InsertOutcome::Stored;
         case db::SaveOutcome::Failed:
             break;
     }
     prompts.error(QStringLiteral("订单添加失败，请检查数据库连接与插入权限"));
-    form.finishSave();
+    form.finishSave(QString());
     return InsertOutcome::Failed;
 }
 
-EntryWindow::EntryWindow(AppContext& context, std::function<void()> clearDetailPane, QWidget* parent)
-    : EntryWindow(context, new EntryRole, std::move(clearDetailPane), parent) {}
+EntryWindow::EntryWindow(AppContext& context, std::function<void(const QString&)> afterSave, QWidget* parent)
+    : EntryWindow(context, new EntryRole, std::move(afterSave), parent) {}
 
-EntryWindow::EntryWindow(AppContext& context, EntryRole* role, std::function<void()> clearDetailPane,
+EntryWindow::EntryWindow(AppContext& context, EntryRole* role, std::function<void(const QString&)> afterSave,
                          QWidget* parent)
-    : OrderFormWindow(context, std::unique_ptr<OrderFormRole>(role), std::move(clearDetailPane), parent),
+    : OrderFormWindow(context, std::unique_ptr<OrderFormRole>(role), std::move(afterSave), parent),
       entry_(*role) {}
 
 }  // namespace quorvane::orders

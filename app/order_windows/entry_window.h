@@ -45,7 +45,8 @@ class EntryWindow : public OrderFormWindow {
 
     // Fills the operator, shop-account and order-type boxes; the window is
     // not shown (the caller shows it, or keeps it hidden for the download).
-    EntryWindow(AppContext& context, std::function<void()> clearDetailPane, QWidget* parent = nullptr);
+    EntryWindow(AppContext& context, std::function<void(const QString&)> afterSave,
+                QWidget* parent = nullptr);
 
     // Checks the form and stores the order: the messages go through the
     // prompts, and except for a refusing check the window closes (and is
@@ -58,7 +59,8 @@ class EntryWindow : public OrderFormWindow {
     void setLockTimeout(int seconds) { entry_.setLockTimeout(seconds); }
 
   private:
-    EntryWindow(AppContext& context, EntryRole* role, std::function<void()> clearDetailPane, QWidget* parent);
+    EntryWindow(AppContext& context, EntryRole* role, std::function<void(const QString&)> afterSave,
+                QWidget* parent);
 
     EntryRole& entry_;
 };

@@ -103,18 +103,18 @@ bool ModificationRole::save(OrderFormWindow& form) {
     } else {
         prompts.error(QStringLiteral("订单修改失败，请检查数据库连接与插入权限"));
     }
-    form.finishSave();
+    form.finishSave(stored ? orderId_ : QString());
     return stored;
 }
 
 ModificationWindow::ModificationWindow(AppContext& context, QString orderId,
-                                       std::function<void()> clearDetailPane, QWidget* parent)
+                                       std::function<void(const QString&)> afterSave, QWidget* parent)
     : ModificationWindow(context, new ModificationRole(context.db(), std::move(orderId)),
-                         std::move(clearDetailPane), parent) {}
+                         std::move(afterSave), parent) {}
 
 ModificationWindow::ModificationWindow(AppContext& context, ModificationRole* role,
-                                       std::function<void()> clearDetailPane, QWidget* parent)
-    : OrderFormWindow(context, std::unique_ptr<OrderFormRole>(role), std::move(clearDetailPane), parent),
+                                       std::function<void(const QString&)> afterSave, QWidget* parent)
+    : OrderFormWindow(context, std::unique_ptr<OrderFormRole>(role), std::move(afterSave), parent),
       modification_(*role) {}
 
 int ModificationWindow::storedLineCount() const {

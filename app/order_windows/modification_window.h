@@ -43,7 +43,7 @@ class ModificationWindow : public OrderFormWindow {
     Q_OBJECT
 
   public:
-    ModificationWindow(AppContext& context, QString orderId, std::function<void()> clearDetailPane,
+    ModificationWindow(AppContext& context, QString orderId, std::function<void(const QString&)> afterSave,
                        QWidget* parent = nullptr);
 
     // Reads the order and its lines into the form. On failure the message
@@ -60,8 +60,8 @@ class ModificationWindow : public OrderFormWindow {
     int loadedStatus() const { return modification_.loadedStatus(); }
 
   private:
-    ModificationWindow(AppContext& context, ModificationRole* role, std::function<void()> clearDetailPane,
-                       QWidget* parent);
+    ModificationWindow(AppContext& context, ModificationRole* role,
+                       std::function<void(const QString&)> afterSave, QWidget* parent);
 
     ModificationRole& modification_;
 };

@@ -76,12 +76,12 @@ bool OrderFormRole::removeLine(OrderFormWindow& form, int row) {
 }
 
 OrderFormWindow::OrderFormWindow(AppContext& context, std::unique_ptr<OrderFormRole> role,
-                                 std::function<void()> clearDetailPane, QWidget* parent)
+                                 std::function<void(const QString&)> afterSave, QWidget* parent)
     : QWidget(parent, Qt::Window),
       context_(context),
       role_(std::move(role)),
       kind_(role_->kind()),
-      clearDetailPane_(std::move(clearDetailPane)) {
+      afterSave_(std::move(afterSave)) {
     const Kind kind = kind_;
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(kind == Kind::Entry ? QStringLiteral("添加新订单") : QStringLiteral("修改订单"));
@@ -472,6 +472,8 @@ void OrderFormWindow::addOrChangeLine() {
         line.cells[0] = QString::number(lines_->rowCount() + 1);
         line.productId = QString::number(productId);
         line.variantId = variantId;
+        // A code typed for a product outside the catalogue is kept with it.
+        line.code = productId == 0 ? codeBox_->text().trimmed() : QString();
         // A picture chosen before the line was added belongs to it.
         line.pictureSource = pendingPicture_;
         lines_->appendLine(std::move(line));
@@ -482,6 +484,10 @@ void OrderFormWindow::addOrChangeLine() {
         line.productId = QString::number(productId);
         if (productId != 0) {
             line.variantId = variantId;
+            line.code.clear();
+        } else if (codeBox_->isEnabled()) {
+            // A catalogue line turned into free text takes the typed code.
+            line.code = codeBox_->text().trimmed();
         }
         lines_->replaceLine(editedRow_, std::move(line));
         context_.prompts().information(QStringLiteral("产品信息修改成功！"));
@@ -647,9 +653,9 @@ void OrderFormWindow::readPictures(core::orders::OrderDraft& draft) {
     core::orders::readPictures(draft, context_.sysutil());
 }
 
-void OrderFormWindow::finishSave() {
-    if (clearDetailPane_) {
-        clearDetailPane_();
+void OrderFormWindow::finishSave(const QString& orderId) {
+    if (afterSave_) {
+        afterSave_(orderId);
     }
     close();
 }

@@ -81,9 +81,10 @@ class OrderFormWindow : public QWidget {
     // The largest picture file taken for a line.
     static constexpr qint64 kMaxPictureBytes = 51200;
 
-    // clearDetailPane empties the main window's detail pane after a save.
+    // afterSave is told the stored order's id after a save (empty when the
+    // save failed), so the main window's list and pane show what is stored.
     OrderFormWindow(AppContext& context, std::unique_ptr<OrderFormRole> role,
-                    std::function<void()> clearDetailPane, QWidget* parent);
+                    std::function<void(const QString&)> afterSave, QWidget* parent);
     ~OrderFormWindow() override;
 
     AppContext& context() { return context_; }
@@ -155,8 +156,9 @@ class OrderFormWindow : public QWidget {
     QString payDateText() const;
     // Reads the pictures of the draft's free-text lines for storing.
     void readPictures(core::orders::OrderDraft& draft);
-    // After a save: the detail pane emptied, the window closed.
-    void finishSave();
+    // After a save: the main window told (orderId empty when nothing was
+    // stored), the window closed.
+    void finishSave(const QString& orderId);
     // Shows a stored order's fields: the date, the source and operator entries
     // equal to its account and service (no equal entry: no change), and the
     // text boxes.
@@ -175,7 +177,7 @@ class OrderFormWindow : public QWidget {
     AppContext& context_;
     std::unique_ptr<OrderFormRole> role_;
     Kind kind_;
-    std::function<void()> clearDetailPane_;
+    std::function<void(const QString&)> afterSave_;
     DraftLineModel* lines_;
     int editedRow_ = -1;
     QString pendingPicture_;

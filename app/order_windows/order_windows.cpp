@@ -16,17 +16,18 @@ OrderWindows::OrderWindows(AppContext& context, OrdersArea& area, QWidget* owner
     browserRecogniser_->setEntryWindowOpener([this] { return &openEntryWindow()->recognitionForm(); });
 }
 
-std::function<void()> OrderWindows::clearDetailPane() {
+std::function<void(const QString&)> OrderWindows::afterSave() {
     QPointer<OrdersArea> area(&area_);
-    return [area] {
+    return [area](const QString& orderId) {
         if (area) {
             area->detail().clearLines();
+            area->list().refresh(orderId);
         }
     };
 }
 
 EntryWindow* OrderWindows::createEntryWindow() {
-    auto* window = new EntryWindow(context_, clearDetailPane(), owner_);
+    auto* window = new EntryWindow(context_, afterSave(), owner_);
     if (openWindows_) {
         openWindows_->track(window);
     }
@@ -48,7 +49,7 @@ ModificationWindow* OrderWindows::openModificationWindow() {
         context_.prompts().warning(QStringLiteral("请选择您要修改的产品"));
         return nullptr;
     }
-    auto* window = new ModificationWindow(context_, list.rows().id(row), clearDetailPane(), owner_);
+    auto* window = new ModificationWindow(context_, list.rows().id(row), afterSave(), owner_);
     if (openWindows_) {
         openWindows_->track(window);
     }

@@ -2,7 +2,7 @@
 // and the tray's "添加新订单(&A)" open a new entry window, "修改订单(&E)" (the
 // order menu and the order grid's context menu) the modification window for
 // the order in the list's current row. Saving in either empties the detail
-// pane.
+// pane and searches the list again, the saved order current when listed.
 #pragma once
 
 #include <QObject>
@@ -43,7 +43,7 @@ class OrderWindows : public QObject {
     capture::Recogniser& browserRecogniser() { return *browserRecogniser_; }
 
   private:
-    std::function<void()> clearDetailPane();
+    std::function<void(const QString&)> afterSave();
 
     AppContext& context_;
     OrdersArea& area_;

@@ -4,10 +4,13 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSet>
 #include <QStyledItemDelegate>
+
+#include <utility>
 
 #include "core/orders/order_status.h"
 #include "db/order_statements.h"
@@ -89,6 +92,11 @@ OrderListPresenter::OrderListPresenter(AppContext& context, OrderListWidgets wid
     ratingLabel_->hide();
     ratingLabel_->installEventFilter(this);
 
+    detailTimer_ = new QTimer(this);
+    detailTimer_->setSingleShot(true);
+    detailTimer_->setInterval(kDetailDelayMs);
+    connect(detailTimer_, &QTimer::timeout, this, &OrderListPresenter::showCurrentOrderLines);
+    grid->installEventFilter(this);
     connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { currentChanged(current); });
     connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -117,10 +125,19 @@ OrderListPresenter::OrderListPresenter(AppContext& context, OrderListWidgets wid
     if (OrderFilterBar* bar = widgets_.filterBar) {
         connect(bar->conditionBox(), &QComboBox::currentIndexChanged, this,
                 &OrderListPresenter::conditionChanged);
+        connect(bar->conditionBox(), &QComboBox::activated, this, &OrderListPresenter::conditionActivated);
         connect(bar->queryButton(), &QPushButton::clicked, this, &OrderListPresenter::queryButtonPressed);
         connect(bar->textBox(), &QLineEdit::returnPressed, this, &OrderListPresenter::queryButtonPressed);
-        connect(bar->statusBox(), &QComboBox::currentIndexChanged, this,
-                [this] { runSearch(request(core::orders::SearchCondition::Status)); });
+        connect(bar->statusBox(), &QComboBox::currentIndexChanged, this, [this] {
+            runSearch(request(core::orders::SearchCondition::Status));
+            markSearchedByChange();
+        });
+        // Choosing the status that is shown already searches again.
+        connect(bar->statusBox(), &QComboBox::activated, this, [this] {
+            if (!std::exchange(searchedByChange_, false)) {
+                runSearch(request(core::orders::SearchCondition::Status));
+            }
+        });
     }
     if (widgets_.progress) {
         widgets_.progress->hide();
@@ -160,6 +177,56 @@ void OrderListPresenter::conditionChanged(int entry) {
         condition == core::orders::SearchCondition::Status ||
         condition == core::orders::SearchCondition::AllOrders) {
         runSearch(request(condition));
+        markSearchedByChange();
+    }
+}
+
+void OrderListPresenter::markSearchedByChange() {
+    // A box emits its activation right after its change, without events in
+    // between; the mark is gone by the time the operator can choose again.
+    searchedByChange_ = true;
+    QTimer::singleShot(0, this, [this] { searchedByChange_ = false; });
+}
+
+void OrderListPresenter::conditionActivated(int entry) {
+    if (std::exchange(searchedByChange_, false)) {
+        return;
+    }
+    // The entry shown already: its search runs again (the text and date
+    // conditions wait for the query button as before).
+    const auto condition = static_cast<core::orders::SearchCondition>(entry);
+    if (condition == core::orders::SearchCondition::Today ||
+        condition == core::orders::SearchCondition::Status ||
+        condition == core::orders::SearchCondition::AllOrders) {
+        runSearch(request(condition));
+    }
+}
+
+void OrderListPresenter::refresh(const QString& currentOrderId) {
+    search();
+    if (!currentOrderId.isEmpty()) {
+        selectOrder(currentOrderId);
+    }
+}
+
+bool OrderListPresenter::selectOrder(const QString& orderId) {
+    const core::orders::OrderListRows& listed = rows();
+    for (int row = 0; row < listed.size(); ++row) {
+        if (listed.id(row) == orderId) {
+            const QModelIndex index = model_.index(row, 0);
+            widgets_.grid->selectionModel()->setCurrentIndex(
+                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            widgets_.grid->scrollTo(index);
+            return true;
+        }
+    }
+    return false;
+}
+
+void OrderListPresenter::showCurrentOrderLines() {
+    const int row = currentRow();
+    if (detail_ && row >= 0) {
+        detail_->fill(rows().id(row));
     }
 }
 
@@ -312,6 +379,11 @@ void OrderListPresenter::currentChanged(const QModelIndex& current) {
     const int row = current.isValid() && rows().isValidRow(current.row()) ? current.row() : -1;
     emit currentRowChanged(row);
     updateRatingLabel(row);
+    if (row >= 0) {
+        detailTimer_->start();
+    } else {
+        detailTimer_->stop();
+    }
 }
 
 void OrderListPresenter::updateRatingLabel(int row) {
@@ -355,6 +427,13 @@ void OrderListPresenter::placeRatingLabel() {
 }
 
 bool OrderListPresenter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == widgets_.grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && currentRow() >= 0) {
+            emit orderOpenRequested(currentRow());
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (watched == ratingLabel_ && mouse->button() == Qt::LeftButton) {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QTableView>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -48,6 +49,8 @@ class OrderListPresenter : public QObject {
     // window events run.
     static constexpr int kProgressIntervalMs = 100;
     void setProgressInterval(int milliseconds) { progressInterval_ = milliseconds; }
+    // How long the current row rests before the line pane shows its order.
+    static constexpr int kDetailDelayMs = 120;
 
     OrderListPresenter(AppContext& context, OrderListWidgets widgets, OrderDetailPresenter* detail,
                        QObject* parent = nullptr);
@@ -59,6 +62,13 @@ class OrderListPresenter : public QObject {
     void search();
     // Runs the search of a request and fills the list.
     void runSearch(const core::orders::SearchRequest& request);
+    // After a change made in this program: the current condition's search
+    // runs again, and the given order (if it is listed) becomes the current
+    // row, so its row and the line pane show what is stored now.
+    void refresh(const QString& currentOrderId = QString());
+    // Makes a listed order the current (and only selected) row; false when it
+    // is not listed.
+    bool selectOrder(const QString& orderId);
     // The query button: checks the input, then searches.
     void queryButtonPressed();
     // The request the filter bar describes now for a condition.
@@ -86,6 +96,8 @@ class OrderListPresenter : public QObject {
     void ratingRequested();
     // A double click on an order.
     void orderActivated(int row);
+    // Enter or Return on the grid's current order: open it for changing.
+    void orderOpenRequested(int row);
     // The right button was released over the grid at this global position.
     void contextMenuRequested(const QPoint& globalPosition);
 
@@ -94,6 +106,12 @@ class OrderListPresenter : public QObject {
 
   private:
     void conditionChanged(int entry);
+    // The operator chose an entry of the condition box (also the current one).
+    void conditionActivated(int entry);
+    // Notes that a box's change has just searched, for its activation.
+    void markSearchedByChange();
+    // The line pane follows the current row once the selection rests.
+    void showCurrentOrderLines();
     bool fill(db::OrderCursor& cursor);
     void setMessage(const QString& text);
     void currentChanged(const QModelIndex& current);
@@ -113,6 +131,11 @@ class OrderListPresenter : public QObject {
     // let window events run.
     quint64 generation_ = 0;
     int progressInterval_ = kProgressIntervalMs;
+    // Set right after a change of the condition or status box searched, so
+    // the activation that follows it does not search a second time.
+    bool searchedByChange_ = false;
+    // Delays the line pane while the current row moves (arrow keys held).
+    QTimer* detailTimer_ = nullptr;
 };
 
 }  // namespace quorvane::orders

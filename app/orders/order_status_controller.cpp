@@ -116,6 +116,8 @@ void OrderStatusController::deleteOrHide() {
         }
     } else if (answer == services::Answer::No) {
         if (repository_.deleteOrder(id)) {
+            // The deleted order leaves the list.
+            list_.refresh();
             context_.prompts().plain(QStringLiteral("订单删除成功！"));
         }
     }
@@ -144,7 +146,10 @@ void OrderStatusController::mergeSelected() {
         return;
     }
     const QString joined = core::orders::mergedOrderNumbers(rows.tOrder(first), mergedNumbers);
-    if (repository_.merge(rows.id(first), mergedIds, joined)) {
+    const QString kept = rows.id(first);
+    if (repository_.merge(kept, mergedIds, joined)) {
+        // The merged orders leave the list; the kept one shows its new lines.
+        list_.refresh(kept);
         context_.prompts().information(QStringLiteral("订单合并成功"));
     }
 }

@@ -84,6 +84,9 @@ std::unique_ptr<orders::OrdersArea> createOrdersArea(AppContext& context, MainWi
         QObject::connect(entry, &QAction::triggered, orderWindows,
                          [orderWindows] { orderWindows->openEntryWindow(); });
     }
+    // Enter on the order list opens the current order for changing.
+    QObject::connect(&ordersArea->list(), &orders::OrderListPresenter::orderOpenRequested, orderWindows,
+                     [orderWindows] { orderWindows->openModificationWindow(); });
     for (QAction* modify : {window.action(QStringLiteral("订单信息管理(&O)"), QStringLiteral("修改订单(&E)")),
                             window.action(QStringLiteral("表格1右键菜单"), QStringLiteral("修改订单(&E)"))}) {
         QObject::connect(modify, &QAction::triggered, orderWindows,

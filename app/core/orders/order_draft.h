@@ -45,6 +45,9 @@ struct DraftLine {
     QString productId = QStringLiteral("0");
     QString variantId = QStringLiteral("0");
     LineCells cells;
+    // A free-text line's product code as typed in the code box (empty for
+    // none); catalogue lines take their code from the catalogue.
+    QString code;
     // Empty, a local file path, or an address beginning with "http".
     QString pictureSource;
     // The bytes of the picture source, once read for storing (empty when the

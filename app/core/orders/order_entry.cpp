@@ -176,6 +176,7 @@ LineWrite lineWrite(const DraftLine& line) {
     write.cells = line.cells;
     write.storedLineId = line.storedLineId;
     if (!line.isCatalogue()) {
+        write.code = line.code.trimmed();
         write.hasPicture = !line.pictureSource.isEmpty();
         write.picture = line.picture.value_or(QByteArray());
         write.unlinked = line.isStored() && parseQuantity(line.storedProductId) != 0;

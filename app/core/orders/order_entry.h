@@ -107,6 +107,8 @@ struct LineWrite {
     QString productId;
     QString variantId;
     LineCells cells;
+    // A free-text line's typed product code, stored in product_sn.
+    QString code;
     bool hasPicture = false;
     QByteArray picture;
     // The modification window's stored line id; empty for a new line.

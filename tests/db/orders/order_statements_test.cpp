@@ -48,10 +48,11 @@ TEST(OrderSearch, StatementsOfTheSearchEntriesWithEverySuffix) {
         {core::orders::SearchCondition::ReceiverMobile, sqlOne.arg("mobile"), {"%ab'c%"}, kTemporaryOther},
         {core::orders::SearchCondition::ReceiverAddress, sqlOne.arg("address"), {"%ab'c%"}, kTemporaryOther},
         {core::orders::SearchCondition::ProductCode,
-         "select `order`.*,`order_product`.*,`order_product`.* from `order`,`order_product`,`product` where "
-         "`order`.`id`=`order_product`.`oid` and `product`.`id`=`order_product`.`pid` and `product`.`sn` "
-         "like?",
-         {"%AB'C%"},
+         "select `order`.*,`order_product`.*,`order_product`.* from `order`,`order_product` left join "
+         "`product` on `product`.`id`=`order_product`.`pid` where `order`.`id`=`order_product`.`oid` and "
+         "((`order_product`.`pid` <> 0 and `product`.`sn` like?) or (`order_product`.`pid` = 0 and "
+         "`order_product`.`product_sn` like?))",
+         {"%AB'C%", "%AB'C%"},
          kTemporaryOther},
         {core::orders::SearchCondition::OrderNumber, sqlOne.arg("t_order"), {"%ab'c%"}, kTemporaryOther},
         {core::orders::SearchCondition::TrackingNumber,
@@ -178,8 +179,12 @@ TEST(OrderEntryStatements, KeepTheirFragmentsAndBindTheValues) {
     free.productId = "0";
     const Statement freeLine = lineInsertStatement("42", free);
     EXPECT_EQ(freeLine.sql,
-              "INSERT INTO `order_product` VALUES (NULL , ?, 0, 0, NULL, ?, NULL,?, ?, ?, ?, ?, ?,NULL)");
-    EXPECT_EQ(freeLine.values, (QVariantList{42LL, "连衣裙", "M", "蓝色", "10", "3", "30", "5"}));
+              "INSERT INTO `order_product` VALUES (NULL , ?, 0, 0, ?, ?, NULL,?, ?, ?, ?, ?, ?,NULL)");
+    // No typed code: product_sn stays NULL; a typed code is stored there.
+    EXPECT_EQ(freeLine.values, (QVariantList{42LL, QVariant(), "连衣裙", "M", "蓝色", "10", "3", "30", "5"}));
+    EXPECT_TRUE(freeLine.values[1].isNull());
+    free.code = "zx-9";
+    EXPECT_EQ(lineInsertStatement("42", free).values[1], "zx-9");
 }
 
 }  // namespace

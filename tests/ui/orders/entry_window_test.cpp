@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 
+#include "core/orders/order_search.h"
 #include "core/orders/order_status.h"
 #include "order_windows_fixture.h"
 
@@ -136,11 +137,13 @@ TEST_F(EntryWindowTest, ACatalogueLineAndAFreeTextLineWithItsPictureAreStoredAnd
     EXPECT_EQ(prompts_.lastText(), "订单添加成功！");
     settle();
     EXPECT_TRUE(window.isNull()) << "the window closes after saving";
-    // The detail pane was emptied.
-    EXPECT_EQ(cell(0, 3), "");
-    EXPECT_FALSE(lineGrid_->selectionModel()->currentIndex().isValid());
-
     const QString id = lastOrderId();
+    // The list searched again: the new order is listed, current, and the pane
+    // shows its stored lines instead of the older order's.
+    ASSERT_GE(rowOf(id), 0) << "the saved order appears in today's list";
+    EXPECT_EQ(area().list().currentRow(), rowOf(id));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(0, 3) == "手工杯垫"; }, 2000));
+
     EXPECT_EQ(orderField(id, "t_order"), "T-100");
     EXPECT_EQ(orderField(id, "account"), "shop_b");
     EXPECT_EQ(orderField(id, "plat"), "1");
@@ -163,6 +166,53 @@ TEST_F(EntryWindowTest, ACatalogueLineAndAFreeTextLineWithItsPictureAreStoredAnd
     EXPECT_EQ(shownColour(pictureBox_), QColor(Qt::red));
     lineGrid_->setCurrentIndex(lineGrid_->model()->index(1, 1));
     EXPECT_EQ(shownColour(pictureBox_), QColor(Qt::blue));
+}
+
+// A code typed for a product outside the catalogue stays with its line: it is
+// stored in product_sn, kept by the modification window and found by the
+// product-code search (catalogue lines still take the catalogue's code).
+TEST_F(EntryWindowTest, ATypedCodeOfAFreeTextLineIsStoredAndFound) {
+    addCatalogue();
+    QPointer<EntryWindow> window = openEntry();
+    type(box(window, "产品编号框"), "zx_9%");
+    EXPECT_TRUE(window->lookup().currentProductId().isEmpty()) << "no catalogue product has this code";
+    addFreeLine(window, "手工杯垫", "10");
+    fillDelivery(window, "T-200");
+    button(window, "确定添加按钮")->click();
+    ASSERT_EQ(prompts_.lastText(), "订单添加成功！");
+    settle();
+    const QString id = lastOrderId();
+    EXPECT_EQ(count("order_product", "oid=? and pid=0 and product_sn='zx_9%'", {id}), "1");
+
+    // A free-text line without a code keeps product_sn NULL.
+    const QString other = insertOrder(db_, {});
+    LineSpec plain;
+    plain.name = "zx_9% 手写";
+    insertLine(db_, other, plain);
+
+    // The search finds the typed code (a LIKE wildcard in it is a literal),
+    // and only the order that has it.
+    bar().conditionBox()->setCurrentIndex(static_cast<int>(core::orders::SearchCondition::ProductCode));
+    bar().textBox()->setText("X_9%");
+    QTest::mouseClick(bar().queryButton(), Qt::LeftButton);
+    EXPECT_EQ(listedIds(), QStringList{id});
+    bar().textBox()->setText("C30");
+    const QString catalogueOrder = insertOrder(db_, {});
+    LineSpec catalogueLine;
+    catalogueLine.pid = product_;
+    catalogueLine.psid = blue_;
+    insertLine(db_, catalogueOrder, catalogueLine);
+    QTest::mouseClick(bar().queryButton(), Qt::LeftButton);
+    EXPECT_EQ(listedIds(), QStringList{catalogueOrder});
+
+    // Saving the order in the modification window keeps the code.
+    bar().conditionBox()->setCurrentIndex(10);
+    selectRow(rowOf(id));
+    QPointer<orders::ModificationWindow> change = active(windows_->openModificationWindow());
+    ASSERT_FALSE(change.isNull());
+    EXPECT_EQ(lineField(change, &core::orders::DraftLine::code), QStringList{"zx_9%"});
+    EXPECT_TRUE(change->save());
+    EXPECT_EQ(count("order_product", "oid=? and product_sn='zx_9%'", {id}), "1");
 }
 
 TEST_F(EntryWindowTest, TheChecksBeforeSavingNameTheirBox) {

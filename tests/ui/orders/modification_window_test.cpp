@@ -154,6 +154,22 @@ TEST_F(ModificationWindowTest, DeletingTheSecondOfThreeStoredLinesThenSaving) {
     EXPECT_EQ(count("order_product", "oid=?", {id}), "2");
 }
 
+// After a save the list is searched again: the changed order's row shows the
+// stored values and stays current.
+TEST_F(ModificationWindowTest, TheSavedOrderShowsItsNewValuesInTheList) {
+    const QString id = insertOrder(db_, {});
+    insertLine(db_, id, line("甲", "1"));
+    QPointer<ModificationWindow> window = open(id);
+    ASSERT_FALSE(window.isNull());
+    box(window, "姓名框")->setText("钱九");
+    EXPECT_TRUE(window->save());
+    settle();
+    const int row = rowOf(id);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list().currentRow(), row);
+    EXPECT_EQ(list().model().cellText(row, orders::OrderListModel::Name), "钱九");
+}
+
 TEST_F(ModificationWindowTest, StoredPicturesAndCatalogueLines) {
     const QString product = insertProduct(db_, "C300", "连衣裙", "裙子");
     const QString blue = insertVariant(db_, product, "蓝色");

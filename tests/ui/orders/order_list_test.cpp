@@ -1,6 +1,7 @@
 // The order list on real widgets and a real database: every search condition,
 // the temporary filter, the operator filter, the query button's checks, the
 // red rows and the status bar's counts.
+#include <QApplication>
 #include <QDate>
 #include <QHeaderView>
 #include <QProgressBar>
@@ -227,6 +228,53 @@ TEST_F(OrderListTest, TheFillShowsItsProgressAndGivesWayToANewerSearch) {
     list().search();
     EXPECT_EQ(listedIds(), QStringList{temporary}) << "the newer search decides what is listed";
     EXPECT_EQ(list().message(), QStringLiteral("共有 1 条订单记录，其中有 1 条临时订单"));
+}
+
+// Choosing the entry that is shown already searches again, for the condition
+// box and the status box: orders stored meanwhile (by another desk) appear.
+TEST_F(OrderListTest, ChoosingTheCurrentEntryAgainSearchesAgain) {
+    createArea();
+    run({"all", core::orders::SearchCondition::AllOrders, "", false, "", {}, {}});
+    const int before = static_cast<int>(listedIds().size());
+    OrderSpec later;
+    later.name = "周八";
+    const QString added = insertOrder(db_, later);
+    QApplication::processEvents();  // the operator's time between two choices
+    emit bar().conditionBox()->activated(bar().conditionBox()->currentIndex());
+    EXPECT_EQ(listedIds().size(), before + 1);
+    EXPECT_GE(rowOf(added), 0);
+
+    run({"status", core::orders::SearchCondition::Status, "3", false, "", {}, {}});
+    ASSERT_EQ(listedIds(), QStringList{shipped});
+    later.status = 3;
+    const QString shippedLater = insertOrder(db_, later);
+    QApplication::processEvents();
+    emit bar().statusBox()->activated(bar().statusBox()->currentIndex());
+    EXPECT_EQ(listedIds().size(), 2);
+    EXPECT_GE(rowOf(shippedLater), 0);
+}
+
+// The line pane follows the current row (click or arrow keys), and Enter on
+// the list asks for the current order to be opened.
+TEST_F(OrderListTest, ThePaneFollowsTheCurrentRowAndEnterOpensIt) {
+    createArea();
+    run({"all", core::orders::SearchCondition::AllOrders, "", false, "", {}, {}});
+    selectRow(rowOf(shipped));
+    const auto lineName = [this] { return lineGrid_->model()->index(0, 3).data().toString(); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lineName() == "纯棉T恤"; }, 2000));
+    grid_->setFocus();
+    QTest::keyClick(grid_, Qt::Key_Up);
+    ASSERT_EQ(list().currentRow(), rowOf(temporary));
+    // The order above has no lines: the pane empties instead of keeping the
+    // shipped order's lines.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return lineGrid_->model()->rowCount() == 0 || lineName().isEmpty(); }, 2000));
+
+    QList<int> opened;
+    QObject::connect(&list(), &orders::OrderListPresenter::orderOpenRequested,
+                     [&](int row) { opened << row; });
+    QTest::keyClick(grid_, Qt::Key_Return);
+    EXPECT_EQ(opened, QList<int>{list().currentRow()});
 }
 
 TEST_F(OrderListTest, StatusEightCannotBeChosenInTheStatusFilter) {

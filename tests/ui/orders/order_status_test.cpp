@@ -221,7 +221,8 @@ TEST_F(OrderStatusTest, DeleteAsksAndHidesOrDeletes) {
     EXPECT_EQ(scalar(db_, "select count(*) as v from `order` where id=?", {deleted}), "0");
     EXPECT_EQ(scalar(db_, "select count(*) as v from order_product where oid=?", {deleted}), "0");
     EXPECT_EQ(scalar(db_, "select count(*) as v from order_express where oid=?", {deleted}), "0");
-    EXPECT_GE(rowOf(deleted), 0) << "the row stays until the next search";
+    EXPECT_EQ(rowOf(deleted), -1) << "the deleted order leaves the list at once";
+    EXPECT_GE(rowOf(kept), 0);
     EXPECT_EQ(scalar(db_, "select count(*) as v from order_express where oid=?", {kept}), "1");
 }
 
@@ -267,6 +268,9 @@ TEST_F(OrderStatusTest, MergingThreeOrdersJoinsTheirNumbersTopFirst) {
                                              QStringLiteral("订单合并成功")}));
     EXPECT_EQ(scalar(db_, "select group_concat(id order by id) as v from `order`"),
               merged[0] + "," + merged[3]);
+    // The merged orders left the list; the kept one is current.
+    EXPECT_EQ(listedIds(), (QStringList{merged[0], merged[3]}));
+    EXPECT_EQ(list().currentRow(), rowOf(merged[0]));
     EXPECT_EQ(orderField(merged[0], "t_order"), "100|101|102");
     EXPECT_EQ(scalar(db_, "select count(*) as v from order_product where oid=?", {merged[0]}), "3");
     EXPECT_EQ(scalar(db_, "select count(*) as v from order_express where oid=?", {merged[0]}), "3");
