@@ -94,6 +94,8 @@ class OrderListPresenter : public QObject {
 
   private:
     void conditionChanged(int entry);
+    // Another entry chosen in the operator box: the current search again.
+    void operatorChosen();
     bool fill(db::OrderCursor& cursor);
     void setMessage(const QString& text);
     void currentChanged(const QModelIndex& current);
