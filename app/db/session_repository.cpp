@@ -31,4 +31,18 @@ bool SessionRepository::markOffline(const QString& operatorId) {
     return db_.run(QStringLiteral("update `user` set `online`=0 where `id` = ?"), {operatorId}).ok();
 }
 
+std::optional<DeskContents> SessionRepository::deskContents() {
+    Query q = db_.run(QStringLiteral(
+        "select exists(select 1 from `account`) as accounts, exists(select 1 from `express`) as carriers, "
+        "exists(select 1 from `order`) as orders"));
+    if (!q.ok() || !q.next()) {
+        return std::nullopt;
+    }
+    DeskContents contents;
+    contents.shopAccounts = q.integer(QStringLiteral("accounts")) != 0;
+    contents.carriers = q.integer(QStringLiteral("carriers")) != 0;
+    contents.orders = q.integer(QStringLiteral("orders")) != 0;
+    return contents;
+}
+
 }  // namespace quorvane::db

@@ -1,7 +1,8 @@
 // What a session reads and writes on the shared connection: the user row of a
 // login with the upgrade of an old password digest, the online flag with the
 // operator's address, the operator's `config` row, and the `setup` rows
-// 'system' and 'bumen' read at the start.
+// 'system' and 'bumen' read at the start, and whether the desk holds any shop
+// account, carrier or order yet.
 #pragma once
 
 #include <QList>
@@ -22,6 +23,14 @@ struct LoginRow {
     QString name;
     QString admin;
     QString department;  // bumen
+};
+
+// Whether the shared tables hold anything yet: a new desk has no shop
+// account, no carrier and no order.
+struct DeskContents {
+    bool shopAccounts = false;
+    bool carriers = false;
+    bool orders = false;
 };
 
 class SessionRepository {
@@ -49,6 +58,9 @@ class SessionRepository {
     // The `setup` values 'system' and 'bumen'.
     db::ReadResult<QString> systemValue() { return settings_.systemValue(); }
     db::ReadResult<QString> departmentsValue() { return settings_.departmentsValue(); }
+
+    // What the desk holds; nullopt when the statement fails.
+    std::optional<DeskContents> deskContents();
 
   private:
     Database& db_;

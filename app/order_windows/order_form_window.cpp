@@ -24,7 +24,7 @@ namespace {
 const QString kIncompleteDelivery = QStringLiteral("收货信息不完整");
 const QString kPictureTooLarge = QStringLiteral("图片尺寸太大，为保证数据库执行效率，请控制图片在50K以内！");
 // The file dialog's picture types.
-const QString kPictureFilter = QStringLiteral("图片文件 (*.jpg *.gif *.bmp)");
+const QString kPictureFilter = QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.gif *.bmp)");
 
 // The lines grid: 序号, 产品名称 (the rest), spec, colour, 价格, 数量, 优惠, 总金额.
 const std::vector<int> kGridWidths = {35, 0, 100, 70, 40, 35, 40, 45};

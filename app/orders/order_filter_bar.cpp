@@ -1,6 +1,7 @@
 #include "orders/order_filter_bar.h"
 
 #include <QAbstractItemView>
+#include <QFocusEvent>
 
 #include "core/orders/order_search.h"
 #include "core/orders/order_status.h"
@@ -19,8 +20,29 @@ T* named(T* widget, const char* name) {
     return widget;
 }
 
+// A date box that, on getting the focus from the keyboard or the program,
+// puts the cursor on the day rather than on the year: the day is what is
+// changed nearly every time. A click still lands on the section clicked.
+class DayFirstDateEdit : public QDateEdit {
+  public:
+    using QDateEdit::QDateEdit;
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QDateEdit::focusInEvent(event);
+        switch (event->reason()) {
+            case Qt::MouseFocusReason:
+            case Qt::PopupFocusReason:
+            case Qt::ActiveWindowFocusReason:
+                return;
+            default:
+                setSelectedSection(QDateTimeEdit::DaySection);
+        }
+    }
+};
+
 QDateEdit* dateBox(QWidget* parent, const char* name) {
-    auto* box = named(new QDateEdit(QDate::currentDate(), parent), name);
+    auto* box = named(new DayFirstDateEdit(QDate::currentDate(), parent), name);
     box->setCalendarPopup(true);
     box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return box;

@@ -138,6 +138,9 @@ OrderListPresenter::OrderListPresenter(AppContext& context, OrderListWidgets wid
                 runSearch(request(core::orders::SearchCondition::Status));
             }
         });
+        // Choosing another operator shows that operator's orders at once. Only
+        // the user's choice counts: refilling the box at a login does not search.
+        connect(bar->operatorBox(), &QComboBox::activated, this, &OrderListPresenter::operatorChosen);
     }
     if (widgets_.progress) {
         widgets_.progress->hide();
@@ -228,6 +231,16 @@ void OrderListPresenter::showCurrentOrderLines() {
     if (detail_ && row >= 0) {
         detail_->fill(rows().id(row));
     }
+}
+
+void OrderListPresenter::operatorChosen() {
+    // A text condition whose box is still empty has nothing to search for yet.
+    const auto condition =
+        static_cast<core::orders::SearchCondition>(widgets_.filterBar->conditionBox()->currentIndex());
+    if (core::orders::isTextSearch(condition) && widgets_.filterBar->textBox()->text().isEmpty()) {
+        return;
+    }
+    search();
 }
 
 void OrderListPresenter::queryButtonPressed() {

@@ -112,6 +112,8 @@ class OrderListPresenter : public QObject {
     void markSearchedByChange();
     // The line pane follows the current row once the selection rests.
     void showCurrentOrderLines();
+    // Another entry chosen in the operator box: the current search again.
+    void operatorChosen();
     bool fill(db::OrderCursor& cursor);
     void setMessage(const QString& text);
     void currentChanged(const QModelIndex& current);

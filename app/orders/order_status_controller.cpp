@@ -10,9 +10,14 @@
 namespace quorvane::orders {
 namespace {
 
+// The question keeps its original wording and then spells out each button,
+// since "否" (No) is the one that deletes for good.
 const QString kDeleteQuestion = QStringLiteral(
     "确定要删除此订单吗？(删除后无法恢复，建议转为临时订单)"
-    "\r\n\r\n点击‘是’转为临时订单，点击‘否’直接删除订单");
+    "\r\n\r\n点击‘是’转为临时订单，点击‘否’直接删除订单"
+    "\r\n\r\n是：转为临时订单，订单保留，以后可再转为正式订单"
+    "\r\n否：永久删除此订单及其产品和物流记录，无法恢复"
+    "\r\n取消：不做任何改动");
 const QString kClearShipmentsQuestion = QStringLiteral("订单已转换成功！   是否清除订单的发货记录？");
 const QString kOtherShopQuestion = QStringLiteral("您所要合并的订单不在同一网店，确定要合并吗？");
 

@@ -29,11 +29,15 @@ ExitConfirmation::ExitConfirmation(AppContext& context, QWidget* parent)
     auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
     ok->setObjectName(QStringLiteral("确定按钮"));
     ok->setDefault(true);
+    // Cancel keeps the program as it is: the main window stays open.
+    auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cancel->setObjectName(QStringLiteral("取消按钮"));
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(remember_);
     bottom->addStretch();
     bottom->addWidget(ok);
+    bottom->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(hide_);
@@ -42,6 +46,7 @@ ExitConfirmation::ExitConfirmation(AppContext& context, QWidget* parent)
     setFixedSize(sizeHint());
 
     connect(ok, &QPushButton::clicked, this, &ExitConfirmation::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void ExitConfirmation::confirm() {

@@ -1,5 +1,6 @@
 // The window "确认退出程序..": asks what closing the main window does (hide to
 // the tray or exit) and can store the choice as the operator's close behaviour.
+// "取消(&C)" closes it without a choice, so the main window stays open.
 #pragma once
 
 #include <QDialog>

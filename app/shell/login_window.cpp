@@ -26,6 +26,9 @@ namespace {
 
 const QString kSetup = QStringLiteral("setup");
 const QString kLoginCaption = QStringLiteral("确定登陆");
+// The login name of the latest successful login, enciphered like the
+// remembered login; offered again at the next start.
+const QString kLastLogin = QStringLiteral("lastlogin");
 // Widths of the user columns the login record writes.
 constexpr int kIpLength = 50;
 constexpr int kAddressLength = 255;
@@ -139,6 +142,13 @@ LoginWindow::LoginWindow(AppContext& context, Shell& shell, QWidget* parent)
 void LoginWindow::fillRemembered() {
     core::config::IniFile& config = context_.config();
     if (config.read(kSetup, QStringLiteral("savepass"), QStringLiteral("0")) != QLatin1String("1")) {
+        // Without a remembered password the last login name is still offered,
+        // and the password box waits for the password.
+        const QString lastLogin = context_.sysutil().decrypt(config.read(kSetup, kLastLogin));
+        if (!lastLogin.isEmpty()) {
+            login_->setText(lastLogin);
+            password_->setFocus();
+        }
         return;
     }
     rememberPassword_->setChecked(true);
@@ -253,6 +263,7 @@ bool LoginWindow::login() {
     }
 
     core::config::IniFile& config = context_.config();
+    config.write(kSetup, kLastLogin, context_.sysutil().encryption(loginText));
     const bool remember = rememberPassword_->isChecked();
     config.write(kSetup, QStringLiteral("savepass"), remember ? QStringLiteral("1") : QStringLiteral("0"));
     config.write(kSetup, QStringLiteral("autologin"),

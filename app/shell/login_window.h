@@ -26,7 +26,8 @@ class LoginWindow : public QDialog {
   public:
     LoginWindow(AppContext& context, Shell& shell, QWidget* parent);
 
-    // Fills the login from config.ini when the password is remembered.
+    // Fills the login from config.ini when the password is remembered;
+    // otherwise offers the login name of the latest login.
     void fillRemembered();
     // The remembered login asks to log in without waiting for the button.
     bool autoLoginRequested() const { return autoLoginRequested_; }

@@ -6,6 +6,7 @@
 #include "shell/main_window.h"
 #include "shell/shell.h"
 #include "ui/app_context.h"
+#include "ui/qt_translations.h"
 #include "ui/widget_prompts.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     // The program ends through its own commands, not when its last window hides
     // (the main window may live in the tray).
     QApplication::setQuitOnLastWindowClosed(false);
+    // Message boxes, file, print and colour dialogs in Chinese.
+    quorvane::ui::installQtTranslations();
     // Failed statements and connections are logged to the user's data folder.
     quorvane::db::installDiagnostics();
 

@@ -8,6 +8,8 @@
 #include "core/settings/settings_text.h"
 #include "order_windows/order_windows.h"
 #include "shell/capture_wiring.h"
+#include "shell/first_steps_hint.h"
+#include "shell/main_tool_bar.h"
 #include "shell/main_window.h"
 #include "shell/shipping_wiring.h"
 #include "ui/app_context.h"
@@ -97,6 +99,30 @@ std::unique_ptr<orders::OrdersArea> createOrdersArea(AppContext& context, MainWi
 
     // The carrier and shipment windows and the ship commands.
     wireShipping(context, window, *ordersArea);
+
+    // Two commands of the toolbar that have no menu entry: recognising a
+    // copied trade page in a new entry window, and the search of the current
+    // condition as its query button runs it (checking the typed text).
+    auto* recognise = new QAction(QStringLiteral("粘贴识别订单"), &window);
+    recognise->setObjectName(QStringLiteral("粘贴识别订单"));
+    window.addAction(recognise);
+    QObject::connect(recognise, &QAction::triggered, orderWindows,
+                     [orderWindows] { orderWindows->openEntryWindow()->recogniseButton(); });
+    auto* query = new QAction(QStringLiteral("查询订单"), &window);
+    query->setObjectName(QStringLiteral("查询订单"));
+    window.addAction(query);
+    QObject::connect(query, &QAction::triggered, ordersArea, [bar, ordersArea] {
+        if (bar->queryButton()->isVisibleTo(bar)) {
+            ordersArea->list().queryButtonPressed();
+        } else {
+            ordersArea->list().search();
+        }
+    });
+    addMainToolBar(window);
+
+    // The first steps on a new desk, shown over the order list after the login.
+    auto* hint = new FirstStepsHint(context, window);
+    QObject::connect(&window, &MainWindow::orderListRequested, hint, &FirstStepsHint::refresh);
     return area;
 }
 

@@ -1,7 +1,9 @@
 #include "shipping/carrier_edit_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +48,13 @@ CarrierEditWindow::CarrierEditWindow(AppContext& context, bool addMode, const QS
     code_ = lineEdit(this, "物流ID框", {70, 35, 120, 22});
     label(this, QStringLiteral("CODID："), 200, 35);
     codid_ = lineEdit(this, "CODID框", {265, 35, 125, 22});
+    code_->setToolTip(
+        QStringLiteral("物流公司代码，如 YUNDA（韵达快运）、SF（顺丰速运）。\n"
+                       "快递单打印、在线发货等配套模块用它认出物流公司；\n"
+                       "在“物流名称”下拉提示中选择物流公司时自动填写。"));
+    codid_->setToolTip(
+        QStringLiteral("物流公司的 CODID 编号，只有部分物流公司有（如韵达快运 102、顺丰速运 505），\n"
+                       "没有时留空。供配套模块使用；在“物流名称”下拉提示中选择物流公司时自动填写。"));
     label(this, QStringLiteral("起始单号："), 5, 65);
     endNo_ = lineEdit(this, "物流单号框", {70, 65, 120, 22});
     statusBox_ = new QCheckBox(this);
@@ -197,6 +206,18 @@ void CarrierEditWindow::pickHighlighted() {
 }
 
 bool CarrierEditWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && (watched == name_ || watched == suggestions_)) {
+        // The suggestions belong to the name box: they go away when the focus
+        // leaves both, but stay while the window only loses activation.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        QWidget* next = QApplication::focusWidget();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && next != name_ &&
+            next != suggestions_) {
+            suggestions_->hide();
+            growth_->stop();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress) {
         return QWidget::eventFilter(watched, event);
     }

@@ -1,6 +1,7 @@
 // Start-up with a config.ini, the shared connection and the login window,
 // against the test server.
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -235,6 +236,45 @@ TEST_F(LoginTest, TheLoginBoxFollowsTheRememberedLogin) {
     EXPECT_EQ(setup("savepass"), "0");
     EXPECT_EQ(setup("autologin"), "0");
     EXPECT_EQ(context().sysutil().decrypt(setup("pass")), "pw");
+}
+
+TEST_F(LoginTest, TheLatestLoginNameIsOfferedAgainButNeverThePassword) {
+    addOperator("clerk", "secret-pw", "店员", false);
+    addOperator("老王", "另一个密码", "老王", false);
+    auto offered = [this] {
+        restart();
+        shell().start();
+        LoginWindow* window = shell().loginWindow();
+        EXPECT_NE(window, nullptr);
+        return window;
+    };
+    auto fileText = [this] {
+        QFile file(configPath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+
+    startAndLogIn("clerk", "secret-pw");
+    ASSERT_TRUE(context().currentOperator().loggedIn());
+    EXPECT_EQ(setup("savepass"), "0");
+    LoginWindow* window = offered();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->findChild<QLineEdit*>("用户名编辑框")->text(), "clerk");
+    EXPECT_EQ(window->findChild<QLineEdit*>("密码编辑框")->text(), "");
+    EXPECT_FALSE(window->findChild<QCheckBox*>("记住密码框")->isChecked());
+    EXPECT_FALSE(window->autoLoginRequested());
+    EXPECT_FALSE(fileText().contains("secret-pw"));
+    EXPECT_FALSE(fileText().contains("clerk")) << "kept enciphered like the remembered login";
+
+    // The next login replaces it; a Chinese name comes back as typed.
+    window->findChild<QLineEdit*>("用户名编辑框")->setText("老王");
+    window->findChild<QLineEdit*>("密码编辑框")->setText("另一个密码");
+    window->findChild<QPushButton*>("登陆按钮")->click();
+    ASSERT_EQ(context().currentOperator().name, "老王");
+    window = offered();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->findChild<QLineEdit*>("用户名编辑框")->text(), "老王");
+    EXPECT_EQ(window->findChild<QLineEdit*>("密码编辑框")->text(), "");
 }
 
 TEST_F(LoginTest, AnUnreachableServerEndsTheProgramAfterOneMessage) {

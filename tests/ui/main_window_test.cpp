@@ -17,8 +17,10 @@
 #include <QTableView>
 
 #include "shell/exit_confirmation.h"
+#include "shell/first_steps_hint.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
+#include "support/order_fixture.h"
 #include "support/test_environment.h"
 #include "ui/operator_combo.h"
 
@@ -241,6 +243,15 @@ TEST_F(MainWindowTest, CloseHidesFirstThenAsksAndExitMarksTheOperatorOffline) {
     EXPECT_FALSE(shell().ended());
     EXPECT_EQ(configValue(id), "0|1|1|0");
 
+    // "取消(&C)" as well: the window stays, nothing is stored.
+    whenModal<ExitConfirmation>([](ExitConfirmation* w) {
+        w->findChild<QRadioButton*>("单选框1")->setChecked(true);
+        w->findChild<QPushButton*>("取消按钮")->click();
+    });
+    EXPECT_FALSE(main().close());
+    EXPECT_FALSE(shell().ended());
+    EXPECT_EQ(main().closeBehaviour(), core::settings::CloseBehaviour::Ask);
+
     // "退出程序" remembered: stored as the operator's behaviour, logged out, ended.
     whenModal<ExitConfirmation>([](ExitConfirmation* w) {
         w->findChild<QRadioButton*>("单选框1")->setChecked(true);
@@ -254,6 +265,41 @@ TEST_F(MainWindowTest, CloseHidesFirstThenAsksAndExitMarksTheOperatorOffline) {
     EXPECT_EQ(configValue(id), "0|1|1|1");
     EXPECT_EQ(userValue(id, "online"), "0");
     EXPECT_FALSE(context().db().isOpen());
+}
+
+TEST_F(MainWindowTest, ANewDeskShowsTheFirstStepsUntilAnOrderExists) {
+    addOperator("boss", "pw", "老板", true);
+    startAndLogIn("boss", "pw");
+    auto* hint = main().findChild<shell::FirstStepsHint*>("首次使用提示");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    auto* text = hint->findChild<QLabel*>("首次使用提示文字");
+    EXPECT_TRUE(text->text().contains("系统设置")) << text->text().toStdString();
+    EXPECT_TRUE(text->text().contains("常用物流管理"));
+    EXPECT_FALSE(text->text().contains("已完成"));
+
+    // Each button opens its window.
+    hint->findChild<QPushButton*>("添加常用物流按钮")->click();
+    settle();
+    auto* carriers = main().findChild<QWidget*>("物流管理");
+    ASSERT_NE(carriers, nullptr);
+    EXPECT_TRUE(carriers->isVisible());
+    carriers->close();
+    hint->findChild<QPushButton*>("添加网店帐号按钮")->click();
+    ASSERT_NE(main().settingsWindow(), nullptr);
+    EXPECT_TRUE(main().settingsWindow()->isVisible());
+    main().settingsWindow()->close();
+
+    // A shop account marks its step done; the first order ends the hint at the next search.
+    ASSERT_TRUE(
+        db_.run("insert into `account` (`login_id`, `login_pass`, `type`) values ('shop', 'x', 0)").ok());
+    main().findChild<QAction*>("刷新订单列表")->trigger();
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(text->text().contains("网店帐号（下载订单、识别交易页面时使用）（已完成）"))
+        << text->text().toStdString();
+    insertOrder(db_, OrderSpec{});
+    main().findChild<QAction*>("刷新订单列表")->trigger();
+    EXPECT_FALSE(hint->isVisible());
 }
 
 TEST_F(MainWindowTest, ExitIsRefusedWhileAnOrderWindowIsOpenAndMarksTheOperatorOffline) {

@@ -109,7 +109,7 @@ TEST_F(EntryWindowTest, ACatalogueLineAndAFreeTextLineWithItsPictureAreStoredAnd
     button(window, "添加订单图片按钮")->click();
     ASSERT_EQ(prompts_.fileDialogs().size(), 1);
     EXPECT_EQ(prompts_.fileDialogs()[0].first, "请选择产品图片");
-    EXPECT_EQ(prompts_.fileDialogs()[0].second, "图片文件 (*.jpg *.gif *.bmp)");
+    EXPECT_EQ(prompts_.fileDialogs()[0].second, "图片文件 (*.png *.jpg *.jpeg *.gif *.bmp)");
     EXPECT_EQ(shownColour(control<QLabel>(window, "添加订单图片框")), QColor(Qt::red));
     type(box(window, "产品名称框"), "手工杯垫");
     EXPECT_FALSE(picker(window)->isVisible());

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 
 #include <set>
 
@@ -294,6 +295,88 @@ TEST_F(MainWindowOrdersTest, APlainOperatorWorksOnTheirOwnOrdersWithoutTheWithdr
     EXPECT_FALSE(main().action("订单转正")->isVisible());
     EXPECT_FALSE(main().action("删除/隐藏订单(&D)")->isVisible());
     main().menu("表格1右键菜单")->hide();
+}
+
+TEST_F(MainWindowOrdersTest, TheToolbarButtonsAreTheCommandsThemselvesWithTheirState) {
+    addOperator("boss", "pw", "老板", true);
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    OrderSpec order;
+    order.service = "老板";
+    order.payDate = today + " 09:00:00";
+    order.status = 1;  // paid: can be shipped
+    const QString paid = insertOrder(db_, order);
+    order.payDate = today + " 10:00:00";
+    order.status = 3;  // shipped already
+    insertOrder(db_, order);
+    startAndLogIn("boss", "pw");
+
+    auto* toolBar = main().findChild<QToolBar*>("主工具栏");
+    ASSERT_NE(toolBar, nullptr);
+    auto own = [this](const char* name) { return main().findChild<QAction*>(name); };
+    QAction* ship = main().action("物流信息管理(&E)", "输入物流信息(&W)");
+    QAction* refresh = own("刷新订单列表");
+    QAction* query = own("查询订单");
+    const QList<QAction*> commands = {main().action("订单信息管理(&O)", "添加订单(&A)"),
+                                      own("粘贴识别订单"),
+                                      query,
+                                      ship,
+                                      main().action("单据打印管理(&R)", "快递单打印"),
+                                      main().action("单据打印管理(&R)", "发货单打印"),
+                                      main().action("物流信息管理(&E)", "查看物流信息"),
+                                      refresh};
+    ASSERT_FALSE(commands.contains(nullptr));
+    EXPECT_EQ(toolBar->actions(), commands);
+    for (QAction* command : commands) {
+        EXPECT_FALSE(command->icon().isNull()) << command->objectName().toStdString();
+        EXPECT_FALSE(command->toolTip().isEmpty()) << command->objectName().toStdString();
+    }
+    EXPECT_EQ(ship->toolTip().left(4), "操作发货");
+
+    // The status rule of the selected order reaches the button.
+    QWidget* shipButton = toolBar->widgetForAction(ship);
+    ASSERT_NE(shipButton, nullptr);
+    ASSERT_EQ(area().list().rows().size(), 2);
+    main().orderGrid()->selectRow(rowWithStatus("3"));
+    EXPECT_FALSE(shipButton->isEnabled());
+    main().orderGrid()->selectRow(rowWithStatus("1"));
+    EXPECT_TRUE(shipButton->isEnabled());
+    EXPECT_EQ(area().list().rows().id(area().list().currentRow()), paid);
+
+    // Refresh reads the list again; search runs the condition's query button.
+    insertOrder(db_, order);
+    QTest::mouseClick(toolBar->widgetForAction(refresh), Qt::LeftButton);
+    EXPECT_EQ(area().list().rows().size(), 3);
+    bar().conditionBox()->setCurrentIndex(3);
+    prompts_.clear();
+    QTest::mouseClick(toolBar->widgetForAction(query), Qt::LeftButton);
+    EXPECT_EQ(prompts_.texts(), QStringList{"请输入查询条件！"});
+    bar().textBox()->setText("张三");
+    QTest::mouseClick(toolBar->widgetForAction(query), Qt::LeftButton);
+    EXPECT_EQ(area().list().rows().size(), 3);
+}
+
+TEST_F(MainWindowOrdersTest, ChoosingAnotherOperatorSearchesAgain) {
+    addOperator("boss", "pw", "老板", true);
+    addOperator("clerk", "pw", "店员", false);
+    OrderSpec order;
+    order.payDate = QDate::currentDate().toString("yyyy-MM-dd") + " 09:00:00";
+    order.service = "老板";
+    const QString boss = insertOrder(db_, order);
+    order.service = "店员";
+    const QString clerk = insertOrder(db_, order);
+    startAndLogIn("boss", "pw");
+    QComboBox* operators = bar().operatorBox();
+    ASSERT_EQ(operators->currentText(), "老板");
+    EXPECT_EQ(listed(), std::set<QString>{boss});
+
+    // Chosen with the keyboard, as the operator does: the list follows at once.
+    operators->setFocus();
+    QTest::keyClick(operators, Qt::Key_Down);
+    ASSERT_EQ(operators->currentText(), "店员");
+    EXPECT_EQ(listed(), std::set<QString>{clerk});
+    QTest::keyClick(operators, Qt::Key_Home);
+    ASSERT_EQ(operators->currentIndex(), 0);
+    EXPECT_EQ(listed(), (std::set<QString>{boss, clerk}));
 }
 
 }  // namespace

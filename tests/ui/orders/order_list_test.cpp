@@ -328,6 +328,8 @@ TEST_F(OrderListTest, APlainOperatorOnlyFindsTheirOwnOrders) {
 TEST_F(OrderListTest, TheConditionShowsItsControlsAndTheQueryButtonChecksTheInput) {
     createArea();
     window_->activateWindow();
+    // Active for the focus the conditions give their boxes.
+    QApplication::setActiveWindow(window_.get());
     bar().conditionBox()->setCurrentIndex(1);
     EXPECT_TRUE(bar().fromBox()->isVisible());
     EXPECT_TRUE(bar().toBox()->isVisible());
@@ -335,6 +337,11 @@ TEST_F(OrderListTest, TheConditionShowsItsControlsAndTheQueryButtonChecksTheInpu
     EXPECT_FALSE(bar().textBox()->isVisible());
     EXPECT_EQ(bar().queryButton()->x(), orders::OrderFilterBar::kQueryButtonDateLeft);
     EXPECT_EQ(bar().fromBox()->date(), QDate::currentDate().addDays(-7));
+    // A date box that gets the focus starts on the day, not on the year.
+    ASSERT_TRUE(bar().fromBox()->hasFocus());
+    EXPECT_EQ(bar().fromBox()->currentSection(), QDateTimeEdit::DaySection);
+    bar().toBox()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(bar().toBox()->currentSection(), QDateTimeEdit::DaySection);
     bar().toBox()->setDate(QDate::currentDate().addDays(-8));
     QTest::mouseClick(bar().queryButton(), Qt::LeftButton);
     EXPECT_EQ(prompts_.lastText(), QStringLiteral("结束时间不得小于起始时间，请重新选择！"));

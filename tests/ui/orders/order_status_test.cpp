@@ -193,7 +193,8 @@ TEST_F(OrderStatusTest, DeleteAsksAndHidesOrDeletes) {
     EXPECT_EQ(
         prompts_.messages()[0].text,
         QStringLiteral("确定要删除此订单吗？(删除后无法恢复，建议转为临时订单)\r\n\r\n点击‘是’转为临时订单，"
-                       "点击‘否’直接删除订单"));
+                       "点击‘否’直接删除订单\r\n\r\n是：转为临时订单，订单保留，以后可再转为正式订单"
+                       "\r\n否：永久删除此订单及其产品和物流记录，无法恢复\r\n取消：不做任何改动"));
 
     // Yes, then Yes: temporary, shipments cleared, lines kept.
     prompts_.clear();

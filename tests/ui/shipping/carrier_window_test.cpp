@@ -243,6 +243,14 @@ TEST_F(CarrierWindowTest, SuggestsDefaultCarriersWhileANameIsTyped) {
     EXPECT_EQ(address1->text(), "");
     EXPECT_EQ(address2->text(), "");
     EXPECT_FALSE(number->isChecked());
+
+    // The suggestions close once the focus leaves the name box for another field.
+    name->clear();
+    typeText(name, "快递");
+    ASSERT_TRUE(list->isVisible());
+    name->setFocus(Qt::TabFocusReason);
+    child<QLineEdit>(*edit, "物流电话框")->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(list->isVisible());
 }
 
 }  // namespace
