@@ -1,5 +1,7 @@
 #include "order_windows/draft_line_model.h"
 
+#include "core/orders/order_numbers.h"
+
 namespace quorvane::orders {
 namespace {
 
@@ -41,7 +43,11 @@ QVariant DraftLineModel::data(const QModelIndex& index, int role) const {
         (role != Qt::DisplayRole && role != Qt::EditRole)) {
         return {};
     }
-    return lines_[index.row()].cells[static_cast<std::size_t>(index.column())];
+    const QString& text = lines_[index.row()].cells[static_cast<std::size_t>(index.column())];
+    // Money columns (price, discount, total) show two decimals; the cells keep
+    // the text that is stored.
+    const bool money = index.column() == 4 || index.column() == 6 || index.column() == 7;
+    return money && role == Qt::DisplayRole ? core::orders::moneyCellText(text) : text;
 }
 
 QVariant DraftLineModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -75,10 +75,10 @@ void OrderDetailPresenter::fill(const QString& orderId) {
         cells[LineGridModel::Name] = line.name;
         cells[LineGridModel::Spec] = line.size;
         cells[LineGridModel::Colour] = line.colour;
-        cells[LineGridModel::Price] = line.price;
+        cells[LineGridModel::Price] = core::orders::moneyCellText(line.price);
         cells[LineGridModel::Quantity] = line.amount;
-        cells[LineGridModel::Discount] = core::orders::decimalText(core::orders::parseAmount(line.cheap));
-        cells[LineGridModel::Due] = QStringLiteral("￥") + core::orders::decimalText(due);
+        cells[LineGridModel::Discount] = core::orders::moneyText(core::orders::parseAmount(line.cheap));
+        cells[LineGridModel::Due] = QStringLiteral("￥") + core::orders::moneyText(due);
         model_.appendLine(line.id, cells);
         if (widgets_.progress) {
             widgets_.progress->setValue(number);
@@ -87,7 +87,7 @@ void OrderDetailPresenter::fill(const QString& orderId) {
     if (widgets_.progress) {
         widgets_.progress->hide();
     }
-    totalText_ = core::orders::decimalText(total);
+    totalText_ = core::orders::moneyText(static_cast<double>(total));
     if (widgets_.setMessage) {
         widgets_.setMessage(
             QStringLiteral("此客户已订购 %1 款产品，订单总金额：%2 元").arg(number).arg(totalText_));

@@ -86,4 +86,16 @@ QString decimalText(float value) {
     return plainText(static_cast<double>(value), 7);
 }
 
+QString moneyText(double value) {
+    // Rounded half away from zero at the cent, without a "-0.00".
+    const double cents = std::round(value * 100.0);
+    return QString::number(cents == 0.0 ? 0.0 : cents / 100.0, 'f', 2);
+}
+
+QString moneyCellText(const QString& text) {
+    bool number = false;
+    const double value = text.trimmed().toDouble(&number);
+    return number ? moneyText(value) : text;
+}
+
 }  // namespace quorvane::core::orders

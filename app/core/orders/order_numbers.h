@@ -20,4 +20,11 @@ QString decimalText(double value);
 // value holds (the order total is summed in single precision).
 QString decimalText(float value);
 
+// A money amount as the windows show it: two decimals ("25.00", "12.50").
+// Only for showing; stored amounts keep their plain decimal text.
+QString moneyText(double value);
+// A stored amount text shown with two decimals; a text that is no number at
+// all (or empty) is shown as it is.
+QString moneyCellText(const QString& text);
+
 }  // namespace quorvane::core::orders

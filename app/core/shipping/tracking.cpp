@@ -59,7 +59,8 @@ bool isWebAddress(const QString& address) {
 }
 
 QString freightCell(const QString& freight) {
-    return freight + kFreightUnit;
+    // Shown with two decimals, as every money column.
+    return core::orders::moneyCellText(freight) + kFreightUnit;
 }
 
 QString freightFromCell(const QString& cell) {

@@ -40,5 +40,29 @@ TEST(OrderNumbers, PlainDecimalText) {
     EXPECT_EQ(decimalText(99.9f), "99.9");
 }
 
+// Money is shown with two decimals; a cell that holds no number is shown as
+// it is.
+TEST(OrderNumbers, MoneyWithTwoDecimals) {
+    const std::pair<double, const char*> values[] = {
+        {25.0, "25.00"},
+        {12.5, "12.50"},
+        {0.1 + 0.2, "0.30"},
+        {0.125, "0.13"},
+        {-0.001, "0.00"},
+        {-2.5, "-2.50"},
+        {1234567.891, "1234567.89"},
+        {static_cast<double>(0.1f + 0.2f), "0.30"},
+    };
+    for (const auto& [value, text] : values) {
+        EXPECT_EQ(moneyText(value), text) << value;
+    }
+    const std::pair<const char*, const char*> cells[] = {
+        {"10", "10.00"}, {" 3.5 ", "3.50"}, {"", ""}, {"面议", "面议"}, {"12.5元", "12.5元"},
+    };
+    for (const auto& [cell, shown] : cells) {
+        EXPECT_EQ(moneyCellText(QString::fromUtf8(cell)), QString::fromUtf8(shown)) << cell;
+    }
+}
+
 }  // namespace
 }  // namespace quorvane::core::orders

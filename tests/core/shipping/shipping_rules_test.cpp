@@ -113,7 +113,8 @@ TEST(TrackingTemplate, OnlyWebAddressesAreOpened) {
 }
 
 TEST(ShipmentTexts, FreightAndCopyText) {
-    EXPECT_EQ(freightCell("8"), "8 元");
+    EXPECT_EQ(freightCell("8"), "8.00 元");
+    EXPECT_EQ(freightFromCell(freightCell("12.5")), "12.5");
     EXPECT_EQ(freightFromCell("12.5 元"), "12.5");
     EXPECT_EQ(freightFromCell("免运费 元"), "0");
     EXPECT_EQ(shipmentCopyText("韵达快运", "1200", "8 元"),

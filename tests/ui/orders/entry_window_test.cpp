@@ -157,7 +157,7 @@ TEST_F(EntryWindowTest, ACatalogueLineAndAFreeTextLineWithItsPictureAreStoredAnd
     EXPECT_EQ(cell(0, 3), "手工杯垫");
     EXPECT_EQ(cell(0, 4), "大号");
     EXPECT_EQ(cell(0, 5), "原色");
-    EXPECT_EQ(cell(0, 9), "￥25");
+    EXPECT_EQ(cell(0, 9), "￥25.00");
     EXPECT_EQ(cell(1, 1), "C300");
     EXPECT_EQ(cell(1, 3), "连衣裙");
     EXPECT_EQ(cell(1, 4), "M");
@@ -567,7 +567,8 @@ TEST_F(EntryRecognitionTest, AnOrderNumberFetchesTheTradePageAndTheFilledOrderSa
     auto* grid = linesGrid(window);
     ASSERT_EQ(grid->model()->rowCount(), 3);
     EXPECT_EQ(gridCell(grid, 0, 1), "春季新款 修身连衣裙");
-    EXPECT_EQ(gridCell(grid, 1, 7), "118");
+    EXPECT_EQ(gridCell(grid, 1, 7), "118.00") << "money shown with two decimals";
+    EXPECT_EQ(window->rowCells(1)[7], "118") << "the cell keeps the text to store";
     EXPECT_EQ(gridCell(grid, 2, 2), "") << "the third item has no size";
     EXPECT_EQ(lineField(window, &core::orders::DraftLine::pictureSource).size(), 3);
     EXPECT_TRUE(prompts_.messages().isEmpty()) << prompts_.texts().join('\n').toStdString();

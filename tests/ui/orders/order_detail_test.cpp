@@ -69,17 +69,17 @@ TEST_F(OrderDetailTest, ADoubleClickShowsTheLinesAmountsAndTotal) {
     doubleClickRow(rowOf(three));
     EXPECT_EQ(lineGrid_->model()->rowCount(), 5);
     // Free-text lines first, then the catalogue line.
-    const QStringList first{"1", "", "", "手工杯垫", "大号", "原色", "12.5", "2", "0", "￥25"};
-    const QStringList third{"3", "C300", "裙子", "连衣裙", "M", "蓝色", "10", "3", "5", "￥25"};
+    const QStringList first{"1", "", "", "手工杯垫", "大号", "原色", "12.50", "2", "0.00", "￥25.00"};
+    const QStringList third{"3", "C300", "裙子", "连衣裙", "M", "蓝色", "10.00", "3", "5.00", "￥25.00"};
     for (int column = 0; column < 10; ++column) {
         EXPECT_EQ(cell(0, column), first[column]) << column;
         EXPECT_EQ(cell(2, column), third[column]) << column;
         EXPECT_EQ(cell(3, column), "") << column;
         EXPECT_EQ(cell(4, column), "") << column;
     }
-    EXPECT_EQ(cell(1, 8), "0") << "a discount that is no number counts as 0";
-    EXPECT_EQ(cell(1, 9), "￥0.1");
-    EXPECT_EQ(messages_.last(), QStringLiteral("此客户已订购 3 款产品，订单总金额：50.1 元"));
+    EXPECT_EQ(cell(1, 8), "0.00") << "a discount that is no number counts as 0";
+    EXPECT_EQ(cell(1, 9), "￥0.10");
+    EXPECT_EQ(messages_.last(), QStringLiteral("此客户已订购 3 款产品，订单总金额：50.10 元"));
     EXPECT_EQ(lineGrid_->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("类别"));
     EXPECT_EQ(lineGrid_->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("尺码"));
     EXPECT_EQ(lineGrid_->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("颜色"));
@@ -90,7 +90,7 @@ TEST_F(OrderDetailTest, ADoubleClickShowsTheLinesAmountsAndTotal) {
     doubleClickRow(rowOf(seven));
     EXPECT_EQ(lineGrid_->model()->rowCount(), 7);
     EXPECT_EQ(cell(6, 0), "7");
-    EXPECT_EQ(messages_.last(), QStringLiteral("此客户已订购 7 款产品，订单总金额：0.7 元"));
+    EXPECT_EQ(messages_.last(), QStringLiteral("此客户已订购 7 款产品，订单总金额：0.70 元"));
 
     // Refilling the list resets the pane to five empty rows.
     bar().conditionBox()->setCurrentIndex(0);

@@ -121,7 +121,7 @@ TEST_F(OrderEntryEndToEndTest, AnOrderEnteredByHandIsFoundModifiedAndShown) {
     doubleClick(0);
     QTableView* lines = main().lineGrid();
     EXPECT_EQ(gridCell(lines, 0, 3), "礼盒");
-    EXPECT_EQ(gridCell(lines, 0, 9), "￥12");
+    EXPECT_EQ(gridCell(lines, 0, 9), "￥12.00");
     EXPECT_EQ(gridCell(lines, 1, 3), "羊毛围巾");
     EXPECT_EQ(gridCell(lines, 1, 5), "灰色");
     lines->setCurrentIndex(lines->model()->index(0, 1));
@@ -156,7 +156,7 @@ TEST_F(OrderEntryEndToEndTest, AnOrderEnteredByHandIsFoundModifiedAndShown) {
     doubleClick(0);
     EXPECT_EQ(gridCell(lines, 0, 3), "礼盒");
     EXPECT_EQ(gridCell(lines, 0, 7), "5");
-    EXPECT_EQ(gridCell(lines, 0, 9), "￥30");
+    EXPECT_EQ(gridCell(lines, 0, 9), "￥30.00");
     EXPECT_EQ(gridCell(lines, 1, 3), "羊毛围巾");
 
     // The tray's 添加新订单(&A) opens another entry window.

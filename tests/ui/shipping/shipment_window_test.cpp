@@ -66,7 +66,7 @@ TEST_F(ShipmentWindowTest, ListsTheSelectedOrdersShipmentsOldestFirst) {
     EXPECT_FALSE(child<QGroupBox>(*window, "分组框1")->isVisible());
     EXPECT_EQ(column(*window, 1), QStringList({"甲", "乙", "丙"}));
     EXPECT_EQ(column(*window, 0), QStringList({"2024-03-02", "2024-03-05", "2024-03-05"}));
-    EXPECT_EQ(column(*window, 3), QStringList({"12.5 元", "8 元", "0 元"}));
+    EXPECT_EQ(column(*window, 3), QStringList({"12.50 元", "8.00 元", "0.00 元"}));
     QTableWidgetItem* address = window->grid()->item(0, 4);
     EXPECT_EQ(address->foreground().color(), QColor(0, 0, 255));
     EXPECT_TRUE(address->font().underline());
@@ -210,7 +210,8 @@ TEST_F(ShipmentWindowTest, ModifiesDeletesAndCopiesRecords) {
     window->grid()->selectRow(rowOf(*window, second));
     window->copyAction()->trigger();
     EXPECT_EQ(prompts_.messages().last().buttons, services::Buttons::YesNo);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "物流公司：顺丰速运\r\n物流单号：SF9\r\n物流运费：8 元");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              "物流公司：顺丰速运\r\n物流单号：SF9\r\n物流运费：8.00 元");
     prompts_.answer(services::Answer::No);
     window->copyAction()->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "SF9");

@@ -92,7 +92,7 @@ TEST_F(ShippingEndToEndTest, AShipmentRecordedForTheSelectedOrderIsStoredAndShow
 
     ASSERT_EQ(window->grid()->rowCount(), 2);
     EXPECT_EQ(window->grid()->item(1, 1)->text(), "韵达快运");
-    EXPECT_EQ(window->grid()->item(1, 3)->text(), "8 元");
+    EXPECT_EQ(window->grid()->item(1, 3)->text(), "8.00 元");
     EXPECT_EQ(window->grid()->item(1, 4)->text(), "http://yunda.example/go.php?wen=1200");
     EXPECT_EQ(scalar(db_,
                      "select concat(wname, '|', wno, '|', wprice, '|', whttp) as v from `order_express` "
