@@ -67,8 +67,17 @@ TEST_F(CaptureEndToEndTest, DownloadedOrdersAreStoredAndTheirCompletedTradesConf
     ASSERT_TRUE(context().currentOperator().loggedIn());
     prompts_.clear();
 
+    // Each stored order is confirmed while the progress window names it.
+    QStringList labels;
+    prompts_.onShow([&](const services::Message&) {
+        labels << (progressWindowBlocksMain() ? progressWindow()->labelText() : QStringLiteral("no window"));
+    });
     main().action("订单信息管理(&O)", "在线下载订单")->trigger();
     settle();
+    prompts_.onShow({});
+    EXPECT_EQ(labels, (QStringList{"网店 1/1：" + kShop + "\n正在下载第 1/2 条订单",
+                                   "网店 1/1：" + kShop + "\n正在下载第 2/2 条订单"}));
+    EXPECT_EQ(progressWindow(), nullptr);
     EXPECT_TRUE(server_.marketplaceProblems().isEmpty())
         << server_.marketplaceProblems().join('\n').toStdString();
     EXPECT_EQ(prompts_.texts(), (QStringList{"订单添加成功！", "订单添加成功！"}));
@@ -136,6 +145,34 @@ TEST_F(CaptureEndToEndTest, TheCancelButtonOfTheProgressWindowStopsTheCheck) {
               "1");
     EXPECT_EQ(scalar(db_, "select count(*) as v from `order` where status=3 and confirm_date is null"), "2");
     EXPECT_FALSE(main().progressBar()->isVisibleTo(&main()));
+    EXPECT_EQ(progressWindow(), nullptr);
+}
+
+TEST_F(CaptureEndToEndTest, TheCancelButtonOfTheProgressWindowStopsTheDownload) {
+    addOperator("boss", "pw", "老板", true);
+    const QList<QByteArray> numbers = {"820000000001", "820000000002", "820000000003"};
+    for (const QByteArray& number : numbers) {
+        server_.addTradePage(number, marketplaceTradePage(server_.hostPort(), number, kShop));
+    }
+    server_.setSoldItems(core::text::toGbk(kShop), FakeWebServer::soldItemsPage(numbers));
+    startAndLogIn("boss", "pw");
+    ASSERT_TRUE(context().currentOperator().loggedIn());
+    prompts_.clear();
+
+    // The operator presses "取消" when the first order has been stored.
+    prompts_.onShow([this](const services::Message& message) {
+        if (message.text == "订单添加成功！" && progressWindowBlocksMain()) {
+            progressWindow()->findChild<QPushButton*>("取消按钮")->click();
+        }
+    });
+    main().action("订单信息管理(&O)", "在线下载订单")->trigger();
+    settle();
+    prompts_.onShow({});
+
+    const QString cancelled = "已取消：已下载 1 个新订单（店铺 1/1）";
+    EXPECT_EQ(prompts_.texts(), (QStringList{"订单添加成功！", cancelled}));
+    EXPECT_EQ(main().statusText(shell::MainWindow::kStatusParts), cancelled);
+    EXPECT_EQ(scalar(db_, "select group_concat(t_order) as v from `order`"), "820000000001");
     EXPECT_EQ(progressWindow(), nullptr);
 }
 
