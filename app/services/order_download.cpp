@@ -217,7 +217,7 @@ void OrderDownload::step(const QString& loginId, int order, int orders) {
 
 void OrderDownload::showSummary() {
     if (tally_.cancelled) {
-        QString text = downloadCancelledText(tally_.stored, tally_.shopsReached, tally_.shops);
+        const QString text = downloadCancelledText(tally_.stored, tally_.shopsReached, tally_.shops);
         if (tally_.problems.isEmpty()) {
             prompts_.information(text);
         } else {
