@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QHash>
 
 #include <vector>
 
@@ -30,6 +31,14 @@ QString unreadableNote(int unreadable) {
     return QStringLiteral(
                "其中 %1 条订单的网店页面未能读取（网络不通或网店没有回应），这些订单未能检测，请稍后重新检测")
         .arg(unreadable);
+}
+
+QString completionCancelledSummary(int checked, int found, int updated) {
+    return QStringLiteral("已取消：已检查 %1/%2 条，已更新 %3 条").arg(checked).arg(found).arg(updated);
+}
+
+QString unreadableShopProblem(const QString& loginId, int orders) {
+    return QStringLiteral("网店 %1：%2 条订单的页面未能读取").arg(loginId).arg(orders);
 }
 
 QString completionSummary(int found, int updated) {
@@ -61,8 +70,19 @@ CompletionResult CompletionCheck::checkCompletedTrades() {
         progress_.start(result.found);
     }
     core::library::SysutilLibrary& sysutil = sysutil_;
+    // Unreadable orders per shop, the shops in the order met.
+    QStringList unreadableShops;
+    QHash<QString, int> unreadableOrders;
     int position = 0;
     for (const db::CompletionCandidate& order : candidates) {
+        // Between two orders: the one before is stamped or left whole.
+        if (position > 0 && cancelRequested(cancelled_)) {
+            result.cancelled = true;
+            break;
+        }
+        if (progress_.current) {
+            progress_.current(position + 1, order.orderNumber, order.loginId);
+        }
         QString password = sysutil.decrypt(order.encipheredPassword);
         const QString page =
             core::text::fromGbk(fetchTradeDetail(sysutil, order.loginId, password, order.orderNumber));
@@ -70,6 +90,10 @@ CompletionResult CompletionCheck::checkCompletedTrades() {
         password.clear();
         if (page.isEmpty()) {
             ++result.unreadable;
+            if (!unreadableOrders.contains(order.loginId)) {
+                unreadableShops << order.loginId;
+            }
+            ++unreadableOrders[order.loginId];
         }
         if (page.contains(kTradeCompleted)) {
             QString now = sysutil.changdate(core::time::toDateValue(QDateTime::currentDateTime()), 1);
@@ -86,17 +110,24 @@ CompletionResult CompletionCheck::checkCompletedTrades() {
         }
         QCoreApplication::processEvents();
     }
+    result.checked = position;
+    for (const QString& shop : unreadableShops) {
+        result.problems << unreadableShopProblem(shop, unreadableOrders.value(shop));
+    }
     if (!candidates.empty() && progress_.finish) {
         progress_.finish();
     }
     running_ = false;
+    const QString summary = result.cancelled
+                                ? completionCancelledSummary(result.checked, result.found, result.updated)
+                                : completionSummary(result.found, result.updated);
     if (result.unreadable == 0) {
-        prompts_.information(completionSummary(result.found, result.updated));
+        prompts_.information(summary);
     } else {
         // Orders whose page never came back were not checked: saying only
         // "已更新 0 条" would read as if none had been completed.
-        prompts_.warning(completionSummary(result.found, result.updated) + QStringLiteral("\r\n") +
-                         unreadableNote(result.unreadable));
+        prompts_.warning(summary + QStringLiteral("\r\n") + unreadableNote(result.unreadable) +
+                         QStringLiteral("\r\n") + result.problems.join(QStringLiteral("\r\n")));
     }
     return result;
 }

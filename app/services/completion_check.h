@@ -3,17 +3,21 @@
 // trade-detail page with the shop's login; an order whose page reads "交易成功"
 // moves on to the buyer-confirmed status of its chain (3 to 5, 4 to 6) with
 // the confirmation date of the check, as every status change to 5 or 6 does.
-// A message sums the run up.
+// A message sums the run up, naming the shops whose pages could not be read.
+// The run can be cancelled between two orders; what was stamped stays.
 //
 // The run is sequential on the interface thread. The caller's progress hooks
-// show the progress bar and disable the main window for the length of the run;
-// the program's events are processed after every order, so the window keeps
-// repainting.
+// show the progress and keep the main window's other commands out for the
+// length of the run; the program's events are processed after every order, so
+// the window keeps repainting and a cancel is seen.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+
+#include "services/cancel_check.h"
 
 namespace quorvane::db {
 class Database;
@@ -33,16 +37,22 @@ int completedStatus(int status);
 
 // "共找到 " + found + " 条订单，已更新 " + updated + " 条"
 QString completionSummary(int found, int updated);
+// The summary of a cancelled run: checked of found orders, updated of them.
+QString completionCancelledSummary(int checked, int found, int updated);
 // Added to the summary when the pages of some orders could not be read.
 QString unreadableNote(int unreadable);
+// The line of the summary that names a shop whose pages could not be read.
+QString unreadableShopProblem(const QString& loginId, int orders);
 
 struct CompletionProgress {
     // The run has `count` orders (called only when there is at least one):
-    // show the progress bar at 0 of count and disable the main window.
+    // show the progress bar at 0 of count and keep other commands out.
     std::function<void(int count)> start;
     std::function<void(int position)> position;
-    // Hide the progress bar and enable the main window.
+    // The run has ended, before its summary shows: hide the progress bar.
     std::function<void()> finish;
+    // Before order `position` (from 1) is looked up: its number and shop.
+    std::function<void(int position, const QString& orderNumber, const QString& loginId)> current;
 };
 
 struct CompletionResult {
@@ -51,6 +61,11 @@ struct CompletionResult {
     int updated = 0;
     // Orders whose page request brought nothing back (no host, no answer).
     int unreadable = 0;
+    // The orders looked up before the run ended (found unless cancelled).
+    int checked = 0;
+    bool cancelled = false;
+    // One line per shop whose pages could not be read, in the order met.
+    QStringList problems;
 };
 
 class CompletionCheck {
@@ -59,6 +74,9 @@ class CompletionCheck {
     // makes the requests; prompts shows the summary.
     CompletionCheck(db::Database& db, core::library::SysutilLibrary& sysutil, Prompts& prompts,
                     CompletionProgress progress);
+
+    // Asked before every order but the first; true ends the run there.
+    void setCancelCheck(CancelCheck cancelled) { cancelled_ = std::move(cancelled); }
 
     // The handler of "检测确认订单". A second start while a run is going on is
     // ignored.
@@ -70,6 +88,7 @@ class CompletionCheck {
     core::library::SysutilLibrary& sysutil_;
     Prompts& prompts_;
     CompletionProgress progress_;
+    CancelCheck cancelled_;
     bool running_ = false;
 };
 

@@ -84,6 +84,19 @@ QString downloadIncompleteText(const QStringList& failedShops) {
            failedShops.join(QStringLiteral("、"));
 }
 
+QString downloadCancelledText(int stored, int shop, int shops) {
+    return QStringLiteral("已取消：已下载 %1 个新订单（店铺 %2/%3）").arg(stored).arg(shop).arg(shops);
+}
+
+QString downloadProblemsSummary(const QStringList& problems) {
+    return QStringLiteral("以下网店或订单未能下载，请稍后重新下载或手动添加：\r\n") +
+           problems.join(QStringLiteral("\r\n"));
+}
+
+QString orderProblem(const QString& orderNumber, const QString& message) {
+    return QStringLiteral("订单编号为：") + orderNumber + QStringLiteral("：") + message;
+}
+
 QString secondMarketplaceWarning(const QString& loginId) {
     return QStringLiteral("识别拍拍网店订单必须在本机登陆，您正在下载的网店帐号为：") + loginId +
            QStringLiteral("请确认您已经在本机登陆了此QQ");
@@ -161,6 +174,12 @@ void OrderDownload::downloadOrders() {
     core::library::SysutilLibrary& sysutil = sysutil_;
     QStringList& failedShops = tally_.failedShops;
     for (const ShopAccount& account : accounts) {
+        if (cancelRequested(cancelled_)) {
+            tally_.cancelled = true;
+            break;
+        }
+        ++tally_.shopsReached;
+        step(account.loginId, 0, 0);
         status_(readingShopText(account.loginId));
         if (account.type == kFirstMarketplace) {
             // The plain password lives only for this request.
@@ -172,29 +191,67 @@ void OrderDownload::downloadOrders() {
                 failedShops << account.loginId;
             }
         } else {
+            // ppsync reads the orders through the messenger logged in on
+            // this desk: the operator is asked to see to that first.
             prompts_.warning(secondMarketplaceWarning(account.loginId));
             companions_.loadOrderSpot(currentOperator_.name);
         }
     }
-    status_(failedShops.isEmpty() ? downloadFinishedText() : downloadIncompleteText(failedShops));
+    if (tally_.cancelled) {
+        status_(downloadCancelledText(tally_.stored, tally_.shopsReached, tally_.shops));
+    } else {
+        status_(failedShops.isEmpty() ? downloadFinishedText() : downloadIncompleteText(failedShops));
+    }
     running_ = false;
+    if (tally_.shopsReached > 0 && progress_.finish) {
+        progress_.finish();
+    }
+    showSummary();
+}
+
+void OrderDownload::step(const QString& loginId, int order, int orders) {
+    if (progress_.step) {
+        progress_.step({tally_.shopsReached, tally_.shops, loginId, order, orders});
+    }
+}
+
+void OrderDownload::showSummary() {
+    if (tally_.cancelled) {
+        const QString text = downloadCancelledText(tally_.stored, tally_.shopsReached, tally_.shops);
+        if (tally_.problems.isEmpty()) {
+            prompts_.information(text);
+        } else {
+            prompts_.warning(text + QStringLiteral("\r\n") + downloadProblemsSummary(tally_.problems));
+        }
+    } else if (!tally_.problems.isEmpty()) {
+        prompts_.warning(downloadProblemsSummary(tally_.problems));
+    }
 }
 
 bool OrderDownload::processSoldList(const ShopAccount& shop, const QString& page) {
     const std::optional<QStringList> numbers = soldOrderNumbers(sysutil_, page);
     if (!numbers) {
-        prompts_.plain(expressionFailedMessage());
+        // The same for every shop: named once.
+        if (!tally_.problems.contains(expressionFailedMessage())) {
+            tally_.problems << expressionFailedMessage();
+        }
         return false;
     }
     const int count = static_cast<int>(numbers->size());
     // Every list page carries the label of its search box: a page without
     // any is a refused login or a failed request, not an empty list.
     if (count == 0) {
-        prompts_.warning(listUnreadableMessage(shop.loginId));
+        tally_.problems << listUnreadableMessage(shop.loginId);
         return false;
     }
     for (int i = 1; i <= count; ++i) {
+        // Between two orders: the one before is stored or given up whole.
+        if (cancelRequested(cancelled_)) {
+            tally_.cancelled = true;
+            break;
+        }
         if (i > 1) {
+            step(shop.loginId, i - 1, count - 1);
             status_(downloadingOrderText(shop.loginId, count, i));
         }
         downloadOrder(shop, numbers->at(i - 1));
@@ -236,7 +293,7 @@ void OrderDownload::downloadOrder(const ShopAccount& shop, const QString& number
     }
     order.applyTo(draft, {shop}, core::orders::entryTypeEntries(), true);
     if (!draft.isFilled()) {
-        prompts_.warning(orderFailedMessage(number));
+        tally_.problems << orderFailedMessage(number);
         ++tally_.failed;
         return;
     }
@@ -246,7 +303,7 @@ void OrderDownload::downloadOrder(const ShopAccount& shop, const QString& number
 void OrderDownload::store(core::orders::OrderDraft& draft) {
     if (const std::optional<core::orders::DraftProblem> problem =
             core::orders::checkDraft(draft, QStringLiteral("您尚未添加任何产品！"))) {
-        prompts_.warning(problem->message);
+        tally_.problems << orderProblem(draft.tOrder, problem->message);
         ++tally_.failed;
         return;
     }
@@ -257,7 +314,8 @@ void OrderDownload::store(core::orders::OrderDraft& draft) {
     switch (result.outcome) {
         case db::SaveOutcome::Duplicate:
             ++tally_.failed;
-            prompts_.warning(
+            tally_.problems << orderProblem(
+                draft.tOrder,
                 QStringLiteral("此订单编号已存在，请重新添加(注：一个网店订单号只能添加一个订单)"));
             return;
         case db::SaveOutcome::Stored:
@@ -268,7 +326,7 @@ void OrderDownload::store(core::orders::OrderDraft& draft) {
             break;
     }
     ++tally_.failed;
-    prompts_.error(QStringLiteral("订单添加失败，请检查数据库连接与插入权限"));
+    tally_.problems << orderProblem(draft.tOrder, QStringLiteral("订单添加失败，请检查数据库连接与插入权限"));
 }
 
 }  // namespace quorvane::services

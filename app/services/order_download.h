@@ -8,7 +8,10 @@
 //
 // Everything runs on the interface thread; the HTTP client lets the
 // program's events run, so the main window stays responsive. The status
-// texts go to the message part of the main window's status bar.
+// texts go to the message part of the main window's status bar. A run can be
+// cancelled between shops and between orders; the problems met on the way
+// (lists that cannot be read, orders that cannot be fetched or stored) are
+// gathered and shown in one message at the end.
 #pragma once
 
 #include <QString>
@@ -17,6 +20,7 @@
 #include <functional>
 #include <optional>
 
+#include "services/cancel_check.h"
 #include "services/recognition.h"
 
 namespace quorvane::db {
@@ -64,6 +68,14 @@ QString downloadFinishedText();
 // The end of a run in which the lists of some shops could not be read.
 QString downloadIncompleteText(const QStringList& failedShops);
 
+// The end of a cancelled run: how many new orders were stored and at which
+// shop (from 1) of how many the run stopped.
+QString downloadCancelledText(int stored, int shop, int shops);
+// The one message that names every problem of a run, one per line.
+QString downloadProblemsSummary(const QStringList& problems);
+// A problem of one order, as the summary names it.
+QString orderProblem(const QString& orderNumber, const QString& message);
+
 // The messages.
 QString secondMarketplaceWarning(const QString& loginId);
 QString orderFailedMessage(const QString& orderNumber);
@@ -85,7 +97,10 @@ bool isNoOrderNumber(const QString& number);
 // What the last run did. accountsRead: the shop accounts could be read;
 // shops: the accounts the run went through; skipped: numbers the database held already;
 // failed: new orders that could not be stored; failedShops: the
-// first-marketplace shops whose list could not be read.
+// first-marketplace shops whose list could not be read; problems: the
+// messages of the end summary, in the order met; cancelled: the operator
+// stopped the run at shop shopsReached (from 1; every shop when not
+// cancelled).
 struct DownloadTally {
     bool accountsRead = false;
     int shops = 0;
@@ -93,6 +108,27 @@ struct DownloadTally {
     int skipped = 0;
     int failed = 0;
     QStringList failedShops;
+    QStringList problems;
+    bool cancelled = false;
+    int shopsReached = 0;
+};
+
+// Where a run is: shop `shop` of `shops` (from 1), and while its list is
+// worked through, list position `order` of `orders` orders (0 of 0 while the
+// list is read).
+struct DownloadStep {
+    int shop = 0;
+    int shops = 0;
+    QString loginId;
+    int order = 0;
+    int orders = 0;
+};
+
+struct DownloadProgress {
+    // Every shop and every order position the run reaches.
+    std::function<void(const DownloadStep& step)> step;
+    // The run has ended (after at least one step), before its summary shows.
+    std::function<void()> finish;
 };
 
 class OrderDownload {
@@ -119,16 +155,24 @@ class OrderDownload {
     void restrictToShop(const QString& loginId) { onlyShop_ = loginId; }
 
     // One first-marketplace shop's list page: every new order of it stored
-    // (or named in a message). False when the page is not a list (a refused
-    // login or a failed request) or the expression cannot be created; the
-    // operator has been told.
+    // (or named among the run's problems) until the run is cancelled. False
+    // when the page is not a list (a refused login or a failed request) or
+    // the expression cannot be created; the problem has been noted.
     bool processSoldList(const ShopAccount& shop, const QString& page);
+
+    // Asked between shops and between orders; true ends the run there.
+    void setCancelCheck(CancelCheck cancelled) { cancelled_ = std::move(cancelled); }
+    void setProgress(DownloadProgress progress) { progress_ = std::move(progress); }
 
     // How long a save waits for another desk's save (seconds).
     void setLockTimeout(int seconds) { lockTimeoutSeconds_ = seconds; }
 
   private:
     void downloadOrder(const ShopAccount& shop, const QString& number);
+    void step(const QString& loginId, int order, int orders);
+    // The one message at the end of a run: what a cancel left done and every
+    // problem met; none for a complete run without problems.
+    void showSummary();
     // The draft of a new order of this shop, as the entry window opens it.
     core::orders::OrderDraft newDraft(const ShopAccount& shop) const;
     // Stores a draft with the entry window's checks and messages.
@@ -141,6 +185,8 @@ class OrderDownload {
     core::library::ModuleLibrary& spot_;
     const core::session::CurrentOperator& currentOperator_;
     StatusSink status_;
+    CancelCheck cancelled_;
+    DownloadProgress progress_;
     int lockTimeoutSeconds_ = 10;
     bool running_ = false;
     QString onlyShop_;

@@ -5,37 +5,103 @@
 
 #include "shell/main_window.h"
 #include "ui/app_context.h"
+#include "ui/run_progress_dialog.h"
 
 namespace quorvane::shell {
+namespace {
+
+QString downloadStepText(const services::DownloadStep& step) {
+    const QString shop = QStringLiteral("网店 %1/%2：%3").arg(step.shop).arg(step.shops).arg(step.loginId);
+    if (step.orders == 0) {
+        return shop + QStringLiteral("\n正在读取已付款订单列表……");
+    }
+    return shop + QStringLiteral("\n正在下载第 %1/%2 条订单").arg(step.order).arg(step.orders);
+}
+
+QString checkStepText(int position, int count, const QString& orderNumber, const QString& loginId) {
+    return QStringLiteral("正在检测第 %1/%2 条订单：%3\n网店：%4")
+        .arg(position)
+        .arg(count)
+        .arg(orderNumber, loginId);
+}
+
+}  // namespace
 
 CaptureCommands::CaptureCommands(AppContext& context, MainWindow& window, QObject* parent)
     : QObject(parent),
+      window_(window),
       download_(context.db(), context.sysutil(), context.companions(), context.prompts(),
                 context.module(QStringLiteral("spot.so")), context.currentOperator(),
                 [&window](const QString& text) { window.setStatusText(MainWindow::kStatusParts, text); }),
-      check_(
-          context.db(), context.sysutil(), context.prompts(),
-          services::CompletionProgress{[&window](int count) {
-                                           QProgressBar* bar = window.progressBar();
-                                           bar->setRange(0, count);
-                                           bar->setValue(0);
-                                           bar->show();
-                                           window.setEnabled(false);
-                                       },
-                                       [&window](int position) { window.progressBar()->setValue(position); },
-                                       [&window] {
-                                           window.progressBar()->hide();
-                                           window.setEnabled(true);
-                                       }}) {
+      check_(context.db(), context.sysutil(), context.prompts(),
+             services::CompletionProgress{
+                 [this](int count) {
+                     QProgressBar* bar = window_.progressBar();
+                     bar->setRange(0, count);
+                     bar->setValue(0);
+                     bar->show();
+                 },
+                 [this](int position) { window_.progressBar()->setValue(position); },
+                 [this] {
+                     window_.progressBar()->hide();
+                     if (progress_) {
+                         progress_->hide();
+                     }
+                 },
+                 [this](int position, const QString& orderNumber, const QString& loginId) {
+                     if (progress_) {
+                         const int count = window_.progressBar()->maximum();
+                         progress_->showStep(checkStepText(position, count, orderNumber, loginId),
+                                             position - 1, count);
+                     }
+                 }}) {
+    download_.setProgress(services::DownloadProgress{
+        [this](const services::DownloadStep& step) {
+            if (progress_) {
+                progress_->showStep(downloadStepText(step), step.orders == 0 ? 0 : step.order - 1,
+                                    step.orders);
+            }
+        },
+        [this] {
+            if (progress_) {
+                progress_->hide();
+            }
+        }});
     const QString menu = QStringLiteral("订单信息管理(&O)");
     connect(window.action(menu, QStringLiteral("在线下载订单")), &QAction::triggered, this,
-            [this] { download_.downloadOrders(); });
+            [this] { runDownload(); });
     connect(window.action(menu, QStringLiteral("检测确认订单")), &QAction::triggered, this,
-            [this] { check_.checkCompletedTrades(); });
+            [this] { runCompletionCheck(); });
     // "新订单提示" stands for a setting that only the start-up reads: choosing
     // it keeps the check mark as it was.
     QAction* notice = window.action(menu, QStringLiteral("新订单提示"));
     connect(notice, &QAction::triggered, this, [notice](bool checked) { notice->setChecked(!checked); });
+}
+
+void CaptureCommands::runDownload() {
+    if (download_.running() || progress_) {
+        return;
+    }
+    ui::RunProgressDialog progress(QStringLiteral("在线下载订单"), &window_);
+    progress_ = &progress;
+    download_.setCancelCheck([&progress] { return progress.cancelRequested(); });
+    download_.downloadOrders();
+    download_.setCancelCheck({});
+    progress_ = nullptr;
+}
+
+void CaptureCommands::runCompletionCheck() {
+    if (check_.running() || progress_) {
+        return;
+    }
+    // The progress window is window-modal: no other command of the main
+    // window starts while the check goes on, and the window keeps repainting.
+    ui::RunProgressDialog progress(QStringLiteral("检测确认订单"), &window_);
+    progress_ = &progress;
+    check_.setCancelCheck([&progress] { return progress.cancelRequested(); });
+    check_.checkCompletedTrades();
+    check_.setCancelCheck({});
+    progress_ = nullptr;
 }
 
 }  // namespace quorvane::shell

@@ -21,7 +21,8 @@ class CompletionCheckTest : public ServicesTest {
             services::CompletionProgress{
                 [this](int count) { progress_ << QStringLiteral("start %1").arg(count); },
                 [this](int position) { progress_ << QString::number(position); },
-                [this] { progress_ << QStringLiteral("finish"); }});
+                [this] { progress_ << QStringLiteral("finish"); },
+                {}});
     }
     QString order(const QString& number, int status, const QString& plat = "0",
                   const QString& account = kShop) {
@@ -91,17 +92,63 @@ TEST_F(CompletionCheckTest, CompletedTradesOfShippedOrdersMoveOnWithTheirConfirm
     EXPECT_EQ(prompts_.texts(), QStringList{"共找到 2 条订单，已更新 0 条"});
 }
 
-TEST_F(CompletionCheckTest, OrdersWhosePageCannotBeReadAreNotReportedAsChecked) {
+TEST_F(CompletionCheckTest, OrdersWhosePageCannotBeReadAreNotReportedAsCheckedAndTheirShopsAreNamed) {
+    const QString second = QStringLiteral("第二家店");
+    addShop(second, "second's password");
     const QString shipped = order("720000000001", 3);
+    order("720000000002", 4, "0", second);
+    order("720000000003", 3, "0", second);
     // No trade host: no page can be fetched.
     ScopedEnv noTrade("QUORVANE_HOST_TRADE", "");
-    check_->checkCompletedTrades();
+    const services::CompletionResult result = check_->checkCompletedTrades();
+    // Both shops in one summary, in the order the check met them.
+    const QStringList problems = {"网店 " + kShop + "：1 条订单的页面未能读取",
+                                  "网店 " + second + "：2 条订单的页面未能读取"};
+    EXPECT_EQ(result.problems, problems);
     ASSERT_EQ(prompts_.messages().size(), 1);
     EXPECT_EQ(prompts_.messages().first().icon, services::MessageIcon::Warning);
     EXPECT_EQ(prompts_.lastText(),
-              "共找到 1 条订单，已更新 0 条\r\n其中 1 条订单的网店页面未能读取（网络不通或网店没有回应），"
-              "这些订单未能检测，请稍后重新检测");
+              "共找到 3 条订单，已更新 0 条\r\n其中 3 条订单的网店页面未能读取（网络不通或网店没有回应），"
+              "这些订单未能检测，请稍后重新检测\r\n" +
+                  problems.join("\r\n"));
     EXPECT_EQ(scalar(db_, "select status as v from `order` where id=?", {shipped}), "3");
+}
+
+TEST_F(CompletionCheckTest, ACancelledCheckKeepsTheStampsMadeAndSaysHowFarItGot) {
+    QStringList ids;
+    for (const char* number : {"730000000001", "730000000002", "730000000003"}) {
+        ids << order(number, 3);
+        completed(number);
+    }
+    QStringList current;
+    check_ = std::make_unique<services::CompletionCheck>(
+        session_->db(), session_->sysutil(), prompts_,
+        services::CompletionProgress{
+            {}, {}, {}, [&current](int position, const QString& number, const QString& shop) {
+                current << QStringLiteral("%1 %2 %3").arg(position).arg(number, shop);
+            }});
+    // The operator cancels while the first order is being looked up.
+    check_->setCancelCheck([&current] { return !current.isEmpty(); });
+
+    const services::CompletionResult result = check_->checkCompletedTrades();
+
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(result.found, 3);
+    EXPECT_EQ(result.checked, 1);
+    EXPECT_EQ(result.updated, 1);
+    EXPECT_EQ(prompts_.texts(), QStringList{"已取消：已检查 1/3 条，已更新 1 条"});
+    ASSERT_EQ(server_.tradePageRequests().size(), 1);
+    ASSERT_EQ(current.size(), 1);
+    // The one order looked up is stamped; the others are left as they were.
+    const QByteArray asked = server_.tradePageRequests().first();
+    const QString number = QString::fromLatin1(asked.mid(asked.lastIndexOf(':') + 1));
+    EXPECT_EQ(current.first(), "1 " + number + " " + kShop);
+    for (const QString& id : ids) {
+        const bool lookedUp = orderField(id, "t_order") == number;
+        EXPECT_EQ(orderField(id, "status"), lookedUp ? "5" : "3") << id.toStdString();
+        EXPECT_EQ(scalar(db_, "select confirm_date is null as v from `order` where id=?", {id}),
+                  lookedUp ? "0" : "1");
+    }
 }
 
 TEST_F(CompletionCheckTest, WithoutShippedOrdersOnlyTheSummaryShows) {

@@ -96,21 +96,79 @@ TEST_F(OrderDownloadTest, NewOrdersOfEveryShopAreStoredWithTheirShop) {
               "LoadOrderSpot|" + QString::number(session_->companions().connection()) + "|客服甲\n");
 }
 
-TEST_F(OrderDownloadTest, AShopWhoseListCannotBeReadIsNamedAndTheNextFollows) {
-    // Stored with a password the marketplace no longer takes.
-    addShop(QStringLiteral("旧密码的店"), "old password");
-    server_.addMarketplaceShop(core::text::toGbk(QStringLiteral("旧密码的店")), "new password");
-    listOrders(kShop, {"400000000001"});
+TEST_F(OrderDownloadTest, ProblemsOfSeveralShopsEndInOneSummary) {
+    // Stored with passwords the marketplace no longer takes, around a shop
+    // that works.
+    const QString oldPassword = QStringLiteral("旧密码的店");
+    addShop(oldPassword, "old password");
+    server_.addMarketplaceShop(core::text::toGbk(oldPassword), "new password");
+    const QString unknown = QStringLiteral("不存在的店");
+    addShop(unknown, "whatever");
+    listOrders(kShop, {"400000000001", "400000000002"});
+    // The second order's page cannot be fetched.
+    server_.addTradePage("400000000002", {}, core::text::toGbk(kShop));
 
     download_->downloadOrders();
 
     EXPECT_EQ(stored(), QStringList{kShop + ":400000000001"});
-    EXPECT_EQ(prompts_.texts(),
-              (QStringList{"订单添加成功！",
-                           "未能读取网店 旧密码的店 的已付款订单列表：登录被拒绝或网络超时，"
-                           "请检查此网店的帐号和密码后重新下载"}));
-    EXPECT_EQ(statuses_.last(), "网店订单下载结束，以下网店的已付款订单未能读取：旧密码的店");
+    const QString refused = " 的已付款订单列表：登录被拒绝或网络超时，请检查此网店的帐号和密码后重新下载";
+    const QStringList problems = {"订单编号为：400000000002的订单添加失败，请稍后手动添加",
+                                  "未能读取网店 " + oldPassword + refused,
+                                  "未能读取网店 " + unknown + refused};
+    EXPECT_EQ(download_->lastRun().problems, problems);
+    EXPECT_EQ(download_->lastRun().failedShops, (QStringList{oldPassword, unknown}));
+    ASSERT_EQ(prompts_.texts(),
+              (QStringList{"订单添加成功！", "以下网店或订单未能下载，请稍后重新下载或手动添加：\r\n" +
+                                                 problems.join("\r\n")}));
+    EXPECT_EQ(prompts_.messages().last().icon, services::MessageIcon::Warning);
+    EXPECT_EQ(statuses_.last(),
+              "网店订单下载结束，以下网店的已付款订单未能读取：" + oldPassword + "、" + unknown);
     EXPECT_TRUE(moduleCalls().isEmpty());
+}
+
+TEST_F(OrderDownloadTest, ACancelledRunKeepsWhatItStoredAndSaysHowFarItGot) {
+    const QString second = QStringLiteral("第二家店");
+    addShop(second, "second's password");
+    server_.addMarketplaceShop(core::text::toGbk(second), "second's password");
+    listOrders(second, {"410000000009"});
+    const struct {
+        const char* name;
+        QList<QByteArray> firstShopOrders;
+    } cases[] = {
+        {"cancelled between two orders of the first shop", {"410000000001", "410000000002"}},
+        {"cancelled between the first and the second shop", {"410000000001"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db_.run("delete from `order`").ok());
+        prompts_.clear();
+        statuses_.clear();
+        const qsizetype listsBefore = server_.soldItemsServed().size();
+        const qsizetype pagesBefore = server_.tradePageRequests().size();
+        listOrders(kShop, c.firstShopOrders);
+        QList<services::DownloadStep> steps;
+        download_->setProgress({[&steps](const services::DownloadStep& step) { steps << step; }, {}});
+        // The operator cancels as soon as the first order has been stored.
+        download_->setCancelCheck([this] { return prompts_.texts().contains("订单添加成功！"); });
+
+        download_->downloadOrders();
+
+        EXPECT_EQ(stored(), QStringList{kShop + ":410000000001"});
+        EXPECT_EQ(server_.soldItemsServed().mid(listsBefore), QList<QByteArray>{core::text::toGbk(kShop)});
+        EXPECT_EQ(server_.tradePageRequests().mid(pagesBefore),
+                  QList<QByteArray>{core::text::toGbk(kShop) + ":410000000001"});
+        const services::DownloadTally& tally = download_->lastRun();
+        EXPECT_TRUE(tally.cancelled);
+        EXPECT_EQ(tally.stored, 1);
+        EXPECT_EQ(tally.shopsReached, 1);
+        EXPECT_EQ(tally.shops, 2);
+        EXPECT_EQ(prompts_.texts(), (QStringList{"订单添加成功！", "已取消：已下载 1 个新订单（店铺 1/2）"}));
+        EXPECT_EQ(statuses_.last(), "已取消：已下载 1 个新订单（店铺 1/2）");
+        ASSERT_FALSE(steps.isEmpty());
+        EXPECT_EQ(steps.first().loginId, kShop);
+        EXPECT_EQ(steps.first().shops, 2);
+        EXPECT_EQ(steps.last().shop, 1);
+    }
 }
 
 }  // namespace

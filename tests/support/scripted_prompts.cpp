@@ -4,6 +4,9 @@ namespace quorvane::testing {
 
 services::Answer ScriptedPrompts::show(const services::Message& message) {
     messages_.append(message);
+    if (onShow_) {
+        onShow_(message);
+    }
     if (!answers_.empty()) {
         services::Answer a = answers_.front();
         answers_.pop_front();

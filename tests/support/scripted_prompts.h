@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -25,6 +26,9 @@ class ScriptedPrompts : public services::Prompts {
     }
     // The next file dialog returns this path ("" : cancelled).
     void file(QString path) { files_.push_back(std::move(path)); }
+    // Called with every message box as it is shown, while the code that shows
+    // it waits: lets a test act in the middle of a long run.
+    void onShow(std::function<void(const services::Message&)> hook) { onShow_ = std::move(hook); }
 
     services::Answer show(const services::Message& message) override;
     std::optional<QString> inputText(const QString& prompt, const QString& title,
@@ -44,6 +48,7 @@ class ScriptedPrompts : public services::Prompts {
     void clear();
 
   private:
+    std::function<void(const services::Message&)> onShow_;
     std::deque<services::Answer> answers_;
     struct Input {
         bool cancelled;

@@ -159,7 +159,7 @@ int runCheckCompleted(const QStringList& args) {
         session.db(), session.sysutil(), prompts,
         services::CompletionProgress{
             [&out](int count) { out << "checking " << count << " orders\n"
-                                    << Qt::flush; }, {}, {}});
+                                    << Qt::flush; }, {}, {}, {}});
     const services::CompletionResult result = check.checkCompletedTrades();
     if (!result.queried) {
         err << "quorvane-admin check-completed: cannot read the shipped orders: " << session.db().lastError()

@@ -2,7 +2,10 @@
 // stores the paid orders of the shop's sold-items list, "检测确认订单" moves the
 // shipped ones whose trade completed on, "新订单提示" keeps its check mark.
 #include <QAction>
+#include <QApplication>
 #include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
 
 #include "../shell_fixture.h"
 #include "shell/main_window.h"
@@ -31,6 +34,22 @@ class CaptureEndToEndTest : public ShellFixture {
         server_.serveMarketplace(core::text::toGbk(kShop), core::text::toGbk(kPassword));
     }
     shell::MainWindow& main() { return shell().mainWindow(); }
+    QProgressDialog* progressWindow() { return main().findChild<QProgressDialog*>("进度窗口"); }
+    // The progress window is up and keeps the main window's commands out.
+    bool progressWindowBlocksMain() {
+        QProgressDialog* progress = progressWindow();
+        return progress != nullptr && progress->isVisible() &&
+               progress->windowModality() == Qt::WindowModal && QApplication::activeModalWidget() == progress;
+    }
+    void shippedOrder(const QByteArray& number, bool completed) {
+        OrderSpec spec;
+        spec.account = kShop;
+        spec.status = 3;
+        spec.tOrder = QString::fromLatin1(number);
+        insertOrder(db_, spec);
+        server_.addTradePage(number, completed ? completedTradePage(server_.hostPort(), number, kShop)
+                                               : marketplaceTradePage(server_.hostPort(), number, kShop));
+    }
 
     FakeWebServer server_;
     ScopedEnv login_{"QUORVANE_HOST_LOGIN", server_.hostPort()};
@@ -48,8 +67,17 @@ TEST_F(CaptureEndToEndTest, DownloadedOrdersAreStoredAndTheirCompletedTradesConf
     ASSERT_TRUE(context().currentOperator().loggedIn());
     prompts_.clear();
 
+    // Each stored order is confirmed while the progress window names it.
+    QStringList labels;
+    prompts_.onShow([&](const services::Message&) {
+        labels << (progressWindowBlocksMain() ? progressWindow()->labelText() : QStringLiteral("no window"));
+    });
     main().action("订单信息管理(&O)", "在线下载订单")->trigger();
     settle();
+    prompts_.onShow({});
+    EXPECT_EQ(labels, (QStringList{"网店 1/1：" + kShop + "\n正在下载第 1/2 条订单",
+                                   "网店 1/1：" + kShop + "\n正在下载第 2/2 条订单"}));
+    EXPECT_EQ(progressWindow(), nullptr);
     EXPECT_TRUE(server_.marketplaceProblems().isEmpty())
         << server_.marketplaceProblems().join('\n').toStdString();
     EXPECT_EQ(prompts_.texts(), (QStringList{"订单添加成功！", "订单添加成功！"}));
@@ -64,14 +92,15 @@ TEST_F(CaptureEndToEndTest, DownloadedOrdersAreStoredAndTheirCompletedTradesConf
     ASSERT_TRUE(db_.run("update `order` set status=3 where t_order in ('800000000001','800000000002')").ok());
     server_.addTradePage("800000000001", completedTradePage(server_.hostPort(), "800000000001", kShop));
     prompts_.clear();
-    bool disabledDuringRun = false;
-    QObject::connect(main().progressBar(), &QProgressBar::valueChanged, &timers_, [this, &disabledDuringRun] {
-        disabledDuringRun = !main().isEnabled() && main().progressBar()->isVisibleTo(&main());
+    bool blockedDuringRun = false;
+    QObject::connect(main().progressBar(), &QProgressBar::valueChanged, &timers_, [this, &blockedDuringRun] {
+        blockedDuringRun = progressWindowBlocksMain() && main().progressBar()->isVisibleTo(&main());
     });
     main().action("订单信息管理(&O)", "检测确认订单")->trigger();
-    EXPECT_TRUE(disabledDuringRun);
+    EXPECT_TRUE(blockedDuringRun);
     EXPECT_TRUE(main().isEnabled());
     EXPECT_FALSE(main().progressBar()->isVisibleTo(&main()));
+    EXPECT_EQ(progressWindow(), nullptr) << "the progress window ends with the run";
     EXPECT_EQ(prompts_.texts(), QStringList{"共找到 2 条订单，已更新 1 条"});
     EXPECT_EQ(scalar(db_, "select status as v from `order` where t_order='800000000001'"), "5");
     EXPECT_EQ(scalar(db_, "select status as v from `order` where t_order='800000000002'"), "3");
@@ -81,6 +110,70 @@ TEST_F(CaptureEndToEndTest, DownloadedOrdersAreStoredAndTheirCompletedTradesConf
     const bool mark = notice->isChecked();
     notice->trigger();
     EXPECT_EQ(notice->isChecked(), mark);
+}
+
+TEST_F(CaptureEndToEndTest, TheCancelButtonOfTheProgressWindowStopsTheCheck) {
+    addOperator("boss", "pw", "老板", true);
+    for (const QByteArray number : {"810000000001", "810000000002", "810000000003"}) {
+        shippedOrder(number, true);
+    }
+    startAndLogIn("boss", "pw");
+    ASSERT_TRUE(context().currentOperator().loggedIn());
+    prompts_.clear();
+
+    // The operator presses "取消" once the first order has been checked.
+    QString label;
+    bool blocked = false;
+    QObject::connect(main().progressBar(), &QProgressBar::valueChanged, &timers_, [&](int position) {
+        if (position != 1) {
+            return;
+        }
+        blocked = progressWindowBlocksMain();
+        QPushButton* cancel = progressWindow()->findChild<QPushButton*>("取消按钮");
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), "取消");
+        label = progressWindow()->labelText();
+        cancel->click();
+    });
+    main().action("订单信息管理(&O)", "检测确认订单")->trigger();
+
+    EXPECT_TRUE(blocked);
+    EXPECT_TRUE(label.startsWith("正在检测第 1/3 条订单：81000000000")) << label.toStdString();
+    EXPECT_EQ(prompts_.texts(), QStringList{"已取消：已检查 1/3 条，已更新 1 条"});
+    EXPECT_EQ(server_.tradePageRequests().size(), 1);
+    EXPECT_EQ(scalar(db_, "select count(*) as v from `order` where status=5 and confirm_date is not null"),
+              "1");
+    EXPECT_EQ(scalar(db_, "select count(*) as v from `order` where status=3 and confirm_date is null"), "2");
+    EXPECT_FALSE(main().progressBar()->isVisibleTo(&main()));
+    EXPECT_EQ(progressWindow(), nullptr);
+}
+
+TEST_F(CaptureEndToEndTest, TheCancelButtonOfTheProgressWindowStopsTheDownload) {
+    addOperator("boss", "pw", "老板", true);
+    const QList<QByteArray> numbers = {"820000000001", "820000000002", "820000000003"};
+    for (const QByteArray& number : numbers) {
+        server_.addTradePage(number, marketplaceTradePage(server_.hostPort(), number, kShop));
+    }
+    server_.setSoldItems(core::text::toGbk(kShop), FakeWebServer::soldItemsPage(numbers));
+    startAndLogIn("boss", "pw");
+    ASSERT_TRUE(context().currentOperator().loggedIn());
+    prompts_.clear();
+
+    // The operator presses "取消" when the first order has been stored.
+    prompts_.onShow([this](const services::Message& message) {
+        if (message.text == "订单添加成功！" && progressWindowBlocksMain()) {
+            progressWindow()->findChild<QPushButton*>("取消按钮")->click();
+        }
+    });
+    main().action("订单信息管理(&O)", "在线下载订单")->trigger();
+    settle();
+    prompts_.onShow({});
+
+    const QString cancelled = "已取消：已下载 1 个新订单（店铺 1/1）";
+    EXPECT_EQ(prompts_.texts(), (QStringList{"订单添加成功！", cancelled}));
+    EXPECT_EQ(main().statusText(shell::MainWindow::kStatusParts), cancelled);
+    EXPECT_EQ(scalar(db_, "select group_concat(t_order) as v from `order`"), "820000000001");
+    EXPECT_EQ(progressWindow(), nullptr);
 }
 
 }  // namespace

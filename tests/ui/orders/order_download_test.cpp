@@ -121,9 +121,12 @@ TEST_F(OrderDownloadTest, AFailedOrderIsNamedAndTheOthersAreStored) {
     download_->downloadOrders();
 
     EXPECT_EQ(orderNumbers(), (QStringList{"300000000001", "300000000004"}));
-    EXPECT_EQ(prompts_.texts(),
-              (QStringList{"订单添加成功！", "订单编号为：300000000002的订单添加失败，请稍后手动添加",
-                           "收货信息不完整", "订单添加成功！"}));
+    // The orders that could not be stored are named together at the end.
+    EXPECT_EQ(prompts_.texts(), (QStringList{"订单添加成功！", "订单添加成功！",
+                                             "以下网店或订单未能下载，请稍后重新下载或手动添加：\r\n"
+                                             "订单编号为：300000000002的订单添加失败，请稍后手动添加\r\n"
+                                             "订单编号为：300000000003：收货信息不完整"}));
+    EXPECT_EQ(prompts_.messages().last().icon, services::MessageIcon::Warning);
     EXPECT_EQ(statuses_.last(), "所有网店订单已经下载完成！");
     EXPECT_EQ(hiddenEntryWindows(), 0) << "no hidden window outlives its order";
 }
@@ -140,6 +143,7 @@ TEST_F(OrderDownloadTest, ARefusedLoginIsReportedAndTheNextShopFollows) {
     EXPECT_EQ(server_.soldItemsServed(), QList<QByteArray>{core::text::toGbk(FakeMarketplaceShop::kLogin)});
     EXPECT_EQ(prompts_.texts(),
               (QStringList{"订单添加成功！",
+                           "以下网店或订单未能下载，请稍后重新下载或手动添加：\r\n"
                            "未能读取网店 旧密码的店 的已付款订单列表：登录被拒绝或网络超时，"
                            "请检查此网店的帐号和密码后重新下载"}));
     EXPECT_EQ(statuses_.last(), "网店订单下载结束，以下网店的已付款订单未能读取：旧密码的店");
