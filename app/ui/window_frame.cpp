@@ -1,0 +1,51 @@
+#include "ui/window_frame.h"
+
+#include <QLayout>
+#include <QScreen>
+#include <QWidget>
+
+namespace quorvane::ui {
+namespace {
+
+QSize neededSize(QWidget* window, QSize nominal) {
+    if (QLayout* layout = window->layout()) {
+        layout->activate();
+    }
+    return window->sizeHint().expandedTo(window->minimumSizeHint()).expandedTo(nominal);
+}
+
+}  // namespace
+
+void fixSizeToContents(QWidget* window, QSize nominal) {
+    window->setFixedSize(neededSize(window, nominal));
+    window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    window->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+}
+
+void sizeToContents(QWidget* window, QSize nominal) {
+    const QSize size = neededSize(window, nominal);
+    window->setMinimumSize(size);
+    window->resize(size);
+}
+
+void centreOverOwner(QWidget* window, const QWidget* owner) {
+    if (!owner) {
+        owner = window->parentWidget();
+    }
+    if (!owner || !owner->window()->isVisible()) {
+        return;
+    }
+    const QRect over = owner->window()->frameGeometry();
+    QRect placed(QPoint(0, 0), window->frameGeometry().size());
+    placed.moveCenter(over.center());
+    if (const QScreen* screen = owner->window()->screen()) {
+        const QRect available = screen->availableGeometry();
+        placed.moveRight(qMin(placed.right(), available.right()));
+        placed.moveBottom(qMin(placed.bottom(), available.bottom()));
+        placed.moveLeft(qMax(placed.left(), available.left()));
+        placed.moveTop(qMax(placed.top(), available.top()));
+    }
+    window->move(placed.topLeft());
+}
+
+}  // namespace quorvane::ui
