@@ -33,34 +33,29 @@
 namespace quorvane::testing {
 namespace {
 
-// Controls that lie over others on purpose: the object names of the pair (in
-// either order; an empty name stands for any sibling).
+// Controls that lie over others on purpose, by object name.
 struct MeantOverlap {
-    const char* first;
-    const char* second;
+    const char* name;
     const char* reason;
 };
 constexpr MeantOverlap kMeantOverlaps[] = {
-    {"图片框6", "", "the login's busy indicator is only shown while the form is locked"},
-    {"进度条1", "", "the progress bar covers the last status part it reports in"},
-    {"图片框", "", "the main window's picture box floats over the line grid's last columns"},
-    {"列表框1", "", "the name suggestions drop down over the boxes below them"},
-    {"列表框", "", "the carrier suggestions drop down over the boxes below them"},
-    {"编辑框1", "", "the row-fitting box is never shown; it only measures texts"},
+    {"图片框1", "the main window's picture box floats over the line grid's last columns"},
+    {"进度条1", "the progress bar covers the status part it reports in while it runs"},
+    {"图片框6", "the login's busy indicator shows beside the check boxes only while the login is checked"},
+    {"列表框1", "the product, carrier and name pickers drop down over the boxes below the one typed in"},
 };
 
-bool meantToOverlap(const QWidget* a, const QWidget* b) {
+bool meantToOverlap(const QWidget* w) {
     for (const MeantOverlap& meant : kMeantOverlaps) {
-        const QString first = QString::fromUtf8(meant.first);
-        const QString second = QString::fromUtf8(meant.second);
-        auto matches = [&](const QWidget* x, const QWidget* y) {
-            return x->objectName().endsWith(first) && (second.isEmpty() || y->objectName().endsWith(second));
-        };
-        if (matches(a, b) || matches(b, a)) {
+        if (w->objectName() == QString::fromUtf8(meant.name)) {
             return true;
         }
     }
     return false;
+}
+
+bool meantToOverlap(const QWidget* a, const QWidget* b) {
+    return meantToOverlap(a) || meantToOverlap(b);
 }
 
 // Widgets Qt builds inside its own controls are laid out by Qt; only the
@@ -133,7 +128,7 @@ void collect(const QWidget* parent, QStringList& problems) {
         if (needed > w->width()) {
             problems << QStringLiteral("text clipped (needs %1): %2").arg(needed).arg(describe(w));
         }
-        if (!composite(parent) && !parent->rect().contains(w->geometry()) && !meantToOverlap(w, w)) {
+        if (!composite(parent) && !parent->rect().contains(w->geometry()) && !meantToOverlap(w)) {
             problems << QStringLiteral("reaches outside %1: %2").arg(describe(parent), describe(w));
         }
     }
