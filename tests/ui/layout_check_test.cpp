@@ -4,6 +4,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -165,32 +166,60 @@ QStringList layoutProblems(QWidget& window) {
         const QStringList problems = layoutProblems(window);                                          \
         EXPECT_TRUE(problems.isEmpty()) << (window).objectName().toStdString() << " at scale "        \
                                         << qEnvironmentVariable("QT_SCALE_FACTOR", "1").toStdString() \
+                                        << ", font " << QApplication::font().toString().toStdString() \
                                         << ":\n  " << problems.join("\n  ").toStdString();            \
     } while (false)
 
-class LayoutCheckTest : public ShellFixture {
+// The desktop's font as it is, and one size larger as an operator who
+// enlarged the desktop's texts has it: the windows are built in that font.
+class LayoutCheckTest : public ShellFixture, public ::testing::WithParamInterface<double> {
   protected:
     void SetUp() override {
+        desktopFont_ = QApplication::font();
+        QFont font = desktopFont_;
+        if (font.pointSizeF() > 0) {
+            font.setPointSizeF(font.pointSizeF() * GetParam());
+        } else {
+            font.setPixelSize(qRound(font.pixelSize() * GetParam()));
+        }
+        QApplication::setFont(font);
         ShellFixture::SetUp();
         makeShell();
         writeServerConfig(scratch_->params());
-        storeSystemRow();
+        // The longest labels the settings window stores for the product
+        // fields (what it writes for boxes left empty).
+        db::Query q = db_.run(
+            "insert into `setup` (`projet`, `value`) values ('system', "
+            "'1|0|0|||产品分类|产品规格|产品颜色|很好的买家哦，感谢您的光临！|请设置公司名称||请设置公司网址'"
+            ")");
+        ASSERT_TRUE(q.ok()) << q.error().toStdString();
         addOperator("boss", "pw", "老板", true);
+    }
+    void TearDown() override {
+        ShellFixture::TearDown();
+        QApplication::setFont(desktopFont_);
     }
     void logIn() {
         startAndLogIn("boss", "pw");
         ASSERT_TRUE(context().currentOperator().loggedIn());
     }
+
+    QFont desktopFont_;
 };
 
-TEST_F(LayoutCheckTest, TheStartWindowsFitTheirTexts) {
+INSTANTIATE_TEST_SUITE_P(Fonts, LayoutCheckTest, ::testing::Values(1.0, 1.25),
+                         [](const ::testing::TestParamInfo<double>& fontCase) {
+                             return std::string(fontCase.param == 1.0 ? "DesktopFont" : "LargerFont");
+                         });
+
+TEST_P(LayoutCheckTest, TheStartWindowsFitTheirTexts) {
     shell::FirstRunWindow firstRun(context());
     EXPECT_FITS(firstRun);
     shell::LoginWindow login(context(), shell(), nullptr);
     EXPECT_FITS(login);
 }
 
-TEST_F(LayoutCheckTest, TheMainWindowAndItsDialogsFitTheirTexts) {
+TEST_P(LayoutCheckTest, TheMainWindowAndItsDialogsFitTheirTexts) {
     logIn();
     shell::MainWindow& main = shell().mainWindow();
     EXPECT_FITS(main);
@@ -202,7 +231,7 @@ TEST_F(LayoutCheckTest, TheMainWindowAndItsDialogsFitTheirTexts) {
     EXPECT_FITS(operators);
 }
 
-TEST_F(LayoutCheckTest, TheOrderWindowsFitTheirTexts) {
+TEST_P(LayoutCheckTest, TheOrderWindowsFitTheirTexts) {
     logIn();
     const QString orderId = insertOrder(db_, {});
     ASSERT_FALSE(orderId.isEmpty());
@@ -213,7 +242,7 @@ TEST_F(LayoutCheckTest, TheOrderWindowsFitTheirTexts) {
     EXPECT_FITS(modification);
 }
 
-TEST_F(LayoutCheckTest, TheShippingWindowsFitTheirTexts) {
+TEST_P(LayoutCheckTest, TheShippingWindowsFitTheirTexts) {
     logIn();
     const QString orderId = insertOrder(db_, {});
     shipping::CarrierWindow carriers(context(), nullptr);
