@@ -35,10 +35,16 @@ void centreOverOwner(QWidget* window, const QWidget* owner) {
     if (!owner || !owner->window()->isVisible()) {
         return;
     }
-    const QRect over = owner->window()->frameGeometry();
-    QRect placed(QPoint(0, 0), window->frameGeometry().size());
-    placed.moveCenter(over.center());
-    if (const QScreen* screen = owner->window()->screen()) {
+    // The client areas are centred on each other; a window not shown yet has
+    // no frame, so it is taken to get one like its owner's.
+    const QWidget* over = owner->window();
+    const QPoint frameOffset = over->geometry().topLeft() - over->frameGeometry().topLeft();
+    const QSize frameExtra = over->frameGeometry().size() - over->geometry().size();
+    QRect placed(QPoint(0, 0), window->size());
+    placed.moveCenter(over->geometry().center());
+    placed.translate(-frameOffset);
+    placed.setSize(window->size() + frameExtra);
+    if (const QScreen* screen = over->screen()) {
         const QRect available = screen->availableGeometry();
         placed.moveRight(qMin(placed.right(), available.right()));
         placed.moveBottom(qMin(placed.bottom(), available.bottom()));

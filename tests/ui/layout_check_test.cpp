@@ -110,7 +110,9 @@ int neededWidth(const QWidget* w) {
         }
         if (qobject_cast<const QPushButton*>(w)) {
             const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
-            return text + icon + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w);
+            // The padding the style gives a button's text: its margin and frame.
+            return text + icon + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w) +
+                   2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
         }
     }
     return 0;
