@@ -357,6 +357,18 @@ void OrderFormWindow::buildControls() {
     buttons->addWidget(cancelButton_);
     buttons->addStretch();
 
+    // The boxes keep at least their usual widths; the labels take what their
+    // texts need.
+    const std::pair<QWidget*, int> widths[] = {
+        {operatorBox_, 72}, {dateBox_, 96},         {sourceBox_, 96},   {orderTypeBox_, 98},
+        {codeBox_, 130},    {productNameBox_, 200}, {articleBox_, 105}, {specBox_, 90},
+        {colourBox_, 64},   {priceBox_, 60},        {quantityBox_, 40}, {discountBox_, 50},
+        {amountBox_, 60},   {userBox_, 140},        {numberBox_, 200},  {nameBox_, 100},
+        {telBox_, 122},     {mobileBox_, 150},      {zipBox_, 60},      {addressBox_, 200}};
+    for (const auto& [box, width] : widths) {
+        box->setMinimumWidth(width);
+    }
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 3, 5, 5);
     layout->setSpacing(4);

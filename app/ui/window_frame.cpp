@@ -7,11 +7,16 @@
 namespace quorvane::ui {
 namespace {
 
+// In each direction with a nominal size: that size, or the least the layout
+// needs when that is more. Without one: the size the layout prefers.
 QSize neededSize(QWidget* window, QSize nominal) {
     if (QLayout* layout = window->layout()) {
         layout->activate();
     }
-    return window->sizeHint().expandedTo(window->minimumSizeHint()).expandedTo(nominal);
+    const QSize least = window->minimumSizeHint();
+    const QSize preferred = window->sizeHint().expandedTo(least);
+    return {nominal.width() > 0 ? qMax(least.width(), nominal.width()) : preferred.width(),
+            nominal.height() > 0 ? qMax(least.height(), nominal.height()) : preferred.height()};
 }
 
 }  // namespace

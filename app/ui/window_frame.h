@@ -10,7 +10,8 @@ class QWidget;
 namespace quorvane::ui {
 
 // Gives a laid-out window a fixed size: its nominal size, or more where the
-// layout needs it for the fonts in use. Such a window has no maximise button.
+// layout needs it for the fonts in use (a nominal width or height of 0 leaves
+// that direction to the layout). Such a window has no maximise button.
 void fixSizeToContents(QWidget* window, QSize nominal);
 
 // Lets a laid-out window be resized from the size its layout needs, but not
