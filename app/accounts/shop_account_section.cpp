@@ -2,12 +2,15 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "accounts/account_types.h"
 #include "ui/app_context.h"
@@ -41,37 +44,56 @@ ShopAccountSection::ShopAccountSection(AppContext& context, QWidget* parent)
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setGeometry(8, 20, 272, 112);
     grid_->installEventFilter(this);
 
-    auto label = [this](const QString& text, int top) {
-        auto* l = new QLabel(text, this);
-        l->setGeometry(288, top, 40, 22);
-    };
-    label(QStringLiteral("帐号："), 20);
     loginBox_ = new QLineEdit(this);
     loginBox_->setObjectName(QStringLiteral("帐号框"));
-    loginBox_->setGeometry(328, 20, 104, 22);
-
-    label(QStringLiteral("密码："), 46);
     passwordBox_ = new QLineEdit(this);
     passwordBox_->setObjectName(QStringLiteral("密码框"));
     passwordBox_->setEchoMode(QLineEdit::Password);
-    passwordBox_->setGeometry(328, 46, 104, 22);
-
-    label(QStringLiteral("类型："), 72);
     typeBox_ = new QComboBox(this);
     typeBox_->setObjectName(QStringLiteral("类型框"));
     typeBox_->addItems(typeBoxItems());
     typeBox_->setCurrentIndex(0);
-    typeBox_->setGeometry(328, 72, 104, 22);
 
     addButton_ = new QPushButton(kAddCaption, this);
     addButton_->setObjectName(QStringLiteral("添加按钮"));
-    addButton_->setGeometry(328, 102, 104, 28);
+    // The selected account into the boxes for a change (as a double click
+    // does), and deleted after a question (as the Delete key does).
+    editButton_ = new QPushButton(QStringLiteral("编辑选中"), this);
+    editButton_->setObjectName(QStringLiteral("编辑按钮"));
+    deleteButton_ = new QPushButton(QStringLiteral("删除(&D)"), this);
+    deleteButton_->setObjectName(QStringLiteral("删除按钮"));
+
+    // The grid on the left, the boxes and the buttons on the right.
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("帐号："), loginBox_);
+    form->addRow(QStringLiteral("密码："), passwordBox_);
+    form->addRow(QStringLiteral("类型："), typeBox_);
+    auto* rowButtons = new QHBoxLayout;
+    rowButtons->addWidget(editButton_);
+    rowButtons->addWidget(deleteButton_);
+    auto* side = new QVBoxLayout;
+    side->addLayout(form);
+    side->addWidget(addButton_);
+    side->addLayout(rowButtons);
+    side->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 8);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(side);
+    grid_->setMinimumWidth(272);
+    grid_->setMinimumHeight(112);
 
     connect(addButton_, &QPushButton::clicked, this, &ShopAccountSection::addOrChange);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { selectForChange(row); });
+    connect(editButton_, &QPushButton::clicked, this, [this] {
+        const QModelIndexList selected = grid_->selectionModel()->selectedRows();
+        if (!selected.isEmpty()) {
+            selectForChange(selected.first().row());
+        }
+    });
+    connect(deleteButton_, &QPushButton::clicked, this, &ShopAccountSection::deleteSelected);
 }
 
 bool ShopAccountSection::load() {

@@ -61,6 +61,8 @@ class ShopAccountSection : public QGroupBox {
     QLineEdit* passwordBox_;
     QComboBox* typeBox_;
     QPushButton* addButton_;
+    QPushButton* editButton_;
+    QPushButton* deleteButton_;
 };
 
 }  // namespace quorvane::accounts

@@ -3,8 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPalette>
+#include <QStyle>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -17,6 +20,7 @@
 #include "ui/grid_columns.h"
 #include "ui/operator_combo.h"
 #include "ui/picture_box.h"
+#include "ui/window_frame.h"
 
 namespace quorvane::orders {
 namespace {
@@ -30,18 +34,23 @@ const QString kPictureFilter = QStringLiteral("图片文件 (*.png *.jpg *.jpeg 
 const std::vector<int> kGridWidths = {35, 0, 100, 70, 40, 35, 40, 45};
 constexpr int kNameColumn = 1;
 
-QLabel* label(QWidget* parent, const QString& text, const QRect& geometry) {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(geometry);
+QLabel* label(const QString& text) {
+    auto* l = new QLabel(text);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
 }
 
-QGroupBox* group(QWidget* parent, const QString& title, const QRect& geometry) {
+QGroupBox* group(QWidget* parent, const QString& title) {
     auto* box = new QGroupBox(title, parent);
     box->setObjectName(title);
-    box->setGeometry(geometry);
     return box;
+}
+
+QGridLayout* gridIn(QGroupBox* box) {
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(8, 4, 8, 6);
+    grid->setVerticalSpacing(6);
+    return grid;
 }
 
 }  // namespace
@@ -86,8 +95,8 @@ OrderFormWindow::OrderFormWindow(AppContext& context, std::unique_ptr<OrderFormR
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(kind == Kind::Entry ? QStringLiteral("添加新订单") : QStringLiteral("修改订单"));
     setWindowTitle(kind == Kind::Entry ? QStringLiteral("添加新订单...") : QStringLiteral("修改订单..."));
-    setFixedSize(kWidth, kHeight);
     buildControls();
+    ui::fixSizeToContents(this, QSize(kWidth, kHeight));
     fillLists();
 
     // Trade-page recognition reads and writes the controls by their names and
@@ -121,84 +130,116 @@ void OrderFormWindow::buildControls() {
         widget->setObjectName(p + QString::fromUtf8(suffix));
         return widget;
     };
-    // The group boxes are frames only: the controls are children of the window
-    // itself, so that they and the product picker share its coordinates.
-    group(this, QStringLiteral("订单参数"), {5, 3, 590, 50});
-    group(this, QStringLiteral("产品信息"), {5, 58, 590, 152});
-    group(this, QStringLiteral("产品列表"), {5, 213, 590, 135});
-    group(this, QStringLiteral("订货人信息"), {5, 351, 590, 158});
+    const bool entry = kind_ == Kind::Entry;
+    auto* parameters = group(this, QStringLiteral("订单参数"));
+    auto* product = group(this, QStringLiteral("产品信息"));
+    auto* lineList = group(this, QStringLiteral("产品列表"));
+    auto* delivery = group(this, QStringLiteral("订货人信息"));
 
-    // Order parameters.
-    label(this, QStringLiteral("接单客服："), {8, 24, 60, 18});
+    // Order parameters, in one row.
     operatorBox_ = new QComboBox(this);
-    named(operatorBox_, "客服组合框")->setGeometry(68, 22, 72, 22);
-    label(this, QStringLiteral("日期："), {142, 24, 36, 18});
+    named(operatorBox_, "客服组合框");
     dateBox_ = new QDateEdit(QDate::currentDate(), this);
     dateBox_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dateBox_->setCalendarPopup(true);
-    named(dateBox_, "日期框")->setGeometry(178, 22, 96, 22);
-    label(this, QStringLiteral("订单来源："), {274, 24, 60, 18});
+    named(dateBox_, "日期框");
     sourceBox_ = new QComboBox(this);
-    named(sourceBox_, "来源组合框")->setGeometry(334, 22, 96, 22);
+    named(sourceBox_, "来源组合框");
+    sourceBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     typeBox_ = new QComboBox(this);
     named(typeBox_, "类型组合框")->hide();
-    orderTypeLabel_ =
-        label(this, kind_ == Kind::Entry ? QStringLiteral("订单类型：") : QStringLiteral("订单状态："),
-              {430, 24, 62, 18});
+    orderTypeLabel_ = label(entry ? QStringLiteral("订单类型：") : QStringLiteral("订单状态："));
     orderTypeBox_ = new QComboBox(this);
-    named(orderTypeBox_, "临时组合框")->setGeometry(492, 22, 98, 22);
+    named(orderTypeBox_, "临时组合框");
     orderTypeBox_->setAutoFillBackground(true);
+    auto* parameterRow = new QHBoxLayout(parameters);
+    parameterRow->setContentsMargins(8, 4, 8, 6);
+    parameterRow->addWidget(label(QStringLiteral("接单客服：")));
+    parameterRow->addWidget(operatorBox_, 1);
+    parameterRow->addWidget(label(QStringLiteral("日期：")));
+    parameterRow->addWidget(dateBox_, 1);
+    parameterRow->addWidget(label(QStringLiteral("订单来源：")));
+    parameterRow->addWidget(sourceBox_, 1);
+    parameterRow->addWidget(orderTypeLabel_);
+    parameterRow->addWidget(orderTypeBox_, 1);
 
-    // The line editor.
-    label(this, QStringLiteral("产品编号："), {12, 85, 62, 18});
-    codeBox_ = new QLineEdit(this);
-    named(codeBox_, "产品编号框")->setGeometry(77, 84, 130, 21);
-    label(this, QStringLiteral("产品名称："), {207, 85, 57, 18});
-    productNameBox_ = new QLineEdit(this);
-    named(productNameBox_, "产品名称框")->setGeometry(264, 84, 200, 21);
-    label(this, QStringLiteral("原编号/货号："), {4, 117, 88, 18});
-    articleBox_ = new QLineEdit(this);
-    named(articleBox_, "产品货号框")->setGeometry(94, 116, 105, 21);
+    // The line editor: three rows of label and box, the picture on the right.
     const core::settings::SystemSettings& system = context_.systemSettings();
-    specLabel_ = label(this, system.sizeLabel() + QStringLiteral("："), {202, 117, 60, 18});
+    codeBox_ = new QLineEdit(this);
+    named(codeBox_, "产品编号框");
+    productNameBox_ = new QLineEdit(this);
+    named(productNameBox_, "产品名称框");
+    articleBox_ = new QLineEdit(this);
+    named(articleBox_, "产品货号框");
+    specLabel_ = label(system.sizeLabel() + QStringLiteral("："));
     named(specLabel_, "规格标签");
     specBox_ = new QComboBox(this);
     specBox_->setEditable(true);
-    named(specBox_, "规格组合框")->setGeometry(264, 116, 90, 22);
-    colourLabel_ = label(this, system.colourLabel() + QStringLiteral("："), {354, 117, 56, 18});
+    named(specBox_, "规格组合框");
+    colourLabel_ = label(system.colourLabel() + QStringLiteral("："));
     named(colourLabel_, "颜色标签");
     colourBox_ = new QComboBox(this);
     colourBox_->setEditable(true);
-    named(colourBox_, "颜色组合框")->setGeometry(410, 116, 64, 22);
-    label(this, QStringLiteral("销售价格："), {12, 149, 62, 18});
+    named(colourBox_, "颜色组合框");
     priceBox_ = new QLineEdit(this);
-    named(priceBox_, "价格框")->setGeometry(77, 148, 60, 21);
-    label(this, QStringLiteral("数量："), {138, 149, 40, 18});
+    named(priceBox_, "价格框");
     quantityBox_ = new QLineEdit(QStringLiteral("1"), this);
-    named(quantityBox_, "数量框")->setGeometry(178, 148, 40, 21);
+    named(quantityBox_, "数量框");
     spinner_ = new QuantitySpinner(this);
-    spinner_->setGeometry(218, 148, 16, 21);
-    label(this, QStringLiteral("优惠金额："), {236, 149, 62, 18});
+    spinner_->setFixedWidth(16);
     discountBox_ = new QLineEdit(this);
-    named(discountBox_, "优惠框")->setGeometry(300, 148, 50, 21);
-    label(this, QStringLiteral("应付金额："), {352, 149, 62, 18});
+    named(discountBox_, "优惠框");
     amountBox_ = new QLineEdit(this);
     amountBox_->setReadOnly(true);
-    named(amountBox_, "总金额框")->setGeometry(414, 148, 60, 21);
+    named(amountBox_, "总金额框");
     pictureBox_ = new QLabel(this);
     pictureBox_->setAlignment(Qt::AlignCenter);
     pictureBox_->setFrameStyle(QFrame::Box | QFrame::Plain);
-    named(pictureBox_, "图片框")->setGeometry(484, 74, 100, 100);
+    named(pictureBox_, "图片框")->setFixedSize(100, 100);
     pictureButton_ = new QPushButton(QStringLiteral("选择图片..."), this);
-    named(pictureButton_, "图片按钮")->setGeometry(484, 178, 100, 24);
+    named(pictureButton_, "图片按钮");
     addButton_ = new QPushButton(QStringLiteral("加入(&A)"), this);
-    named(addButton_, "加入按钮")->setGeometry(374, 178, 100, 24);
+    named(addButton_, "加入按钮");
+
+    auto* fields = new QGridLayout;
+    fields->setVerticalSpacing(8);
+    fields->addWidget(label(QStringLiteral("产品编号：")), 0, 0);
+    fields->addWidget(codeBox_, 0, 1);
+    fields->addWidget(label(QStringLiteral("产品名称：")), 0, 2);
+    fields->addWidget(productNameBox_, 0, 3, 1, 5);
+    fields->addWidget(label(QStringLiteral("原编号/货号：")), 1, 0);
+    fields->addWidget(articleBox_, 1, 1);
+    fields->addWidget(specLabel_, 1, 2);
+    fields->addWidget(specBox_, 1, 3);
+    fields->addWidget(colourLabel_, 1, 4);
+    fields->addWidget(colourBox_, 1, 5, 1, 3);
+    fields->addWidget(label(QStringLiteral("销售价格：")), 2, 0);
+    fields->addWidget(priceBox_, 2, 1);
+    auto* quantity = new QHBoxLayout;
+    quantity->setSpacing(0);
+    quantity->addWidget(quantityBox_);
+    quantity->addWidget(spinner_);
+    fields->addWidget(label(QStringLiteral("数量：")), 2, 2);
+    fields->addLayout(quantity, 2, 3);
+    fields->addWidget(label(QStringLiteral("优惠金额：")), 2, 4);
+    fields->addWidget(discountBox_, 2, 5);
+    fields->addWidget(label(QStringLiteral("应付金额：")), 2, 6);
+    fields->addWidget(amountBox_, 2, 7);
+    for (int column : {1, 3, 5, 7}) {
+        fields->setColumnStretch(column, 1);
+    }
+    fields->setRowStretch(3, 1);
+    auto* productGrid = gridIn(product);
+    productGrid->addLayout(fields, 0, 0);
+    productGrid->addWidget(pictureBox_, 0, 1, Qt::AlignHCenter);
+    productGrid->addWidget(addButton_, 1, 0, Qt::AlignRight);
+    productGrid->addWidget(pictureButton_, 1, 1);
 
     // The lines grid.
     lines_ = new DraftLineModel(system.sizeLabel(), system.colourLabel(), this);
     grid_ = new QTableView(this);
     grid_->setModel(lines_);
-    named(grid_, "表格")->setGeometry(12, 230, 576, 112);
+    named(grid_, "表格")->setMinimumHeight(112);
     grid_->verticalHeader()->hide();
     grid_->verticalHeader()->setDefaultSectionSize(22);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -225,51 +266,117 @@ void OrderFormWindow::buildControls() {
     });
     connect(grid_, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { deleteLine(index.row()); });
+    // The grid menu's commands as buttons, for the line the grid has current.
+    auto* editLineButton = new QPushButton(QStringLiteral("修改产品"), this);
+    named(editLineButton, "修改产品按钮");
+    auto* deleteLineButton = new QPushButton(QStringLiteral("删除产品"), this);
+    named(deleteLineButton, "删除产品按钮");
+    connect(editLineButton, &QPushButton::clicked, edit, &QAction::trigger);
+    connect(deleteLineButton, &QPushButton::clicked, remove, &QAction::trigger);
+    auto* lineButtons = new QVBoxLayout;
+    lineButtons->addWidget(editLineButton);
+    lineButtons->addWidget(deleteLineButton);
+    lineButtons->addStretch();
+    auto* lineRow = new QHBoxLayout(lineList);
+    lineRow->setContentsMargins(8, 4, 8, 6);
+    lineRow->addWidget(grid_, 1);
+    lineRow->addLayout(lineButtons);
 
     // The buyer and delivery data.
     recognise_ = new QPushButton(QStringLiteral("一键自动识别订货人信息↓"), this);
-    named(recognise_, "识别按钮")->setGeometry(12, 368, 576, 24);
-    label(this, QStringLiteral("客户帐号："), {12, 399, 62, 18});
+    named(recognise_, "识别按钮");
     userBox_ = new QLineEdit(this);
-    named(userBox_, "昵称框")->setGeometry(77, 398, 140, 21);
-    label(this, QStringLiteral("订单编号："), {224, 399, 62, 18});
+    named(userBox_, "昵称框");
     numberBox_ = new QLineEdit(this);
-    named(numberBox_, "编号框")->setGeometry(288, 398, 252, 21);
+    named(numberBox_, "编号框");
     addNumber_ = new QPushButton(QStringLiteral("+"), this);
     addNumber_->setToolTip(QStringLiteral("添加一个订单编号"));
-    named(addNumber_, "号按钮")->setGeometry(543, 398, 22, 21);
+    named(addNumber_, "号按钮");
     clearNumber_ = new QPushButton(QStringLiteral("×"), this);
     clearNumber_->setToolTip(QStringLiteral("清空订单编号"));
-    named(clearNumber_, "号按钮1")->setGeometry(567, 398, 22, 21);
-    label(this, QStringLiteral("客户姓名："), {12, 427, 62, 18});
+    named(clearNumber_, "号按钮1");
+    // Small square buttons, just wide enough for their sign and the style's padding.
+    for (QPushButton* small : {addNumber_, clearNumber_}) {
+        const QStyle* style = small->style();
+        const int padding = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, small) +
+                            2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, small);
+        small->setFixedWidth(qMax(22, small->fontMetrics().horizontalAdvance(small->text()) + padding));
+    }
     nameBox_ = new QLineEdit(this);
-    named(nameBox_, "姓名框")->setGeometry(77, 426, 100, 21);
-    label(this, QStringLiteral("联系电话："), {182, 427, 62, 18});
+    named(nameBox_, "姓名框");
     telBox_ = new QLineEdit(this);
-    named(telBox_, "电话框")->setGeometry(246, 426, 122, 21);
-    label(this, QStringLiteral("手机号码："), {374, 427, 62, 18});
+    named(telBox_, "电话框");
     mobileBox_ = new QLineEdit(this);
-    named(mobileBox_, "手机框")->setGeometry(438, 426, 150, 21);
-    label(this, QStringLiteral("邮编："), {12, 455, 62, 18});
+    named(mobileBox_, "手机框");
     zipBox_ = new QLineEdit(this);
-    named(zipBox_, "邮编框")->setGeometry(77, 454, 60, 21);
-    label(this, QStringLiteral("收货地址："), {142, 455, 62, 18});
+    named(zipBox_, "邮编框");
     addressBox_ = new QLineEdit(this);
-    named(addressBox_, "地址框")->setGeometry(206, 454, 382, 21);
-    label(this, QStringLiteral("订单备注："), {12, 483, 62, 18});
+    named(addressBox_, "地址框");
     notesBox_ = new QPlainTextEdit(this);
-    named(notesBox_, "备注框")->setGeometry(77, 480, 511, 26);
+    named(notesBox_, "备注框");
+    notesBox_->setFixedHeight(notesBox_->fontMetrics().lineSpacing() + 14);
 
-    const bool entry = kind_ == Kind::Entry;
+    auto* deliveryGrid = gridIn(delivery);
+    deliveryGrid->addWidget(recognise_, 0, 0, 1, 6);
+    deliveryGrid->addWidget(label(QStringLiteral("客户帐号：")), 1, 0);
+    deliveryGrid->addWidget(userBox_, 1, 1);
+    deliveryGrid->addWidget(label(QStringLiteral("订单编号：")), 1, 2);
+    auto* number = new QHBoxLayout;
+    number->setSpacing(2);
+    number->addWidget(numberBox_, 1);
+    number->addWidget(addNumber_);
+    number->addWidget(clearNumber_);
+    deliveryGrid->addLayout(number, 1, 3, 1, 3);
+    deliveryGrid->addWidget(label(QStringLiteral("客户姓名：")), 2, 0);
+    deliveryGrid->addWidget(nameBox_, 2, 1);
+    deliveryGrid->addWidget(label(QStringLiteral("联系电话：")), 2, 2);
+    deliveryGrid->addWidget(telBox_, 2, 3);
+    deliveryGrid->addWidget(label(QStringLiteral("手机号码：")), 2, 4);
+    deliveryGrid->addWidget(mobileBox_, 2, 5);
+    deliveryGrid->addWidget(label(QStringLiteral("邮编：")), 3, 0);
+    deliveryGrid->addWidget(zipBox_, 3, 1);
+    deliveryGrid->addWidget(label(QStringLiteral("收货地址：")), 3, 2);
+    deliveryGrid->addWidget(addressBox_, 3, 3, 1, 3);
+    deliveryGrid->addWidget(label(QStringLiteral("订单备注：")), 4, 0);
+    deliveryGrid->addWidget(notesBox_, 4, 1, 1, 5);
+    for (int column : {1, 3, 5}) {
+        deliveryGrid->setColumnStretch(column, 1);
+    }
+
     confirmButton_ =
         new QPushButton(entry ? QStringLiteral("确定添加(&O)") : QStringLiteral("确定修改(&O)"), this);
     confirmButton_->setObjectName(entry ? QStringLiteral("确定添加按钮") : QStringLiteral("确定修改按钮"));
-    confirmButton_->setGeometry(176, 514, 116, 26);
     cancelButton_ =
         new QPushButton(entry ? QStringLiteral("取消关闭(&C)") : QStringLiteral("取消修改(&C)"), this);
     cancelButton_->setObjectName(entry ? QStringLiteral("取消关闭按钮") : QStringLiteral("取消修改按钮"));
-    cancelButton_->setGeometry(308, 514, 116, 26);
     connect(cancelButton_, &QPushButton::clicked, this, &QWidget::close);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(confirmButton_);
+    buttons->addSpacing(16);
+    buttons->addWidget(cancelButton_);
+    buttons->addStretch();
+
+    // The boxes keep at least their usual widths; the labels take what their
+    // texts need.
+    const std::pair<QWidget*, int> widths[] = {
+        {operatorBox_, 72}, {dateBox_, 96},         {sourceBox_, 96},   {orderTypeBox_, 98},
+        {codeBox_, 130},    {productNameBox_, 200}, {articleBox_, 105}, {specBox_, 90},
+        {colourBox_, 64},   {priceBox_, 60},        {quantityBox_, 40}, {discountBox_, 50},
+        {amountBox_, 60},   {userBox_, 140},        {numberBox_, 200},  {nameBox_, 100},
+        {telBox_, 122},     {mobileBox_, 150},      {zipBox_, 60},      {addressBox_, 200}};
+    for (const auto& [box, width] : widths) {
+        box->setMinimumWidth(width);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 3, 5, 5);
+    layout->setSpacing(4);
+    layout->addWidget(parameters);
+    layout->addWidget(product);
+    layout->addWidget(lineList, 1);
+    layout->addWidget(delivery);
+    layout->addLayout(buttons);
 
     // The product picker, above everything else.
     picker_ = new QListWidget(this);

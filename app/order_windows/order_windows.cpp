@@ -1,6 +1,7 @@
 #include "order_windows/order_windows.h"
 
 #include "capture/recognition_form.h"
+#include "ui/window_frame.h"
 
 namespace quorvane::orders {
 
@@ -36,6 +37,7 @@ EntryWindow* OrderWindows::createEntryWindow() {
 
 EntryWindow* OrderWindows::openEntryWindow() {
     EntryWindow* window = createEntryWindow();
+    ui::centreOverOwner(window);
     window->show();
     window->raise();
     window->activateWindow();
@@ -57,6 +59,7 @@ ModificationWindow* OrderWindows::openModificationWindow() {
         window->close();
         return nullptr;
     }
+    ui::centreOverOwner(window);
     window->show();
     window->raise();
     window->activateWindow();

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QHBoxLayout>
 
 #include "core/orders/order_search.h"
 #include "core/orders/order_status.h"
@@ -9,8 +10,6 @@
 namespace quorvane::orders {
 namespace {
 
-constexpr int kTop = 6;
-constexpr int kRowHeight = 22;
 // The condition box's drop-down is 20 pixels high per entry.
 constexpr int kEntryHeight = 20;
 
@@ -63,33 +62,45 @@ OrderFilterBar::OrderFilterBar(QWidget* parent)
       toBox_(dateBox(this, "日期框2")),
       statusBox_(named(new QComboBox(this), "状态组合框")) {
     setObjectName(QStringLiteral("订单过滤栏"));
-    setMinimumSize(kQueryButtonDateLeft + 70, kHeight);
+    setMinimumHeight(kHeight);
 
-    operatorBox_->setGeometry(5, kTop, 95, kRowHeight);
     conditionBox_->addItems(core::orders::searchConditionEntries());
-    conditionBox_->setGeometry(105, kTop, 110, kRowHeight);
     conditionBox_->setMaxVisibleItems(core::orders::kSearchConditionCount);
     conditionBox_->view()->setMinimumHeight(kEntryHeight * core::orders::kSearchConditionCount);
-
-    conditionLabel_->setGeometry(220, kTop, 100, kRowHeight);
     conditionLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    textBox_->setGeometry(325, kTop, 150, kRowHeight);
-    fuzzyLabel_->setGeometry(480, kTop, 78, kRowHeight);
+    conditionLabel_->setMinimumWidth(100);
+    textBox_->setMinimumWidth(150);
     statusBox_->addItems(core::orders::statusFilterEntries());
-    statusBox_->setGeometry(325, kTop, 160, kRowHeight);
+    statusBox_->setMinimumWidth(160);
 
-    // "从" and "到" around the two date boxes, which lie above the label.
-    dateLabel_->setGeometry(220, kTop, 435, kRowHeight);
-    auto* from = new QLabel(QStringLiteral("从"), dateLabel_);
-    from->setGeometry(0, 0, 20, kRowHeight);
-    auto* to = new QLabel(QStringLiteral("到"), dateLabel_);
-    to->setGeometry(218, 0, 20, kRowHeight);
-    fromBox_->setGeometry(242, kTop, 190, kRowHeight);
-    toBox_->setGeometry(460, kTop, 190, kRowHeight);
-    fromBox_->raise();
-    toBox_->raise();
+    // "从" and "到" around the two date boxes, in the date label.
+    auto* dates = new QHBoxLayout(dateLabel_);
+    dates->setContentsMargins(0, 0, 0, 0);
+    dates->addWidget(new QLabel(QStringLiteral("从"), dateLabel_));
+    fromBox_->setParent(dateLabel_);
+    dates->addWidget(fromBox_, 1);
+    dates->addSpacing(6);
+    dates->addWidget(new QLabel(QStringLiteral("到"), dateLabel_));
+    toBox_->setParent(dateLabel_);
+    dates->addWidget(toBox_, 1);
+    for (QDateEdit* box : {fromBox_, toBox_}) {
+        box->setMinimumWidth(150);
+    }
 
-    queryButton_->setGeometry(kQueryButtonLeft, kTop - 1, 60, kRowHeight + 2);
+    // One row: the operator and the condition, then the controls of the
+    // condition shown (the others are hidden), then the query button.
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(5, 0, 5, 0);
+    row->setSpacing(5);
+    row->addWidget(operatorBox_);
+    row->addWidget(conditionBox_);
+    row->addWidget(conditionLabel_);
+    row->addWidget(textBox_);
+    row->addWidget(statusBox_);
+    row->addWidget(dateLabel_);
+    row->addWidget(fuzzyLabel_);
+    row->addWidget(queryButton_);
+    row->addStretch();
     showCondition(0);
 }
 
@@ -99,7 +110,6 @@ void OrderFilterBar::showCondition(int entry) {
                                          fromBox_, toBox_, fuzzyLabel_}) {
         control->hide();
     }
-    queryButton_->move(kQueryButtonLeft, queryButton_->y());
     conditionLabel_->setText(conditionBox_->itemText(entry) + QStringLiteral("："));
 
     const auto condition = static_cast<core::orders::SearchCondition>(entry);
@@ -107,7 +117,6 @@ void OrderFilterBar::showCondition(int entry) {
         dateLabel_->show();
         fromBox_->show();
         toBox_->show();
-        queryButton_->move(kQueryButtonDateLeft, queryButton_->y());
         queryButton_->show();
         fromBox_->setDate(QDate::currentDate().addDays(-7));
         fromBox_->setFocus();
@@ -122,6 +131,8 @@ void OrderFilterBar::showCondition(int entry) {
         statusBox_->show();
         statusBox_->setFocus();
     }
+    // The row closes up around the controls now shown.
+    layout()->activate();
 }
 
 QString OrderFilterBar::operatorFilter() const {

@@ -1,6 +1,6 @@
 // The filter bar above the order list: the operator box, the search condition
 // and, depending on the condition, the search text, the two date boxes or the
-// status list, with the query button. Controls keep their names as object
+// status list, with the query button beside the last of them. Controls keep their names as object
 // names.
 #pragma once
 
@@ -17,10 +17,7 @@ class OrderFilterBar : public QWidget {
     Q_OBJECT
 
   public:
-    // Left positions of the query button: beside the search text, and beside
-    // the second date box.
-    static constexpr int kQueryButtonLeft = 560;
-    static constexpr int kQueryButtonDateLeft = 660;
+    // The bar's usual height; it grows when its controls need more.
     static constexpr int kHeight = 35;
 
     explicit OrderFilterBar(QWidget* parent = nullptr);

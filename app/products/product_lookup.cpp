@@ -72,12 +72,15 @@ void ProductLookup::search(core::products::ProductColumn column) {
     pickerIndex_ = -1;
     // The picker grows with its entries as far as the window's lower edge;
     // beyond that it scrolls, so every entry stays reachable.
-    const core::products::PickerPlace place = core::products::pickerPlace(column);
+    // It stands right under the box that was typed in, as wide as that box.
+    QLineEdit* typedIn = box(column);
+    const QPoint place = typedIn->mapTo(list->parentWidget(), QPoint(0, typedIn->height()));
     int height = core::products::pickerHeight(static_cast<int>(values.size()));
-    if (widgets_.window && widgets_.window->height() > place.top + 54) {
-        height = std::min(height, widgets_.window->height() - place.top);
+    if (widgets_.window && widgets_.window->height() > place.y() + 54) {
+        height = std::min(height, widgets_.window->height() - place.y());
     }
-    list->setGeometry(place.left, place.top, place.width, height);
+    list->setGeometry(place.x(), place.y(), typedIn->width(), height);
+    pickerColumn_ = column;
     list->show();
     list->raise();
 }
@@ -106,9 +109,8 @@ void ProductLookup::takeEntry(int index) {
     const QString id = pickerIds_[index];
     const bool suppressed = suppressed_;
     suppressed_ = true;
-    if (const std::optional<core::products::ProductColumn> column =
-            core::products::columnAtPicker(widgets_.picker->x(), widgets_.picker->y())) {
-        box(*column)->setText(widgets_.picker->item(index)->text());
+    if (pickerColumn_) {
+        box(*pickerColumn_)->setText(widgets_.picker->item(index)->text());
     }
     hidePicker();
     if (loadProduct(id)) {

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "core/products/product_lookup_rules.h"
@@ -97,6 +98,8 @@ class ProductLookup : public QObject {
     bool suppressed_ = false;
     QString currentProductId_;
     QStringList pickerIds_;
+    // The box the picker was last shown under.
+    std::optional<core::products::ProductColumn> pickerColumn_;
     int pickerIndex_ = -1;
     bool variantsLoaded_ = false;
     std::vector<db::VariantRow> variants_;

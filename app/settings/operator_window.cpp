@@ -1,15 +1,19 @@
 #include "settings/operator_window.h"
 
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 #include "core/session/login_text.h"
 #include "core/text/gbk_text.h"
 #include "db/password_digest.h"
 #include "ui/app_context.h"
+#include "ui/window_frame.h"
 
 namespace quorvane::settings {
 namespace {
@@ -23,52 +27,49 @@ OperatorWindow::OperatorWindow(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("用户管理..."));
     setWindowTitle(QStringLiteral("用户管理..."));
 
-    auto label = [this](const QString& text, int top) {
-        auto* l = new QLabel(text, this);
-        l->setGeometry(20, top, 76, 22);
-    };
-    label(QStringLiteral("用 户 名："), 20);
     loginBox_ = new QComboBox(this);
     loginBox_->setObjectName(QStringLiteral("用户名组合框"));
     loginBox_->setEditable(true);
     loginBox_->setInsertPolicy(QComboBox::NoInsert);
-    loginBox_->setGeometry(96, 20, 176, 24);
-
-    label(QStringLiteral("登陆密码："), 52);
     passwordBox_ = new QLineEdit(this);
     passwordBox_->setObjectName(QStringLiteral("密码编辑框"));
     passwordBox_->setEchoMode(QLineEdit::Password);
-    passwordBox_->setGeometry(96, 52, 176, 24);
-
-    label(QStringLiteral("真实姓名："), 84);
     nameBox_ = new QLineEdit(this);
     nameBox_->setObjectName(QStringLiteral("姓名框"));
-    nameBox_->setGeometry(96, 84, 176, 24);
-
-    label(QStringLiteral("所属部门："), 116);
     departmentBox_ = new QComboBox(this);
     departmentBox_->setObjectName(QStringLiteral("部门组合框"));
-    departmentBox_->setGeometry(96, 116, 176, 24);
-
-    label(QStringLiteral("帐 号 组："), 148);
     groupBox_ = new QComboBox(this);
     groupBox_->setObjectName(QStringLiteral("管理组合框"));
     groupBox_->addItems({QStringLiteral("普通用户"), QStringLiteral("管理员")});
-    groupBox_->setGeometry(96, 148, 176, 24);
 
     addButton_ = new QPushButton(QStringLiteral("添加为新用户"), this);
     addButton_->setObjectName(QStringLiteral("添加按钮"));
-    addButton_->setGeometry(20, 188, 122, 28);
     changeButton_ = new QPushButton(QStringLiteral("修改用户信息"), this);
     changeButton_->setObjectName(QStringLiteral("修改按钮"));
-    changeButton_->setGeometry(150, 188, 122, 28);
     deleteButton_ = new QPushButton(QStringLiteral("删除用户信息(&E)"), this);
     deleteButton_->setObjectName(QStringLiteral("删除用户按钮"));
-    deleteButton_->setGeometry(20, 222, 122, 28);
     cancelButton_ = new QPushButton(QStringLiteral("取消(&C)"), this);
     cancelButton_->setObjectName(QStringLiteral("取消按钮"));
-    cancelButton_->setGeometry(150, 222, 122, 28);
-    setFixedSize(292, 266);
+
+    // The five boxes under each other with their labels, the four buttons two by two below.
+    auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->addRow(QStringLiteral("用 户 名："), loginBox_);
+    form->addRow(QStringLiteral("登陆密码："), passwordBox_);
+    form->addRow(QStringLiteral("真实姓名："), nameBox_);
+    form->addRow(QStringLiteral("所属部门："), departmentBox_);
+    form->addRow(QStringLiteral("帐 号 组："), groupBox_);
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(addButton_, 0, 0);
+    buttons->addWidget(changeButton_, 0, 1);
+    buttons->addWidget(deleteButton_, 1, 0);
+    buttons->addWidget(cancelButton_, 1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 16);
+    layout->addLayout(form);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    ui::fixSizeToContents(this, QSize(292, 266));
 
     connect(loginBox_, &QComboBox::currentIndexChanged, this, &OperatorWindow::showOperator);
     connect(loginBox_->lineEdit(), &QLineEdit::textEdited, this, &OperatorWindow::loginTyped);

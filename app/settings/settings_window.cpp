@@ -4,17 +4,21 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 #include "accounts/shop_account_section.h"
 #include "core/text/gbk_text.h"
 #include "ui/app_context.h"
+#include "ui/window_frame.h"
 
 namespace quorvane::settings {
 namespace {
@@ -30,24 +34,27 @@ const QString kEmptyBoxDefaults[4] = {QStringLiteral("产品分类"), QStringLit
 // varchar(50).
 constexpr int kDepartmentLength = 50;
 
-QLabel* labelAt(QWidget* parent, const QString& text, int left, int top, int width) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(left, top, width, 22);
-    return label;
-}
-
-QComboBox* comboAt(QWidget* parent, const QString& name, int left, int top, int width) {
+QComboBox* namedCombo(QWidget* parent, const QString& name) {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
-    box->setGeometry(left, top, width, 22);
     return box;
 }
 
-QLineEdit* editAt(QWidget* parent, const QString& name, int left, int top, int width) {
+QLineEdit* namedEdit(QWidget* parent, const QString& name) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setGeometry(left, top, width, 22);
     return box;
+}
+
+// A label and its control side by side in a two-pair row of a grid.
+void addPair(QGridLayout* grid, int row, int pair, const QString& label, QWidget* control, int span = 1) {
+    grid->addWidget(new QLabel(label, grid->parentWidget()), row, pair * 2);
+    grid->addWidget(control, row, pair * 2 + 1, 1, span);
+}
+
+void addPair(QGridLayout* grid, int row, int pair, const QString& label, QLayout* controls, int span = 1) {
+    grid->addWidget(new QLabel(label, grid->parentWidget()), row, pair * 2);
+    grid->addLayout(controls, row, pair * 2 + 1, 1, span);
 }
 
 // An index stored as text, or 0 when it is not one of the box's items.
@@ -87,7 +94,6 @@ SettingsWindow::SettingsWindow(AppContext& context, QWidget* parent)
 
     buildUserSection();
     accountSection_ = new accounts::ShopAccountSection(context_, this);
-    accountSection_->setGeometry(5, 126, 440, 140);
     buildSystemSection();
 
     saveButton_ = new QPushButton(QStringLiteral("确定保存设置(&S)"), this);
@@ -97,63 +103,82 @@ SettingsWindow::SettingsWindow(AppContext& context, QWidget* parent)
     connect(saveButton_, &QPushButton::clicked, this, &SettingsWindow::save);
     connect(cancelButton_, &QPushButton::clicked, this, &QWidget::close);
 
+    // The user section, the shop accounts and the system section under each
+    // other, the two buttons centred below them.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(saveButton_);
+    buttons->addSpacing(10);
+    buttons->addWidget(cancelButton_);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 5, 5, 8);
+    layout->setSpacing(4);
+    layout->addWidget(userSection_);
+    layout->addWidget(accountSection_);
+    layout->addWidget(systemSection_);
+    layout->addLayout(buttons);
+
     loadUserSection();
     // A plain operator gets the user section only: the shop accounts and the
     // system settings are neither shown nor read.
-    const int buttonTop = administrator_ ? 462 : 130;
-    saveButton_->setGeometry(90, buttonTop, 130, 28);
-    cancelButton_->setGeometry(230, buttonTop, 130, 28);
     if (administrator_) {
         accountSection_->load();
         loadSystemSection();
-        setFixedSize(kWidth, kAdministratorHeight);
+        ui::fixSizeToContents(this, QSize(kWidth, kAdministratorHeight));
     } else {
         accountSection_->hide();
         systemSection_->hide();
-        setFixedSize(kWidth, kOperatorHeight);
+        ui::fixSizeToContents(this, QSize(kWidth, kOperatorHeight));
     }
 }
 
 void SettingsWindow::buildUserSection() {
     userSection_ = new QGroupBox(QStringLiteral("用户设置区"), this);
     userSection_->setObjectName(QStringLiteral("用户设置区"));
-    userSection_->setGeometry(5, 5, 440, 118);
     QWidget* s = userSection_;
+    auto* grid = new QGridLayout(s);
+    grid->setContentsMargins(10, 6, 10, 6);
+    grid->setVerticalSpacing(4);
 
-    labelAt(s, QStringLiteral("界面风格："), 10, 18, 64);
-    styleBox_ = comboAt(s, QStringLiteral("风格框"), 74, 18, 140);
+    styleBox_ = namedCombo(s, QStringLiteral("风格框"));
     styleBox_->addItems({QStringLiteral("不启用界面风格"), QStringLiteral("启用XP界面风格")});
-    labelAt(s, QStringLiteral("界面皮肤："), 224, 18, 64);
-    skinBox_ = comboAt(s, QStringLiteral("皮肤框"), 288, 18, 144);
+    addPair(grid, 0, 0, QStringLiteral("界面风格："), styleBox_);
+    skinBox_ = namedCombo(s, QStringLiteral("皮肤框"));
+    addPair(grid, 0, 1, QStringLiteral("界面皮肤："), skinBox_);
 
-    labelAt(s, QStringLiteral("Aero效果："), 10, 44, 64);
-    aeroBox_ = comboAt(s, QStringLiteral("Aero框"), 74, 44, 140);
+    aeroBox_ = namedCombo(s, QStringLiteral("Aero框"));
     aeroBox_->addItems({QStringLiteral("不启用Aero效果"), QStringLiteral("启用Aero效果")});
+    addPair(grid, 1, 0, QStringLiteral("Aero效果："), aeroBox_);
     previewBox_ = new QCheckBox(QStringLiteral("即时预览"), s);
     previewBox_->setObjectName(QStringLiteral("预览框"));
-    previewBox_->setGeometry(288, 44, 144, 22);
+    grid->addWidget(previewBox_, 1, 3);
 
     // The remembered login is only shown here; the login window changes it.
-    labelAt(s, QStringLiteral("登陆选项："), 10, 68, 64);
     savePasswordBox_ = new QCheckBox(QStringLiteral("保存密码"), s);
     savePasswordBox_->setObjectName(QStringLiteral("选择框1"));
-    savePasswordBox_->setGeometry(74, 68, 100, 22);
     savePasswordBox_->setEnabled(false);
     autoLoginBox_ = new QCheckBox(QStringLiteral("自动登陆"), s);
     autoLoginBox_->setObjectName(QStringLiteral("选择框2"));
-    autoLoginBox_->setGeometry(180, 68, 100, 22);
     autoLoginBox_->setEnabled(false);
+    auto* loginOptions = new QHBoxLayout;
+    loginOptions->addWidget(savePasswordBox_);
+    loginOptions->addWidget(autoLoginBox_);
+    loginOptions->addStretch();
+    addPair(grid, 2, 0, QStringLiteral("登陆选项："), loginOptions, 3);
 
-    labelAt(s, QStringLiteral("关闭窗口："), 10, 92, 64);
     const QString captions[3] = {QStringLiteral("隐藏到任务栏，不退出程序"), QStringLiteral("退出程序"),
                                  QStringLiteral("退出时弹出提示")};
-    const int lefts[3] = {74, 254, 330};
-    const int widths[3] = {178, 74, 106};
+    auto* closeOptions = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
         closeButtons_[i] = new QRadioButton(captions[i], s);
         closeButtons_[i]->setObjectName(QStringLiteral("单选框%1").arg(i));
-        closeButtons_[i]->setGeometry(lefts[i], 92, widths[i], 22);
+        closeOptions->addWidget(closeButtons_[i]);
     }
+    closeOptions->addStretch();
+    addPair(grid, 3, 0, QStringLiteral("关闭窗口："), closeOptions, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
 
     connect(styleBox_, &QComboBox::currentIndexChanged, this, &SettingsWindow::applyStyleRule);
     connect(skinBox_, &QComboBox::currentIndexChanged, this, &SettingsWindow::previewSkin);
@@ -168,50 +193,50 @@ void SettingsWindow::buildUserSection() {
 void SettingsWindow::buildSystemSection() {
     systemSection_ = new QGroupBox(QStringLiteral("系统设置区"), this);
     systemSection_->setObjectName(QStringLiteral("系统设置区"));
-    systemSection_->setGeometry(5, 268, 440, 190);
     QWidget* s = systemSection_;
     // Two columns of label and box.
-    const int leftLabel = 10;
-    const int leftBox = 94;
-    const int rightLabel = 224;
-    const int rightBox = 308;
-    const int boxWidth = 124;
-    auto row = [](int n) { return 18 + 24 * n; };
+    auto* grid = new QGridLayout(s);
+    grid->setContentsMargins(10, 6, 10, 6);
+    grid->setVerticalSpacing(4);
 
-    labelAt(s, QStringLiteral("订单权限："), leftLabel, row(0), 84);
-    permissionBox_ = comboAt(s, QStringLiteral("订单权限框"), leftBox, row(0), boxWidth);
+    permissionBox_ = namedCombo(s, QStringLiteral("订单权限框"));
     permissionBox_->addItems({QStringLiteral("不允许"), QStringLiteral("允许")});
-    labelAt(s, QStringLiteral("发货选项："), rightLabel, row(0), 84);
-    shippingBox_ = comboAt(s, QStringLiteral("发货选项框"), rightBox, row(0), boxWidth);
+    addPair(grid, 0, 0, QStringLiteral("订单权限："), permissionBox_);
+    shippingBox_ = namedCombo(s, QStringLiteral("发货选项框"));
     shippingBox_->addItems({QStringLiteral("自已联系物流"), QStringLiteral("网店在线下单")});
+    addPair(grid, 0, 1, QStringLiteral("发货选项："), shippingBox_);
 
-    labelAt(s, QStringLiteral("默认物流："), leftLabel, row(1), 84);
-    carrierBox_ = comboAt(s, QStringLiteral("物流框"), leftBox, row(1), boxWidth);
-    labelAt(s, QStringLiteral("部门设置："), rightLabel, row(1), 84);
-    departmentBox_ = comboAt(s, QStringLiteral("部门框"), rightBox, row(1), 84);
+    carrierBox_ = namedCombo(s, QStringLiteral("物流框"));
+    addPair(grid, 1, 0, QStringLiteral("默认物流："), carrierBox_);
+    departmentBox_ = namedCombo(s, QStringLiteral("部门框"));
     deleteDepartmentButton_ = new QPushButton(QStringLiteral("删除"), s);
     deleteDepartmentButton_->setObjectName(QStringLiteral("按钮1"));
-    deleteDepartmentButton_->setGeometry(rightBox + 88, row(1), 36, 22);
+    auto* department = new QHBoxLayout;
+    department->addWidget(departmentBox_, 1);
+    department->addWidget(deleteDepartmentButton_);
+    addPair(grid, 1, 1, QStringLiteral("部门设置："), department);
 
-    labelAt(s, QStringLiteral("快递单打印机："), leftLabel, row(2), 84);
-    waybillPrinterBox_ = comboAt(s, QStringLiteral("打印机框1"), leftBox, row(2), boxWidth);
-    labelAt(s, QStringLiteral("发货单打印机："), rightLabel, row(2), 84);
-    deliveryPrinterBox_ = comboAt(s, QStringLiteral("打印机框2"), rightBox, row(2), boxWidth);
+    waybillPrinterBox_ = namedCombo(s, QStringLiteral("打印机框1"));
+    addPair(grid, 2, 0, QStringLiteral("快递单打印机："), waybillPrinterBox_);
+    deliveryPrinterBox_ = namedCombo(s, QStringLiteral("打印机框2"));
+    addPair(grid, 2, 1, QStringLiteral("发货单打印机："), deliveryPrinterBox_);
 
-    labelAt(s, QStringLiteral("分类名称："), leftLabel, row(3), 84);
-    labelBoxes_[0] = editAt(s, QStringLiteral("编辑框1"), leftBox, row(3), boxWidth);
-    labelAt(s, QStringLiteral("规格名称："), rightLabel, row(3), 84);
-    labelBoxes_[1] = editAt(s, QStringLiteral("编辑框2"), rightBox, row(3), boxWidth);
-    labelAt(s, QStringLiteral("颜色名称："), leftLabel, row(4), 84);
-    labelBoxes_[2] = editAt(s, QStringLiteral("编辑框3"), leftBox, row(4), boxWidth);
-    labelAt(s, QStringLiteral("公司名称："), rightLabel, row(4), 84);
-    companyBox_ = editAt(s, QStringLiteral("公司框"), rightBox, row(4), boxWidth);
-    labelAt(s, QStringLiteral("评价内容："), leftLabel, row(5), 84);
-    labelBoxes_[3] = editAt(s, QStringLiteral("编辑框4"), leftBox, row(5), rightBox + boxWidth - leftBox);
-    labelAt(s, QStringLiteral("售后电话："), leftLabel, row(6), 84);
-    phoneBox_ = editAt(s, QStringLiteral("电话框"), leftBox, row(6), boxWidth);
-    labelAt(s, QStringLiteral("网店网址："), rightLabel, row(6), 84);
-    websiteBox_ = editAt(s, QStringLiteral("网址框"), rightBox, row(6), boxWidth);
+    labelBoxes_[0] = namedEdit(s, QStringLiteral("编辑框1"));
+    addPair(grid, 3, 0, QStringLiteral("分类名称："), labelBoxes_[0]);
+    labelBoxes_[1] = namedEdit(s, QStringLiteral("编辑框2"));
+    addPair(grid, 3, 1, QStringLiteral("规格名称："), labelBoxes_[1]);
+    labelBoxes_[2] = namedEdit(s, QStringLiteral("编辑框3"));
+    addPair(grid, 4, 0, QStringLiteral("颜色名称："), labelBoxes_[2]);
+    companyBox_ = namedEdit(s, QStringLiteral("公司框"));
+    addPair(grid, 4, 1, QStringLiteral("公司名称："), companyBox_);
+    labelBoxes_[3] = namedEdit(s, QStringLiteral("编辑框4"));
+    addPair(grid, 5, 0, QStringLiteral("评价内容："), labelBoxes_[3], 3);
+    phoneBox_ = namedEdit(s, QStringLiteral("电话框"));
+    addPair(grid, 6, 0, QStringLiteral("售后电话："), phoneBox_);
+    websiteBox_ = namedEdit(s, QStringLiteral("网址框"));
+    addPair(grid, 6, 1, QStringLiteral("网店网址："), websiteBox_);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
 
     for (QLineEdit* box : labelBoxes_) {
         box->installEventFilter(this);

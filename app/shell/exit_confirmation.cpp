@@ -9,6 +9,7 @@
 
 #include "db/session_repository.h"
 #include "ui/app_context.h"
+#include "ui/window_frame.h"
 
 namespace quorvane::shell {
 
@@ -43,7 +44,7 @@ ExitConfirmation::ExitConfirmation(AppContext& context, QWidget* parent)
     layout->addWidget(hide_);
     layout->addWidget(exit_);
     layout->addLayout(bottom);
-    setFixedSize(sizeHint());
+    ui::fixSizeToContents(this, QSize());
 
     connect(ok, &QPushButton::clicked, this, &ExitConfirmation::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -14,6 +14,7 @@
 #include "db/operator_repository.h"
 #include "shell/server_settings.h"
 #include "ui/app_context.h"
+#include "ui/window_frame.h"
 
 namespace quorvane::shell {
 namespace {
@@ -94,7 +95,7 @@ FirstRunWindow::FirstRunWindow(AppContext& context, QWidget* parent) : QDialog(p
     layout->addWidget(configureOnly_);
     layout->addWidget(adminGroup_);
     layout->addLayout(buttons);
-    setFixedWidth(340);
+    ui::fixSizeToContents(this, QSize(340, 0));
 
     // The local server that the run command offers.
     host_->setText(qEnvironmentVariable("QUORVANE_DEFAULT_DB_HOST"));

@@ -20,6 +20,7 @@
 #include "shell/main_window.h"
 #include "shell/shell.h"
 #include "ui/app_context.h"
+#include "ui/window_frame.h"
 
 namespace quorvane::shell {
 namespace {
@@ -120,7 +121,7 @@ LoginWindow::LoginWindow(AppContext& context, Shell& shell, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(banner_);
     layout->addLayout(body);
-    setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
+    ui::fixSizeToContents(this, QSize(320, 0));
 
     // The remembered login, deciphered once.
     core::config::IniFile& config = context_.config();

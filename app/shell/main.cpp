@@ -10,6 +10,8 @@
 #include "ui/widget_prompts.h"
 
 int main(int argc, char** argv) {
+    // Scaled to the screen's factor as it is (150% stays 150%), not rounded to a whole number.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvane"));

@@ -25,6 +25,7 @@
 #include "shell/login_window.h"
 #include "shell/shell.h"
 #include "ui/app_context.h"
+#include "ui/window_frame.h"
 
 namespace quorvane::shell {
 namespace {
@@ -173,7 +174,9 @@ void MainWindow::buildStatusBar() {
         auto* label = new QLabel(bar);
         label->setObjectName(QStringLiteral("状态条1部分%1").arg(part));
         if (part < kStatusParts) {
-            label->setFixedWidth(kStatusPartWidths[part - 1]);
+            // At least the usual width; a longer text (a shop name, the date
+            // in a larger font) widens its part rather than being cut.
+            label->setMinimumWidth(kStatusPartWidths[part - 1]);
             bar->addWidget(label);
         } else {
             bar->addWidget(label, 1);
@@ -227,6 +230,7 @@ void MainWindow::openSettingsWindow() {
     if (!settingsWindow_) {
         settingsWindow_ = new settings::SettingsWindow(context_);
         settingsWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        ui::centreOverOwner(settingsWindow_, this);
     }
     settingsWindow_->show();
     settingsWindow_->raise();
@@ -516,10 +520,12 @@ void MainWindow::layoutClient() {
     const int width = client->width();
     // The client area reaches down to the status bar, which starts just below the line grid.
     const int clientHeight = client->height() + kStatusBarGap;
-    const int orderHeight = qMax(0, clientHeight - 210);
-    filterBar_->setGeometry(0, 0, width, kFilterBarHeight);
-    orderGrid_->setGeometry(0, kFilterBarHeight, width, orderHeight);
-    lineGrid_->setGeometry(0, orderHeight + 37, width, kLineGridHeight);
+    // The filter bar keeps its usual height unless its controls need more.
+    const int barHeight = qMax(kFilterBarHeight, filterBar_->sizeHint().height());
+    const int orderHeight = qMax(0, clientHeight - 210 - (barHeight - kFilterBarHeight));
+    filterBar_->setGeometry(0, 0, width, barHeight);
+    orderGrid_->setGeometry(0, barHeight, width, orderHeight);
+    lineGrid_->setGeometry(0, barHeight + orderHeight + 2, width, kLineGridHeight);
     emit layoutChanged();
     placePictureBox();
     placeProgressBar();

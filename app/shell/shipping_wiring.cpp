@@ -12,6 +12,7 @@
 #include "shipping/carrier_window.h"
 #include "shipping/shipment_window.h"
 #include "ui/app_context.h"
+#include "ui/window_frame.h"
 
 namespace quorvane::shell {
 namespace {
@@ -56,6 +57,7 @@ class ShippingWindows : public QObject {
         if (!carriers_) {
             carriers_ = new shipping::CarrierWindow(context_, &window_);
             carriers_->setAttribute(Qt::WA_DeleteOnClose);
+            ui::centreOverOwner(carriers_);
         } else {
             carriers_->reload();
         }
@@ -75,6 +77,7 @@ class ShippingWindows : public QObject {
                 context_, [area] { return selectedOrder(*area).value_or(services::OrderToShip{}).id; },
                 &window_);
             shipments_->setAttribute(Qt::WA_DeleteOnClose);
+            ui::centreOverOwner(shipments_);
         } else {
             shipments_->reset();
         }

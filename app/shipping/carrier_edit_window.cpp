@@ -4,33 +4,29 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "core/shipping/tracking.h"
 #include "core/text/gbk_text.h"
 #include "db/carrier_repository.h"
 #include "ui/app_context.h"
+#include "ui/window_frame.h"
 
 namespace quorvane::shipping {
 namespace {
 
-constexpr QPoint kListPosition(70, 27);
-
-QLineEdit* lineEdit(QWidget* parent, const char* name, const QRect& geometry) {
+QLineEdit* lineEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromUtf8(name));
-    edit->setGeometry(geometry);
     return edit;
-}
-
-void label(QWidget* parent, const QString& text, int x, int y) {
-    auto* item = new QLabel(text, parent);
-    item->setGeometry(x, y + 3, 65, 16);
 }
 
 }  // namespace
@@ -38,16 +34,13 @@ void label(QWidget* parent, const QString& text, int x, int y) {
 CarrierEditWindow::CarrierEditWindow(AppContext& context, bool addMode, const QString& id, QWidget* owner)
     : QWidget(owner, Qt::Window), context_(context), addMode_(addMode), growth_(new QTimer(this)) {
     setObjectName(QStringLiteral("物流信息"));
-    setFixedSize(kWidth, kHeight);
 
-    label(this, QStringLiteral("物流名称："), 5, 5);
-    name_ = lineEdit(this, "物流公司框", {70, 5, 120, 22});
-    label(this, QStringLiteral("物流电话："), 200, 5);
-    phone_ = lineEdit(this, "物流电话框", {265, 5, 125, 22});
-    label(this, QStringLiteral("物流ID："), 5, 35);
-    code_ = lineEdit(this, "物流ID框", {70, 35, 120, 22});
-    label(this, QStringLiteral("CODID："), 200, 35);
-    codid_ = lineEdit(this, "CODID框", {265, 35, 125, 22});
+    name_ = lineEdit(this, "物流公司框");
+    phone_ = lineEdit(this, "物流电话框");
+    code_ = lineEdit(this, "物流ID框");
+    codid_ = lineEdit(this, "CODID框");
+    endNo_ = lineEdit(this, "物流单号框");
+    statusBox_ = new QCheckBox(QStringLiteral("隐藏物流"), this);
     code_->setToolTip(
         QStringLiteral("物流公司代码，如 YUNDA（韵达快运）、SF（顺丰速运）。\n"
                        "快递单打印、在线发货等配套模块用它认出物流公司；\n"
@@ -55,29 +48,54 @@ CarrierEditWindow::CarrierEditWindow(AppContext& context, bool addMode, const QS
     codid_->setToolTip(
         QStringLiteral("物流公司的 CODID 编号，只有部分物流公司有（如韵达快运 102、顺丰速运 505），\n"
                        "没有时留空。供配套模块使用；在“物流名称”下拉提示中选择物流公司时自动填写。"));
-    label(this, QStringLiteral("起始单号："), 5, 65);
-    endNo_ = lineEdit(this, "物流单号框", {70, 65, 120, 22});
-    statusBox_ = new QCheckBox(this);
     statusBox_->setObjectName(QStringLiteral("启用隐藏框"));
-    statusBox_->setGeometry(265, 65, 125, 22);
-    label(this, QStringLiteral("查询网址："), 5, 95);
-    address1_ = lineEdit(this, "网址框1", {70, 95, 150, 22});
+    address1_ = lineEdit(this, "网址框1");
     numberBox_ = new QCheckBox(QStringLiteral("单号"), this);
     numberBox_->setObjectName(QStringLiteral("单号选择框"));
-    numberBox_->setGeometry(225, 95, 50, 22);
-    address2_ = lineEdit(this, "网址框2", {280, 95, 110, 22});
-    label(this, QStringLiteral("物流备注："), 5, 125);
-    note_ = lineEdit(this, "物流备注框", {70, 125, 320, 50});
-    save_ = new QPushButton(this);
+    address2_ = lineEdit(this, "网址框2");
+    note_ = lineEdit(this, "物流备注框");
+    note_->setMinimumHeight(50);
+    save_ = new QPushButton(QStringLiteral("修改(&E)"), this);
     save_->setObjectName(QStringLiteral("按钮1"));
-    save_->setGeometry(200, 185, 90, 26);
     cancel_ = new QPushButton(QStringLiteral("取消(&C)"), this);
     cancel_->setObjectName(QStringLiteral("按钮2"));
-    cancel_->setGeometry(300, 185, 90, 26);
 
+    // Two columns of label and box; the address template and the note span both.
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(8);
+    auto addPair = [this, grid](const QString& text, QWidget* box, int row, int pair) {
+        grid->addWidget(new QLabel(text, this), row, pair * 2);
+        grid->addWidget(box, row, pair * 2 + 1);
+    };
+    addPair(QStringLiteral("物流名称："), name_, 0, 0);
+    addPair(QStringLiteral("物流电话："), phone_, 0, 1);
+    addPair(QStringLiteral("物流ID："), code_, 1, 0);
+    addPair(QStringLiteral("CODID："), codid_, 1, 1);
+    addPair(QStringLiteral("起始单号："), endNo_, 2, 0);
+    grid->addWidget(statusBox_, 2, 3);
+    auto* address = new QHBoxLayout;
+    address->addWidget(address1_, 3);
+    address->addWidget(numberBox_);
+    address->addWidget(address2_, 2);
+    grid->addWidget(new QLabel(QStringLiteral("查询网址："), this), 3, 0);
+    grid->addLayout(address, 3, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("物流备注："), this), 4, 0, Qt::AlignTop);
+    grid->addWidget(note_, 4, 1, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addLayout(grid);
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    // The suggestions drop down from the name box over the boxes below it.
     suggestions_ = new QListWidget(this);
     suggestions_->setObjectName(QStringLiteral("列表框1"));
-    suggestions_->setGeometry(QRect(kListPosition, QSize(120, 0)));
     suggestions_->hide();
     growth_->setInterval(kStepMilliseconds);
     connect(growth_, &QTimer::timeout, this, &CarrierEditWindow::growList);
@@ -109,6 +127,7 @@ CarrierEditWindow::CarrierEditWindow(AppContext& context, bool addMode, const QS
         suggestions_->hide();
         setWindowTitle(QStringLiteral("修改物流信息..."));
     }
+    ui::fixSizeToContents(this, QSize(kWidth, kHeight));
 }
 
 void CarrierEditWindow::load(const QString& id) {
@@ -165,7 +184,8 @@ void CarrierEditWindow::suggest(const QString& typed) {
     suggestions_->clear();
     suggested_.clear();
     highlighted_ = 0;
-    suggestions_->resize(suggestions_->width(), 0);
+    const QPoint below = name_->mapTo(this, QPoint(0, name_->height()));
+    suggestions_->setGeometry(below.x(), below.y(), name_->width(), 0);
     suggestions_->show();
     suggestions_->raise();
     for (const core::shipping::DefaultCarrier& carrier : found.rows) {

@@ -1,9 +1,11 @@
 #include "shipping/carrier_window.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -12,6 +14,7 @@
 #include "shipping/record_grid.h"
 #include "ui/app_context.h"
 #include "ui/table_items.h"
+#include "ui/window_frame.h"
 
 namespace quorvane::shipping {
 namespace {
@@ -42,9 +45,24 @@ CarrierWindow::CarrierWindow(AppContext& context, QWidget* owner)
     grid_->setWordWrap(true);
     grid_->verticalHeader()->hide();
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The menu's commands as buttons under the grid; those for a carrier
+    // wait for a selected row, as the menu shows them only then.
+    auto* addButton = new QPushButton(QStringLiteral("添加新物流"), this);
+    addButton->setObjectName(QStringLiteral("添加按钮"));
+    modifyButton_ = new QPushButton(QStringLiteral("修改物流信息"), this);
+    modifyButton_->setObjectName(QStringLiteral("修改按钮"));
+    toggleButton_ = new QPushButton(QStringLiteral("启用/隐藏"), this);
+    toggleButton_->setObjectName(QStringLiteral("启用隐藏按钮"));
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(6, 0, 6, 6);
+    buttons->addWidget(addButton);
+    buttons->addWidget(modifyButton_);
+    buttons->addWidget(toggleButton_);
+    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(grid_);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(buttons);
 
     menu_->setObjectName(QStringLiteral("右键菜单"));
     add_ = menu_->addAction(QStringLiteral("添加新物流"));
@@ -62,6 +80,10 @@ CarrierWindow::CarrierWindow(AppContext& context, QWidget* owner)
         menu_->popup(grid_->viewport()->mapToGlobal(point));
     });
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { openModify(); });
+    connect(addButton, &QPushButton::clicked, add_, &QAction::trigger);
+    connect(modifyButton_, &QPushButton::clicked, modify_, &QAction::trigger);
+    connect(toggleButton_, &QPushButton::clicked, toggle_, &QAction::trigger);
+    connect(grid_, &QTableWidget::itemSelectionChanged, this, &CarrierWindow::enableRowButtons);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
         if (section != Note) {
             stretchNoteColumn();
@@ -106,6 +128,13 @@ void CarrierWindow::reload() {
         grid_->setItem(row, Enabled, enabled);
     }
     fitRows();
+    enableRowButtons();
+}
+
+void CarrierWindow::enableRowButtons() {
+    const bool selected = selectedRow() >= 0;
+    modifyButton_->setEnabled(selected);
+    toggleButton_->setEnabled(selected);
 }
 
 void CarrierWindow::stretchNoteColumn() {
@@ -159,6 +188,7 @@ void CarrierWindow::openEditWindow(bool addMode) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &CarrierEditWindow::closed, this, &CarrierWindow::reload);
     editWindow_ = window;
+    ui::centreOverOwner(window);
     window->show();
 }
 

@@ -1,6 +1,7 @@
 // The carrier window "物流管理...": the grid 物流信息表格 of every carrier in
 // table `express`, its pop-up menu 右键菜单 (add, enable/hide, modify; delete
-// has no action) and the edit window it opens. The grid reloads whenever an
+// has no action), the same commands as buttons under the grid, and the edit
+// window it opens. The grid reloads whenever an
 // edit window closes.
 #pragma once
 
@@ -14,6 +15,7 @@
 class QAction;
 class QMenu;
 class QPlainTextEdit;
+class QPushButton;
 class QTableWidget;
 
 namespace quorvane {
@@ -57,6 +59,8 @@ class CarrierWindow : public QWidget {
     void openEditWindow(bool addMode);
     void stretchNoteColumn();
     void fitRows();
+    // The buttons for a carrier are enabled while a row is selected.
+    void enableRowButtons();
 
     AppContext& context_;
     QTableWidget* grid_;
@@ -65,6 +69,8 @@ class CarrierWindow : public QWidget {
     QAction* toggle_;
     QAction* modify_;
     QAction* delete_;
+    QPushButton* modifyButton_;
+    QPushButton* toggleButton_;
     QPlainTextEdit* fittingEdit_;
     ui::RowHeightFitter fitter_;
     QStringList rowIds_;

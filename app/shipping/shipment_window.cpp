@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTime>
+#include <QVBoxLayout>
 
 #include "core/shipping/tracking.h"
 #include "core/text/gbk_text.h"
@@ -23,6 +26,7 @@
 #include "shipping/record_grid.h"
 #include "ui/app_context.h"
 #include "ui/table_items.h"
+#include "ui/window_frame.h"
 
 namespace quorvane::shipping {
 namespace {
@@ -33,16 +37,10 @@ constexpr int kGridHeight = 150;
 // The look-up list grows by this much for each carrier beyond the third.
 constexpr int kExtraItemHeight = 12;
 
-QLineEdit* lineEdit(QWidget* parent, const char* name, const QRect& geometry) {
+QLineEdit* lineEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromUtf8(name));
-    edit->setGeometry(geometry);
     return edit;
-}
-
-void label(QWidget* parent, const QString& text, const QRect& geometry) {
-    auto* item = new QLabel(text, parent);
-    item->setGeometry(geometry);
 }
 
 }  // namespace
@@ -64,7 +62,7 @@ ShipmentWindow::ShipmentWindow(AppContext& context, std::function<QString()> sel
     fittingEdit_->hide();
 
     grid_->setObjectName(QStringLiteral("物流查询表格"));
-    grid_->setGeometry(0, 0, kWidth, kGridHeight);
+    grid_->setMinimumHeight(kGridHeight);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -74,37 +72,66 @@ ShipmentWindow::ShipmentWindow(AppContext& context, std::function<QString()> sel
     grid_->installEventFilter(this);
     noteView_->setObjectName(QStringLiteral("备注编辑框"));
     noteView_->setReadOnly(true);
-    noteView_->setGeometry(0, kGridHeight + 4, kWidth, kViewHeight - kGridHeight - 8);
+    noteView_->setFixedHeight(kViewHeight - kGridHeight - 8);
 
     editArea_->setObjectName(QStringLiteral("分组框1"));
-    editArea_->setGeometry(0, kGridHeight + 2, kWidth, kEditHeight - kGridHeight - 4);
-    label(editArea_, QStringLiteral("发货日期："), {8, 16, 70, 22});
     date_ = new QDateEdit(editArea_);
     date_->setObjectName(QStringLiteral("日期框1"));
     date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     date_->setCalendarPopup(true);
-    date_->setGeometry(80, 16, 130, 22);
     date_->setDate(QDate::currentDate());
-    label(editArea_, QStringLiteral("物流公司："), {250, 16, 70, 22});
-    carrier_ = lineEdit(editArea_, "物流公司框", {320, 16, 170, 22});
-    label(editArea_, QStringLiteral("物流单号："), {8, 44, 70, 22});
-    number_ = lineEdit(editArea_, "物流单号框", {80, 44, 130, 22});
-    label(editArea_, QStringLiteral("物流运费："), {250, 44, 70, 22});
-    freight_ = lineEdit(editArea_, "物流运费框", {320, 44, 150, 22});
-    label(editArea_, QStringLiteral("元"), {474, 44, 20, 22});
-    label(editArea_, QStringLiteral("物流查询网址："), {8, 72, 90, 22});
-    address_ = lineEdit(editArea_, "查询网址框", {100, 72, 390, 22});
-    label(editArea_, QStringLiteral("备注："), {8, 100, 70, 22});
-    note_ = lineEdit(editArea_, "备注框", {80, 100, 410, 22});
-    confirm_ = new QPushButton(editArea_);
+    carrier_ = lineEdit(editArea_, "物流公司框");
+    number_ = lineEdit(editArea_, "物流单号框");
+    freight_ = lineEdit(editArea_, "物流运费框");
+    address_ = lineEdit(editArea_, "查询网址框");
+    note_ = lineEdit(editArea_, "备注框");
+    confirm_ = new QPushButton(QStringLiteral("确定添加(&O)"), editArea_);
     confirm_->setObjectName(QStringLiteral("按钮1"));
-    confirm_->setGeometry(280, 132, 100, 26);
-    cancel_ = new QPushButton(editArea_);
+    cancel_ = new QPushButton(QStringLiteral("取消添加(&C)"), editArea_);
     cancel_->setObjectName(QStringLiteral("按钮2"));
-    cancel_->setGeometry(390, 132, 100, 26);
+
+    // Two columns of label and box, the address and the note across both.
+    auto* fields = new QGridLayout;
+    auto addLabel = [this](QGridLayout* grid, const QString& text, int row, int column) {
+        grid->addWidget(new QLabel(text, editArea_), row, column);
+    };
+    addLabel(fields, QStringLiteral("发货日期："), 0, 0);
+    fields->addWidget(date_, 0, 1);
+    addLabel(fields, QStringLiteral("物流公司："), 0, 2);
+    fields->addWidget(carrier_, 0, 3);
+    addLabel(fields, QStringLiteral("物流单号："), 1, 0);
+    fields->addWidget(number_, 1, 1);
+    addLabel(fields, QStringLiteral("物流运费："), 1, 2);
+    auto* freight = new QHBoxLayout;
+    freight->addWidget(freight_, 1);
+    freight->addWidget(new QLabel(QStringLiteral("元"), editArea_));
+    fields->addLayout(freight, 1, 3);
+    addLabel(fields, QStringLiteral("物流查询网址："), 2, 0);
+    fields->addWidget(address_, 2, 1, 1, 3);
+    addLabel(fields, QStringLiteral("备注："), 3, 0);
+    fields->addWidget(note_, 3, 1, 1, 3);
+    fields->setColumnStretch(1, 1);
+    fields->setColumnStretch(3, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(confirm_);
+    buttons->addWidget(cancel_);
+    auto* editLayout = new QVBoxLayout(editArea_);
+    editLayout->setContentsMargins(8, 6, 8, 6);
+    editLayout->addLayout(fields);
+    editLayout->addLayout(buttons);
+
+    // The grid on top; below it the note of the current row, or the edit area.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 2);
+    layout->setSpacing(2);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(noteView_);
+    layout->addWidget(editArea_);
+
+    // The carrier look-up drops down from the carrier box.
     names_ = new QListWidget(editArea_);
     names_->setObjectName(QStringLiteral("列表框1"));
-    names_->setGeometry(320, 38, 170, kListHeight);
     names_->hide();
     names_->installEventFilter(this);
     carrier_->installEventFilter(this);
@@ -151,12 +178,9 @@ bool ShipmentWindow::editing() const {
 }
 
 void ShipmentWindow::showEditLayout(bool edit) {
-    setFixedSize(kWidth, edit ? kEditHeight : kViewHeight);
     editArea_->setVisible(edit);
     noteView_->setVisible(!edit);
-    if (edit) {
-        editArea_->raise();
-    }
+    ui::fixSizeToContents(this, QSize(kWidth, edit ? kEditHeight : kViewHeight));
 }
 
 void ShipmentWindow::reset() {
@@ -345,7 +369,8 @@ void ShipmentWindow::lookUpCarrier(const QString& text) {
     const std::optional<QList<db::CarrierRow>> carriers = repository.withNamePrefix(text);
     names_->clear();
     templates_->clear();
-    names_->resize(names_->width(), kListHeight);
+    const QPoint below = carrier_->mapTo(editArea_, QPoint(0, carrier_->height()));
+    names_->setGeometry(below.x(), below.y(), carrier_->width(), kListHeight);
     if (!carriers || carriers->isEmpty()) {
         names_->hide();
         return;

@@ -3,11 +3,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 
 namespace quorvane::ui {
 namespace {
+
+// Room the title bar takes beside the title: the window icon and the buttons.
+constexpr int kTitleBarExtras = 120;
 
 QMessageBox::Icon boxIcon(services::MessageIcon icon) {
     switch (icon) {
@@ -56,6 +60,14 @@ services::Answer WidgetPrompts::show(const services::Message& message) {
         if (QAbstractButton* shown = box.button(button)) {
             shown->setText(caption);
         }
+    }
+    // A message box is as wide as its text needs; the title bar then cuts a
+    // longer title. A spacer across the box keeps it wide enough for the title
+    // and the title bar's icon and buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int titleWidth = box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleBarExtras;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
     if (message.systemModal) {
         box.setWindowModality(Qt::ApplicationModal);

@@ -199,6 +199,40 @@ TEST_F(Section, DeleteAsksAndKeepsTheListsAligned) {
     EXPECT_EQ(typeBox->currentIndex(), 3);
 }
 
+TEST_F(Section, TheEditAndDeleteButtonsActOnTheSelectedRow) {
+    seed("first", "pw-first", 0);
+    const int second = seed("second", "pw-second", 1);
+    reload();
+    auto* edit = child<QPushButton>(*section, "编辑按钮");
+    auto* remove = child<QPushButton>(*section, "删除按钮");
+
+    // Without a selection neither button does anything.
+    edit->click();
+    remove->click();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ(button->text(), "添加(&A)");
+
+    grid->selectRow(1);
+    edit->click();
+    EXPECT_EQ(loginBox->text(), "second");
+    EXPECT_EQ(passwordBox->text(), "pw-second");
+    EXPECT_EQ(typeBox->currentIndex(), 1);
+    EXPECT_EQ(button->text(), "修改(&E)");
+
+    prompts.answer(services::Answer::No);
+    remove->click();
+    EXPECT_EQ(prompts.lastText(), "您确定要删除这个网店帐号码");
+    EXPECT_EQ(rowCount(), 2);
+
+    grid->selectRow(1);
+    remove->click();
+    EXPECT_EQ(prompts.lastText(), "删除成功");
+    EXPECT_EQ(stored(second).login, "<none>");
+    EXPECT_EQ(gridRow(0), (QStringList{"1", "first", "**********", "淘宝"}));
+    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(button->text(), "添加(&A)");
+}
+
 TEST_F(Section, RefusesInputItCannotStore) {
     reload();
     // The cipher text of the longest password must just fit login_pass.

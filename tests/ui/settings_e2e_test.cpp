@@ -54,7 +54,14 @@ TEST_F(SettingsThroughTheMenus, AdministratorSetsUpShopsAndAnOperatorWhoSeesOnly
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->parentWidget(), nullptr);
     EXPECT_FALSE(window->isModal());
-    EXPECT_EQ(window->size(), QSize(450, 516));
+    // At least its usual size, grown where the texts need it; the sections under each other.
+    EXPECT_GE(window->width(), 450);
+    EXPECT_GE(window->height(), 516);
+    const int administratorHeight = window->height();
+    EXPECT_LT(child<QGroupBox>(window, "用户设置区")->geometry().bottom(),
+              child<QGroupBox>(window, "网店帐号设置区")->y());
+    EXPECT_LT(child<QGroupBox>(window, "网店帐号设置区")->geometry().bottom(),
+              child<QGroupBox>(window, "系统设置区")->y());
     EXPECT_EQ(settingsWindow(), window) << "one settings window at a time";
 
     // A shop account of each type.
@@ -111,11 +118,15 @@ TEST_F(SettingsThroughTheMenus, AdministratorSetsUpShopsAndAnOperatorWhoSeesOnly
     // Their settings window has the user section only.
     QWidget* own = settingsWindow();
     ASSERT_NE(own, nullptr);
-    EXPECT_EQ(own->size(), QSize(450, 190));
+    EXPECT_GE(own->width(), 450);
+    EXPECT_GE(own->height(), 190);
+    EXPECT_LT(own->height(), administratorHeight) << "without the sections it does not show";
     EXPECT_TRUE(child<QGroupBox>(own, "用户设置区")->isVisible());
     EXPECT_FALSE(child<QGroupBox>(own, "网店帐号设置区")->isVisible());
     EXPECT_FALSE(child<QGroupBox>(own, "系统设置区")->isVisible());
-    EXPECT_EQ(child<QPushButton>(own, "确定按钮")->y(), 130);
+    EXPECT_GT(child<QPushButton>(own, "确定按钮")->y(),
+              child<QGroupBox>(own, "用户设置区")->geometry().bottom())
+        << "the buttons move up under the user section";
 
     child<QComboBox>(own, "风格框")->setCurrentIndex(1);
     child<QPushButton>(own, "确定按钮")->click();

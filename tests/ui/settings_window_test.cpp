@@ -71,11 +71,14 @@ TEST_F(SettingsWindowTest, PlainOperatorSeesOnlyTheUserSectionAndSavesOnlyTheirO
     auto window = open();
 
     EXPECT_EQ(window->windowTitle(), "系统设置");
-    EXPECT_EQ(window->size(), QSize(450, 190));
+    EXPECT_GE(window->width(), 450);
+    EXPECT_GE(window->height(), 190);
+    EXPECT_LT(window->height(), 516) << "the window holds the user section only";
     EXPECT_TRUE(child<QGroupBox>(*window, "用户设置区")->isVisible());
     EXPECT_FALSE(child<QGroupBox>(*window, "网店帐号设置区")->isVisible());
     EXPECT_FALSE(child<QGroupBox>(*window, "系统设置区")->isVisible());
-    EXPECT_EQ(child<QPushButton>(*window, "确定按钮")->y(), 130);
+    EXPECT_GT(child<QPushButton>(*window, "确定按钮")->y(),
+              child<QGroupBox>(*window, "用户设置区")->geometry().bottom());
 
     // The new operator's "0|1|1|2": no style, no skin, Aero on, ask on close.
     EXPECT_EQ(child<QComboBox>(*window, "风格框")->currentIndex(), 0);
@@ -131,8 +134,15 @@ TEST_F(SettingsWindowTest, AnUnchangedSaveKeepsEveryField) {
     context.config().write("setup", "savepass", "1");
 
     auto window = open();
-    EXPECT_EQ(window->size(), QSize(450, 516));
-    EXPECT_EQ(child<QPushButton>(*window, "确定按钮")->y(), 462);
+    EXPECT_GE(window->width(), 450);
+    EXPECT_GE(window->height(), 516);
+    // The sections under each other, the buttons below the last one.
+    EXPECT_GT(child<QGroupBox>(*window, "网店帐号设置区")->y(),
+              child<QGroupBox>(*window, "用户设置区")->geometry().bottom());
+    EXPECT_GT(child<QGroupBox>(*window, "系统设置区")->y(),
+              child<QGroupBox>(*window, "网店帐号设置区")->geometry().bottom());
+    EXPECT_GT(child<QPushButton>(*window, "确定按钮")->y(),
+              child<QGroupBox>(*window, "系统设置区")->geometry().bottom());
     EXPECT_TRUE(child<QGroupBox>(*window, "网店帐号设置区")->isVisible());
     EXPECT_TRUE(child<QGroupBox>(*window, "系统设置区")->isVisible());
     EXPECT_EQ(items(child<QComboBox>(*window, "物流框")), (QStringList{"顺丰", "圆通's"}));

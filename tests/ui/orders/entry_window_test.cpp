@@ -60,7 +60,8 @@ TEST_F(EntryWindowTest, ACatalogueLineAndAFreeTextLineWithItsPictureAreStoredAnd
     ASSERT_EQ(cell(0, 3), "旧产品");
     QPointer<EntryWindow> window = openEntry();
     EXPECT_EQ(window->windowTitle(), "添加新订单...");
-    EXPECT_EQ(window->size(), QSize(600, 545));
+    EXPECT_GE(window->width(), 600);
+    EXPECT_GE(window->height(), 545);
     EXPECT_EQ(combo(window, "客服组合框")->currentText(), "客服甲");
     EXPECT_EQ(combo(window, "来源组合框")->count(), 2);
     EXPECT_TRUE(combo(window, "类型组合框")->isHidden());
@@ -72,7 +73,7 @@ TEST_F(EntryWindowTest, ACatalogueLineAndAFreeTextLineWithItsPictureAreStoredAnd
     type(box(window, "产品编号框"), "C3");
     QListWidget* list = picker(window);
     ASSERT_TRUE(list->isVisible());
-    EXPECT_EQ(list->geometry(), QRect(77, 105, 130, 54));
+    EXPECT_EQ(list->geometry(), underBox(window, "产品编号框", 54));
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), "C300");
     key(box(window, "产品编号框"), Qt::Key_Down);
@@ -379,7 +380,7 @@ TEST_F(EntryWindowTest, EditingAndDeletingLines) {
     addFreeLine(window, "杯垫", "5", "2");
     type(box(window, "产品名称框"), "连衣");
     ASSERT_TRUE(picker(window)->isVisible());
-    EXPECT_EQ(picker(window)->geometry(), QRect(264, 105, 200, 54));
+    EXPECT_EQ(picker(window)->geometry(), underBox(window, "产品名称框", 54));
     // A double click takes the entry.
     const QRect first = picker(window)->visualItemRect(picker(window)->item(0));
     QTest::mouseClick(picker(window)->viewport(), Qt::LeftButton, {}, first.center());
@@ -422,6 +423,43 @@ TEST_F(EntryWindowTest, EditingAndDeletingLines) {
     EXPECT_TRUE(box(window, "产品编号框")->isEnabled());
 }
 
+TEST_F(EntryWindowTest, TheLineButtonsActOnTheGridsCurrentLine) {
+    QPointer<EntryWindow> window = openEntry();
+    addFreeLine(window, "杯垫", "5", "2");
+    addFreeLine(window, "碗", "8");
+    ASSERT_EQ(window->lineCount(), 2);
+    QPushButton* edit = button(window, "添加订单修改产品按钮");
+    QPushButton* remove = button(window, "添加订单删除产品按钮");
+    EXPECT_EQ(edit->text(), "修改产品");
+    EXPECT_EQ(remove->text(), "删除产品");
+
+    // Without a current line neither button does anything.
+    window->linesGrid()->setCurrentIndex({});
+    prompts_.clear();
+    edit->click();
+    remove->click();
+    EXPECT_TRUE(prompts_.texts().isEmpty()) << prompts_.texts().join('\n').toStdString();
+    EXPECT_EQ(window->editedRow(), -1);
+
+    setCurrentCell(window->linesGrid(), 1, 0);
+    edit->click();
+    EXPECT_EQ(window->editedRow(), 1);
+    EXPECT_EQ(box(window, "产品名称框")->text(), "碗");
+    EXPECT_EQ(box(window, "价格框")->text(), "8");
+    EXPECT_EQ(button(window, "添加订单加入按钮")->text(), "修改&E");
+
+    // Delete asks first; No keeps the line, Yes removes it and ends its editing.
+    prompts_.answer(services::Answer::No);
+    remove->click();
+    EXPECT_EQ(prompts_.lastText(), "确定删除这个产品？？");
+    EXPECT_EQ(window->lineCount(), 2);
+    setCurrentCell(window->linesGrid(), 1, 0);
+    remove->click();
+    ASSERT_EQ(window->lineCount(), 1);
+    EXPECT_EQ(window->rowCells(0)[1], "杯垫");
+    EXPECT_EQ(window->editedRow(), -1);
+}
+
 TEST_F(EntryWindowTest, TheLookupOfTheThreeBoxes) {
     for (int i = 1; i <= 9; ++i) {
         const QString id =
@@ -447,7 +485,7 @@ TEST_F(EntryWindowTest, TheLookupOfTheThreeBoxes) {
     EXPECT_TRUE(window->lookup().currentProductId().isEmpty());
     box(window, "产品货号框")->clear();
     type(box(window, "产品货号框"), "HH-");
-    EXPECT_EQ(picker(window)->geometry(), QRect(94, 137, 105, 124));
+    EXPECT_EQ(picker(window)->geometry(), underBox(window, "产品货号框", 124));
     // Focus on the spec box hides the picker.
     combo(window, "规格组合框")->setFocus();
     EXPECT_FALSE(picker(window)->isVisible());

@@ -335,7 +335,8 @@ TEST_F(OrderListTest, TheConditionShowsItsControlsAndTheQueryButtonChecksTheInpu
     EXPECT_TRUE(bar().toBox()->isVisible());
     EXPECT_TRUE(bar().dateLabel()->isVisible());
     EXPECT_FALSE(bar().textBox()->isVisible());
-    EXPECT_EQ(bar().queryButton()->x(), orders::OrderFilterBar::kQueryButtonDateLeft);
+    // The query button stands right of the second date box.
+    EXPECT_GT(bar().queryButton()->x(), bar().toBox()->mapTo(&bar(), QPoint(bar().toBox()->width(), 0)).x());
     EXPECT_EQ(bar().fromBox()->date(), QDate::currentDate().addDays(-7));
     // A date box that gets the focus starts on the day, not on the year.
     ASSERT_TRUE(bar().fromBox()->hasFocus());
@@ -352,7 +353,10 @@ TEST_F(OrderListTest, TheConditionShowsItsControlsAndTheQueryButtonChecksTheInpu
     EXPECT_TRUE(bar().textBox()->isVisible());
     EXPECT_TRUE(bar().fuzzyLabel()->isVisible());
     EXPECT_FALSE(bar().fromBox()->isVisible());
-    EXPECT_EQ(bar().queryButton()->x(), orders::OrderFilterBar::kQueryButtonLeft);
+    // ... and right of the search text and its hint.
+    EXPECT_GT(bar().queryButton()->x(), bar().fuzzyLabel()->geometry().right());
+    EXPECT_GT(bar().fuzzyLabel()->x(), bar().textBox()->geometry().right());
+    EXPECT_GT(bar().textBox()->x(), bar().conditionLabel()->geometry().right());
     bar().textBox()->clear();
     prompts_.clear();
     QTest::mouseClick(bar().queryButton(), Qt::LeftButton);

@@ -123,6 +123,11 @@ class OrderWindowsTest : public OrdersAreaTest {
         return ids;
     }
     static QListWidget* picker(QWidget* window) { return control<QListWidget>(window, "列表框1"); }
+    // Where the picker stands under a box: right below it, as wide as it.
+    static QRect underBox(QWidget* window, const QString& suffix, int height) {
+        const QLineEdit* under = box(window, suffix);
+        return {under->mapTo(window, QPoint(0, under->height())), QSize(under->width(), height)};
+    }
 
     // Types into a box key by key, as the operator does.
     static void type(QLineEdit* edit, const QString& text) {

@@ -90,6 +90,46 @@ TEST_F(CarrierWindowTest, ListsAndTogglesCarriers) {
     EXPECT_EQ(grid->item(1, 5)->checkState(), Qt::Unchecked);
 }
 
+TEST_F(CarrierWindowTest, TheButtonsRunTheMenuCommands) {
+    const QString id = insertCarrier("顺丰速运", "http://sf.example/q?n=单号", 1);
+    auto window = open();
+    auto* add = child<QPushButton>(*window, "添加按钮");
+    auto* modify = child<QPushButton>(*window, "修改按钮");
+    auto* toggle = child<QPushButton>(*window, "启用隐藏按钮");
+    EXPECT_EQ(add->text(), "添加新物流");
+    EXPECT_EQ(modify->text(), "修改物流信息");
+    EXPECT_EQ(toggle->text(), "启用/隐藏");
+
+    // The commands for a carrier wait for a selected row.
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_FALSE(modify->isEnabled());
+    EXPECT_FALSE(toggle->isEnabled());
+    select(*window, 0);
+    EXPECT_TRUE(modify->isEnabled());
+    EXPECT_TRUE(toggle->isEnabled());
+
+    toggle->click();
+    EXPECT_EQ(prompts_.lastText(), "该物流已被禁用");
+    EXPECT_EQ(field("express", "status", id), "0");
+
+    modify->click();
+    CarrierEditWindow* edit = window->editWindow();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->windowTitle(), "修改物流信息...");
+    EXPECT_EQ(child<QLineEdit>(*edit, "物流公司框")->text(), "顺丰速运");
+    // It opens over the carrier window, and cannot be maximised.
+    EXPECT_LE((edit->frameGeometry().center() - window->frameGeometry().center()).manhattanLength(), 2);
+    EXPECT_FALSE(edit->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    child<QPushButton>(*edit, "按钮2")->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->editWindow(), nullptr);
+    EXPECT_FALSE(modify->isEnabled()) << "the reload clears the selection";
+
+    add->click();
+    ASSERT_NE(window->editWindow(), nullptr);
+    EXPECT_EQ(window->editWindow()->windowTitle(), "添加物流信息...");
+}
+
 TEST_F(CarrierWindowTest, AddsAPickedDefaultCarrierAndRefusesADuplicateName) {
     auto window = open();
     window->addAction()->trigger();
@@ -103,9 +143,11 @@ TEST_F(CarrierWindowTest, AddsAPickedDefaultCarrierAndRefusesADuplicateName) {
 
     auto* name = child<QLineEdit>(*edit, "物流公司框");
     auto* list = child<QListWidget>(*edit, "列表框1");
-    EXPECT_EQ(list->pos(), QPoint(70, 27));
     typeText(name, "韵达");
     ASSERT_TRUE(list->isVisible());
+    // The suggestions drop down right under the name box, as wide as it.
+    EXPECT_EQ(list->pos(), name->mapTo(edit, QPoint(0, name->height())));
+    EXPECT_EQ(list->width(), name->width());
     ASSERT_EQ(list->count(), 1);
     QTest::keyClick(name, Qt::Key_Down);
     EXPECT_EQ(list->currentRow(), 0);

@@ -61,8 +61,8 @@ TEST_F(ShipmentWindowTest, ListsTheSelectedOrdersShipmentsOldestFirst) {
     insertShipmentRow(orderId_, "2024-03-05 10:00:00", "丙", "C3", "0", "http://t.example/C3");
     selected_ = orderId_;
     auto window = open();
-    EXPECT_EQ(window->width(), ShipmentWindow::kWidth);
-    EXPECT_EQ(window->height(), ShipmentWindow::kViewHeight);
+    EXPECT_GE(window->width(), ShipmentWindow::kWidth);
+    EXPECT_GE(window->height(), ShipmentWindow::kViewHeight);
     EXPECT_FALSE(child<QGroupBox>(*window, "分组框1")->isVisible());
     EXPECT_EQ(column(*window, 1), QStringList({"甲", "乙", "丙"}));
     EXPECT_EQ(column(*window, 0), QStringList({"2024-03-02", "2024-03-05", "2024-03-05"}));
@@ -95,9 +95,13 @@ TEST_F(ShipmentWindowTest, AddsARecordWithThePickedCarriersTrackingAddress) {
     auto window = open();
     QApplication::setActiveWindow(window.get());
     window->grid()->selectRow(0);
+    const int viewHeight = window->height();
     window->addAction()->trigger();
     EXPECT_TRUE(window->editing());
-    EXPECT_EQ(window->height(), ShipmentWindow::kEditHeight);
+    // The edit area opens below the grid: the window grows to hold it.
+    EXPECT_GE(window->height(), ShipmentWindow::kEditHeight);
+    EXPECT_GT(window->height(), viewHeight);
+    EXPECT_GE(child<QGroupBox>(*window, "分组框1")->y(), window->grid()->geometry().bottom());
     EXPECT_FALSE(child<QPlainTextEdit>(*window, "备注编辑框")->isVisible());
     EXPECT_EQ(child<QPushButton>(*window, "按钮1")->text(), "确定添加(&O)");
     EXPECT_EQ(child<QPushButton>(*window, "按钮2")->text(), "取消添加(&C)");
