@@ -237,9 +237,9 @@ TEST_P(LayoutCheckTest, TheOrderWindowsFitTheirTexts) {
     logIn();
     const QString orderId = insertOrder(db_, {});
     ASSERT_FALSE(orderId.isEmpty());
-    orders::EntryWindow entry(context(), [] {});
+    orders::EntryWindow entry(context(), [](const QString&) {});
     EXPECT_FITS(entry);
-    orders::ModificationWindow modification(context(), orderId, [] {});
+    orders::ModificationWindow modification(context(), orderId, [](const QString&) {});
     ASSERT_TRUE(modification.load());
     EXPECT_FITS(modification);
 }
