@@ -1,5 +1,7 @@
 #include "db/carrier_repository.h"
 
+#include "core/settings/settings_text.h"
+
 #include "db/like_pattern.h"
 
 namespace quorvane::db {
@@ -59,6 +61,35 @@ std::optional<bool> CarrierRepository::toggle(const QString& id) {
         return std::nullopt;
     }
     return wasEnabled;
+}
+
+std::optional<CarrierRepository::CarrierUse> CarrierRepository::use(const QString& id) {
+    const std::optional<CarrierRow> carrier = find(id);
+    if (!carrier) {
+        return std::nullopt;
+    }
+    CarrierUse use;
+    Query shipments = db_.run(QStringLiteral("select count(*) as `n` from `order_express` where `wname` = ?"),
+                              {carrier->name});
+    Query templates =
+        db_.run(QStringLiteral("select count(*) as `n` from `template` where `eid` = ?"), {id.toLongLong()});
+    Query system = db_.run(QStringLiteral("select `value` from `setup` where `projet` = 'system'"));
+    if (!shipments.ok() || !shipments.next() || !system.ok()) {
+        return std::nullopt;
+    }
+    use.shipments = shipments.integer(QStringLiteral("n"));
+    // The template table belongs to the print module and may not exist yet.
+    use.templates = templates.ok() && templates.next() ? templates.integer(QStringLiteral("n")) : 0;
+    if (system.next()) {
+        core::settings::SystemSettings settings;
+        settings.applyStored(system.text(QStringLiteral("value")));
+        use.isDefault = settings.defaultCarrier().trimmed() == id.trimmed();
+    }
+    return use;
+}
+
+bool CarrierRepository::remove(const QString& id) {
+    return db_.run(QStringLiteral("DELETE FROM `express` WHERE `id` = ?"), {id.toLongLong()}).ok();
 }
 
 std::optional<bool> CarrierRepository::nameExists(const QString& name) {

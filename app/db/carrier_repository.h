@@ -39,6 +39,18 @@ class CarrierRepository {
     std::optional<bool> toggle(const QString& id);
     // Whether a carrier of this exact name exists; nullopt when the statement fails.
     std::optional<bool> nameExists(const QString& name);
+    // What still refers to a carrier: shipment records naming it, print
+    // templates of it, and whether it is the system's default carrier.
+    struct CarrierUse {
+        int shipments = 0;
+        int templates = 0;
+        bool isDefault = false;
+        bool inUse() const { return shipments > 0 || templates > 0 || isDefault; }
+    };
+    // nullopt when a statement fails or the carrier is gone.
+    std::optional<CarrierUse> use(const QString& id);
+    // Deletes a carrier row; false when the statement fails.
+    bool remove(const QString& id);
     // Adds a carrier (its id is ignored) or rewrites one by id.
     bool insert(const CarrierRow& carrier);
     bool update(const CarrierRow& carrier);

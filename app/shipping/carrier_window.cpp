@@ -53,11 +53,14 @@ CarrierWindow::CarrierWindow(AppContext& context, QWidget* owner)
     modifyButton_->setObjectName(QStringLiteral("修改按钮"));
     toggleButton_ = new QPushButton(QStringLiteral("启用/隐藏"), this);
     toggleButton_->setObjectName(QStringLiteral("启用隐藏按钮"));
+    deleteButton_ = new QPushButton(QStringLiteral("删除物流信息"), this);
+    deleteButton_->setObjectName(QStringLiteral("删除按钮"));
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(6, 0, 6, 6);
     buttons->addWidget(addButton);
     buttons->addWidget(modifyButton_);
     buttons->addWidget(toggleButton_);
+    buttons->addWidget(deleteButton_);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -75,6 +78,7 @@ CarrierWindow::CarrierWindow(AppContext& context, QWidget* owner)
     connect(add_, &QAction::triggered, this, &CarrierWindow::openAdd);
     connect(toggle_, &QAction::triggered, this, &CarrierWindow::toggleSelected);
     connect(modify_, &QAction::triggered, this, &CarrierWindow::openModify);
+    connect(delete_, &QAction::triggered, this, &CarrierWindow::deleteSelected);
     connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
         prepareMenu();
         menu_->popup(grid_->viewport()->mapToGlobal(point));
@@ -83,6 +87,7 @@ CarrierWindow::CarrierWindow(AppContext& context, QWidget* owner)
     connect(addButton, &QPushButton::clicked, add_, &QAction::trigger);
     connect(modifyButton_, &QPushButton::clicked, modify_, &QAction::trigger);
     connect(toggleButton_, &QPushButton::clicked, toggle_, &QAction::trigger);
+    connect(deleteButton_, &QPushButton::clicked, delete_, &QAction::trigger);
     connect(grid_, &QTableWidget::itemSelectionChanged, this, &CarrierWindow::enableRowButtons);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
         if (section != Note) {
@@ -135,6 +140,7 @@ void CarrierWindow::enableRowButtons() {
     const bool selected = selectedRow() >= 0;
     modifyButton_->setEnabled(selected);
     toggleButton_->setEnabled(selected);
+    deleteButton_->setEnabled(selected);
 }
 
 void CarrierWindow::stretchNoteColumn() {
@@ -190,6 +196,49 @@ void CarrierWindow::openEditWindow(bool addMode) {
     editWindow_ = window;
     ui::centreOverOwner(window);
     window->show();
+}
+
+void CarrierWindow::deleteSelected() {
+    const int row = selectedRow();
+    if (row < 0) {
+        return;
+    }
+    const QString id = rowIds_[row];
+    const QString name = grid_->item(row, Name) ? grid_->item(row, Name)->text() : QString();
+    db::CarrierRepository repository(context_.db());
+    const std::optional<db::CarrierRepository::CarrierUse> use = repository.use(id);
+    if (!use) {
+        context_.prompts().error(QStringLiteral("物流信息读取失败，请检查数据库连接"));
+        return;
+    }
+    // A carrier that shipments, templates or the settings still refer to is
+    // kept: its records would lose their tracking address. Hiding it takes it
+    // out of every choice instead.
+    if (use->inUse()) {
+        QStringList reasons;
+        if (use->shipments > 0) {
+            reasons << QStringLiteral("%1 条发货记录").arg(use->shipments);
+        }
+        if (use->templates > 0) {
+            reasons << QStringLiteral("%1 个快递单模板").arg(use->templates);
+        }
+        if (use->isDefault) {
+            reasons << QStringLiteral("系统设置的默认物流");
+        }
+        context_.prompts().warning(
+            QStringLiteral("物流“%1”仍被%2使用，不能删除。\r\n不再使用时请用“启用/隐藏”将其隐藏。")
+                .arg(name, reasons.join(QStringLiteral("、"))));
+        return;
+    }
+    if (!context_.prompts().askYesNo(QStringLiteral("确定要永久删除物流“%1”吗？删除后无法恢复。").arg(name),
+                                     services::MessageIcon::Warning)) {
+        return;
+    }
+    if (!repository.remove(id)) {
+        context_.prompts().error(QStringLiteral("物流删除失败，请检查数据库连接与删除权限"));
+        return;
+    }
+    reload();
 }
 
 void CarrierWindow::toggleSelected() {

@@ -51,6 +51,8 @@ class CarrierWindow : public QWidget {
     void openAdd();
     void openModify();
     void toggleSelected();
+    // "删除物流信息": a carrier nothing refers to is deleted after a question.
+    void deleteSelected();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -71,6 +73,7 @@ class CarrierWindow : public QWidget {
     QAction* delete_;
     QPushButton* modifyButton_;
     QPushButton* toggleButton_;
+    QPushButton* deleteButton_;
     QPlainTextEdit* fittingEdit_;
     ui::RowHeightFitter fitter_;
     QStringList rowIds_;

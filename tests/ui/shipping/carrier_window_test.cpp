@@ -90,6 +90,40 @@ TEST_F(CarrierWindowTest, ListsAndTogglesCarriers) {
     EXPECT_EQ(grid->item(1, 5)->checkState(), Qt::Unchecked);
 }
 
+// "删除物流信息" deletes a carrier nothing refers to, after a question; one
+// that shipment records or the settings still name is kept with a reason.
+TEST_F(CarrierWindowTest, OnlyACarrierNothingRefersToCanBeDeleted) {
+    const QString used = insertCarrier("顺丰", "http://sf.example/", 1);
+    const QString preset = insertCarrier("中通快递", "http://zto.example/", 1);
+    const QString spare = insertCarrier("圆通速递", "http://yto.example/", 1);
+    insertShipment(db_, insertOrder(db_, {}), "SF1");  // a record naming 顺丰
+    ASSERT_TRUE(
+        db_.run("insert into `setup` values (NULL, 'system', ?)", {"1|1|" + preset + "|||||||||"}).ok());
+    auto window = open();
+    auto* button = child<QPushButton>(*window, "删除按钮");
+    EXPECT_FALSE(button->isEnabled()) << "waits for a selected carrier";
+
+    select(*window, 0);
+    button->click();
+    EXPECT_EQ(prompts_.lastText(),
+              "物流“顺丰”仍被1 条发货记录使用，不能删除。\r\n不再使用时请用“启用/隐藏”将其隐藏。");
+    select(*window, 1);
+    window->deleteAction()->trigger();
+    EXPECT_TRUE(prompts_.lastText().contains("系统设置的默认物流"));
+    EXPECT_EQ(scalar(db_, "select count(*) as v from express"), "3");
+
+    select(*window, 2);
+    prompts_.answer(services::Answer::No);
+    button->click();
+    EXPECT_EQ(prompts_.lastText(), "确定要永久删除物流“圆通速递”吗？删除后无法恢复。");
+    EXPECT_EQ(scalar(db_, "select count(*) as v from express where id=?", {spare}), "1");
+    prompts_.answer(services::Answer::Yes);
+    button->click();
+    EXPECT_EQ(scalar(db_, "select count(*) as v from express where id=?", {spare}), "0");
+    EXPECT_EQ(window->grid()->rowCount(), 2) << "the list shows what is left";
+    EXPECT_EQ(scalar(db_, "select count(*) as v from express where id in (?, ?)", {used, preset}), "2");
+}
+
 TEST_F(CarrierWindowTest, TheButtonsRunTheMenuCommands) {
     const QString id = insertCarrier("顺丰速运", "http://sf.example/q?n=单号", 1);
     auto window = open();
