@@ -273,10 +273,24 @@ void OrderFormWindow::buildControls() {
     named(deleteLineButton, "删除产品按钮");
     connect(editLineButton, &QPushButton::clicked, edit, &QAction::trigger);
     connect(deleteLineButton, &QPushButton::clicked, remove, &QAction::trigger);
+    // The order's amount due, as the main window's detail pane sums it.
+    dueLabel_ = new QLabel(this);
+    named(dueLabel_, "应付金额标签");
+    const auto showDue = [this] {
+        dueLabel_->setText(QStringLiteral("应付金额：\n￥") + core::orders::moneyText(static_cast<double>(
+                                                                  core::orders::orderDue(lines_->lines()))));
+    };
+    showDue();
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(lines_, signal, this, showDue);
+    }
+    connect(lines_, &QAbstractItemModel::dataChanged, this, showDue);
+    connect(lines_, &QAbstractItemModel::modelReset, this, showDue);
     auto* lineButtons = new QVBoxLayout;
     lineButtons->addWidget(editLineButton);
     lineButtons->addWidget(deleteLineButton);
     lineButtons->addStretch();
+    lineButtons->addWidget(dueLabel_);
     auto* lineRow = new QHBoxLayout(lineList);
     lineRow->setContentsMargins(8, 4, 8, 6);
     lineRow->addWidget(grid_, 1);

@@ -214,6 +214,7 @@ class OrderFormWindow : public QWidget {
     QLineEdit* discountBox_;      // 优惠框
     QLineEdit* amountBox_;        // 总金额框
     QLabel* pictureBox_;          // 图片框
+    QLabel* dueLabel_;            // 应付金额标签: the order's amount due
     QPushButton* pictureButton_;  // 图片按钮
     QPushButton* addButton_;      // 加入按钮
     QTableView* grid_;            // 表格

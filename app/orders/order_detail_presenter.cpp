@@ -66,7 +66,7 @@ void OrderDetailPresenter::fill(const QString& orderId) {
     int number = 0;
     for (const db::OrderLineRecord& line : lines) {
         ++number;
-        const double due = core::orders::parseAmount(line.total) - core::orders::parseAmount(line.cheap);
+        const double due = core::orders::lineDue(line.total, line.cheap);
         total += static_cast<float>(due);
         LineGridModel::Cells cells;
         cells[LineGridModel::Number] = QString::number(number);

@@ -40,6 +40,18 @@ QString lineTotalText(const QString& price, const QString& quantity) {
     return decimalText(parseAmount(price) * static_cast<double>(parseQuantity(quantity)));
 }
 
+double lineDue(const QString& total, const QString& discount) {
+    return parseAmount(total) - parseAmount(discount);
+}
+
+float orderDue(const QList<DraftLine>& lines) {
+    float total = 0;
+    for (const DraftLine& line : lines) {
+        total += static_cast<float>(lineDue(line.cells[7], line.cells[6]));
+    }
+    return total;
+}
+
 QString amountDueText(const QString& price, const QString& quantity, const QString& discount) {
     return decimalText(parseAmount(price) * static_cast<double>(parseQuantity(quantity)) -
                        parseAmount(discount));

@@ -23,6 +23,12 @@ namespace quorvane::core::orders {
 QString lineTotalText(const QString& price, const QString& quantity);
 // The amount-due box: price × quantity − discount.
 QString amountDueText(const QString& price, const QString& quantity, const QString& discount);
+// What a stored or drafted line adds to the order's amount due: its total
+// (column 7) less its discount (column 6).
+double lineDue(const QString& total, const QString& discount);
+// The order's amount due over its lines, summed in single precision as the
+// detail pane always did, so the windows and the pane agree to the cent.
+float orderDue(const QList<DraftLine>& lines);
 // The spinner: one more, or one less while the quantity is 2 or more.
 QString raisedQuantity(const QString& quantity);
 QString loweredQuantity(const QString& quantity);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/orders/order_entry.h"
+#include "core/orders/order_numbers.h"
 #include "support/qt_printers.h"
 
 namespace quorvane::core::orders {
@@ -209,6 +210,19 @@ TEST(OrderDraftChecks, LinesAsTheyAreStored) {
     const LineWrite catalogue = lineWrite(stored);
     EXPECT_FALSE(catalogue.unlinked);
     EXPECT_FALSE(catalogue.hasPicture) << "a catalogue line's picture is the variant's";
+}
+
+// The amount due of an order's lines: totals less discounts, text that is no
+// number counting as 0.
+TEST(OrderEntry, TheOrderDueSumsTotalsLessDiscounts) {
+    QList<DraftLine> lines(3);
+    lines[0].cells[7] = "30";
+    lines[0].cells[6] = "5";
+    lines[1].cells[7] = "0.1";
+    lines[2].cells[7] = "面议";
+    lines[2].cells[6] = "1";
+    EXPECT_EQ(moneyText(static_cast<double>(orderDue(lines))), "24.10");
+    EXPECT_EQ(orderDue({}), 0.0f);
 }
 
 }  // namespace
