@@ -31,7 +31,7 @@ const QString kPictureTooLarge = QStringLiteral("图片尺寸太大，为保证�
 const QString kPictureFilter = QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.gif *.bmp)");
 
 // The lines grid: 序号, 产品名称 (the rest), spec, colour, 价格, 数量, 优惠, 总金额.
-const std::vector<int> kGridWidths = {35, 0, 100, 70, 40, 35, 40, 45};
+const std::vector<int> kGridWidths = {35, 0, 80, 60, 60, 35, 50, 64};
 constexpr int kNameColumn = 1;
 
 QLabel* label(const QString& text) {
@@ -277,7 +277,7 @@ void OrderFormWindow::buildControls() {
     dueLabel_ = new QLabel(this);
     named(dueLabel_, "应付金额标签");
     const auto showDue = [this] {
-        dueLabel_->setText(QStringLiteral("应付金额：\n￥") + core::orders::moneyText(static_cast<double>(
+        dueLabel_->setText(QStringLiteral("订单应付：\n￥") + core::orders::moneyText(static_cast<double>(
                                                                   core::orders::orderDue(lines_->lines()))));
     };
     showDue();

@@ -180,7 +180,7 @@ TEST_F(EntryWindowTest, ATypedCodeOfAFreeTextLineIsStoredAndFound) {
     addFreeLine(window, "手工杯垫", "10");
     addFreeLine(window, "杯垫礼盒", "12.5", "2", "0.5");
     // The window shows the order's amount due as the detail pane sums it.
-    EXPECT_EQ(control<QLabel>(window, "添加订单应付金额标签")->text(), "应付金额：\n￥34.50");
+    EXPECT_EQ(control<QLabel>(window, "添加订单应付金额标签")->text(), "订单应付：\n￥34.50");
     fillDelivery(window, "T-200");
     button(window, "确定添加按钮")->click();
     ASSERT_EQ(prompts_.lastText(), "订单添加成功！");
@@ -215,7 +215,7 @@ TEST_F(EntryWindowTest, ATypedCodeOfAFreeTextLineIsStoredAndFound) {
     QPointer<orders::ModificationWindow> change = active(windows_->openModificationWindow());
     ASSERT_FALSE(change.isNull());
     EXPECT_EQ(lineField(change, &core::orders::DraftLine::code), (QStringList{"zx_9%", ""}));
-    EXPECT_EQ(control<QLabel>(change, "修改订单应付金额标签")->text(), "应付金额：\n￥34.50");
+    EXPECT_EQ(control<QLabel>(change, "修改订单应付金额标签")->text(), "订单应付：\n￥34.50");
     EXPECT_TRUE(change->save());
     EXPECT_EQ(count("order_product", "oid=? and product_sn='zx_9%'", {id}), "1");
 }
