@@ -78,30 +78,28 @@ CaptureCommands::CaptureCommands(AppContext& context, MainWindow& window, QObjec
     connect(notice, &QAction::triggered, this, [notice](bool checked) { notice->setChecked(!checked); });
 }
 
-void CaptureCommands::runDownload() {
-    if (download_.running() || progress_) {
+// Runs one long capture command under a window-modal progress window with a
+// cancel button: no other command of the main window starts meanwhile, and
+// the window keeps repainting.
+template <typename Run>
+void CaptureCommands::runWithProgress(const QString& title, Run& run, const std::function<void()>& work) {
+    if (run.running() || progress_) {
         return;
     }
-    ui::RunProgressDialog progress(QStringLiteral("在线下载订单"), &window_);
+    ui::RunProgressDialog progress(title, &window_);
     progress_ = &progress;
-    download_.setCancelCheck([&progress] { return progress.cancelRequested(); });
-    download_.downloadOrders();
-    download_.setCancelCheck({});
+    run.setCancelCheck([&progress] { return progress.cancelRequested(); });
+    work();
+    run.setCancelCheck({});
     progress_ = nullptr;
 }
 
+void CaptureCommands::runDownload() {
+    runWithProgress(QStringLiteral("在线下载订单"), download_, [this] { download_.downloadOrders(); });
+}
+
 void CaptureCommands::runCompletionCheck() {
-    if (check_.running() || progress_) {
-        return;
-    }
-    // The progress window is window-modal: no other command of the main
-    // window starts while the check goes on, and the window keeps repainting.
-    ui::RunProgressDialog progress(QStringLiteral("检测确认订单"), &window_);
-    progress_ = &progress;
-    check_.setCancelCheck([&progress] { return progress.cancelRequested(); });
-    check_.checkCompletedTrades();
-    check_.setCancelCheck({});
-    progress_ = nullptr;
+    runWithProgress(QStringLiteral("检测确认订单"), check_, [this] { check_.checkCompletedTrades(); });
 }
 
 }  // namespace quorvane::shell

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 #include "services/completion_check.h"
 #include "services/order_download.h"
 
@@ -36,6 +38,8 @@ class CaptureCommands : public QObject {
     // The menu commands: each run with its progress window.
     void runDownload();
     void runCompletionCheck();
+    template <typename Run>
+    void runWithProgress(const QString& title, Run& run, const std::function<void()>& work);
 
   private:
     MainWindow& window_;
