@@ -220,6 +220,7 @@ bool OrderListPresenter::selectOrder(const QString& orderId) {
             widgets_.grid->selectionModel()->setCurrentIndex(
                 index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             widgets_.grid->scrollTo(index);
+            detailTimer_->start();
             return true;
         }
     }
@@ -392,9 +393,12 @@ void OrderListPresenter::currentChanged(const QModelIndex& current) {
     const int row = current.isValid() && rows().isValidRow(current.row()) ? current.row() : -1;
     emit currentRowChanged(row);
     updateRatingLabel(row);
-    if (row >= 0) {
+    // Only the operator's own moves (a click, the arrow keys) bring an order's
+    // lines into the pane; the row the grid makes current by itself (on focus,
+    // after a search) leaves the search's count in the status bar.
+    if (row >= 0 && operatorMoving_) {
         detailTimer_->start();
-    } else {
+    } else if (row < 0) {
         detailTimer_->stop();
     }
 }
@@ -446,6 +450,13 @@ bool OrderListPresenter::eventFilter(QObject* watched, QEvent* event) {
             emit orderOpenRequested(currentRow());
             return true;
         }
+    }
+    if ((watched == widgets_.grid && event->type() == QEvent::KeyPress) ||
+        (watched == widgets_.grid->viewport() && event->type() == QEvent::MouseButtonPress)) {
+        // The grid handles the event right after this filter; a row it makes
+        // current meanwhile is the operator's choice.
+        operatorMoving_ = true;
+        QTimer::singleShot(0, this, [this] { operatorMoving_ = false; });
     }
     if (event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);

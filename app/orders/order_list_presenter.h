@@ -136,6 +136,8 @@ class OrderListPresenter : public QObject {
     // Set right after a change of the condition or status box searched, so
     // the activation that follows it does not search a second time.
     bool searchedByChange_ = false;
+    // Set while the grid handles a key or a click of the operator.
+    bool operatorMoving_ = false;
     // Delays the line pane while the current row moves (arrow keys held).
     QTimer* detailTimer_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "shell/main_tool_bar.h"
 
 #include <QAction>
+#include <QMenuBar>
 #include <QToolBar>
 
 #include "shell/main_window.h"
@@ -66,6 +67,8 @@ QToolBar* addMainToolBar(MainWindow& window) {
         action->setToolTip(QString::fromUtf8(entry.tip));
         bar->addAction(action);
     }
+    // A toolbar added while nobody is logged in waits with the menus.
+    bar->setEnabled(window.menuBar()->isEnabled());
     window.addToolBar(Qt::TopToolBarArea, bar);
     return bar;
 }

@@ -16,6 +16,7 @@
 #include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTimer>
+#include <QToolBar>
 #include <QUrl>
 
 #include "core/text/gbk_text.h"
@@ -405,6 +406,10 @@ void MainWindow::applyProductLabels() {
 void MainWindow::setSessionEnabled(bool enabled) {
     menuBar()->setEnabled(enabled);
     centralWidget()->setEnabled(enabled);
+    // The toolbar holds the menus' own commands: closed with them.
+    for (QToolBar* bar : findChildren<QToolBar*>()) {
+        bar->setEnabled(enabled);
+    }
 }
 
 void MainWindow::applyOperatorRights(bool administrator) {

@@ -23,8 +23,16 @@ QSize neededSize(QWidget* window, QSize nominal) {
 
 void fixSizeToContents(QWidget* window, QSize nominal) {
     window->setFixedSize(neededSize(window, nominal));
-    window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    window->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+    // The title bar's buttons follow these hints only when the window asks for
+    // its own set: title, menu and close (and minimise for a main-level
+    // window), never maximise.
+    Qt::WindowFlags flags = window->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                            Qt::MSWindowsFixedSizeDialogHint;
+    if (window->windowType() != Qt::Dialog) {
+        flags |= Qt::WindowMinimizeButtonHint;
+    }
+    window->setWindowFlags(flags & ~Qt::WindowMaximizeButtonHint);
 }
 
 void sizeToContents(QWidget* window, QSize nominal) {

@@ -3,8 +3,10 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolBar>
 
 #include "core/config/ini_file.h"
 #include "core/session/login_text.h"
@@ -126,6 +128,16 @@ TEST_F(LoginTest, WrongInputGivesItsMessageAndTheWindowStaysUsable) {
         EXPECT_FALSE(context().currentOperator().loggedIn());
     }
     EXPECT_FALSE(shell().ended());
+    // The toolbar's commands wait for a login, as the menus do.
+    auto* bar = shell().mainWindow().findChild<QToolBar*>("主工具栏");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isEnabled());
+    EXPECT_FALSE(shell().mainWindow().menuBar()->isEnabled());
+    login->setText("boss");
+    password->setText("right");
+    button->click();
+    ASSERT_TRUE(context().currentOperator().loggedIn());
+    EXPECT_TRUE(bar->isEnabled());
 }
 
 TEST_F(LoginTest, ALostConnectionEndsTheProgramAtTheLogin) {

@@ -259,8 +259,15 @@ TEST_F(OrderListTest, ChoosingTheCurrentEntryAgainSearchesAgain) {
 TEST_F(OrderListTest, ThePaneFollowsTheCurrentRowAndEnterOpensIt) {
     createArea();
     run({"all", core::orders::SearchCondition::AllOrders, "", false, "", {}, {}});
-    selectRow(rowOf(shipped));
     const auto lineName = [this] { return lineGrid_->model()->index(0, 3).data().toString(); };
+    // A row the program makes current leaves the pane (and the search's count) alone.
+    selectRow(rowOf(midnight));
+    QTest::qWait(orders::OrderListPresenter::kDetailDelayMs * 2);
+    EXPECT_EQ(lineGrid_->model()->rowCount() == 0 ? QString() : lineName(), QString());
+    // The operator's click brings the order's lines.
+    const QRect rect = grid_->visualRect(grid_->model()->index(rowOf(shipped), 2));
+    QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, rect.center());
+    ASSERT_EQ(list().currentRow(), rowOf(shipped));
     EXPECT_TRUE(QTest::qWaitFor([&] { return lineName() == "纯棉T恤"; }, 2000));
     grid_->setFocus();
     QTest::keyClick(grid_, Qt::Key_Up);
