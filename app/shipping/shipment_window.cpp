@@ -272,8 +272,9 @@ void ShipmentWindow::currentCellMoved(int row, int column) {
 void ShipmentWindow::open(const QString& address) {
     // Only web addresses go to the desktop's opener: the text comes from the
     // shared database, and a local file or program named there is not run.
-    if (core::shipping::isWebAddress(address)) {
-        context_.sysutil().openWebsite(address.trimmed());
+    // An address saved without "http://" still opens.
+    if (const QString link = core::shipping::trackingLink(address); !link.isEmpty()) {
+        context_.sysutil().openWebsite(link);
     }
 }
 

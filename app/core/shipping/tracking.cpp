@@ -1,5 +1,6 @@
 #include "core/shipping/tracking.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 #include "core/orders/order_numbers.h"
@@ -56,6 +57,17 @@ bool isWebAddress(const QString& address) {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
            !url.host().isEmpty();
+}
+
+QString trackingLink(const QString& address) {
+    QString link = address.trimmed();
+    // A scheme is letters (then letters, digits, "+", "-", ".") and a colon
+    // that no port number follows.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(?!\\d)"));
+    if (!link.isEmpty() && !link.startsWith(QLatin1Char('/')) && !scheme.match(link).hasMatch()) {
+        link.prepend(QStringLiteral("http://"));
+    }
+    return isWebAddress(link) ? link : QString();
 }
 
 QString freightCell(const QString& freight) {

@@ -37,6 +37,11 @@ QString rebuildTemplate(const QString& address, const QString& number);
 // (http or https) with a host. Addresses come from the shared database and
 // from the form, and anything else (a local file, a program) is not opened.
 bool isWebAddress(const QString& address);
+// The link a tracking address opens: the address itself when it is a web
+// address, "http://" put before an address saved without a scheme
+// ("www.…/?no=1", "example.com:8080/q"); empty for anything else (a file,
+// a program, another scheme), which is never opened.
+QString trackingLink(const QString& address);
 
 // The freight as the grid shows it ("8 元"), and the number in front of " 元"
 // as the modification form takes it back (plain decimal text, 0 for none).

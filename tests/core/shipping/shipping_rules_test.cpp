@@ -112,6 +112,26 @@ TEST(TrackingTemplate, OnlyWebAddressesAreOpened) {
     }
 }
 
+// Addresses saved without a scheme open over http; what is no web address
+// (a file, a program, another scheme) never opens.
+TEST(TrackingTemplate, TheLinkATrackingAddressOpens) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://www.example.com/go.php?wen=1", "http://www.example.com/go.php?wen=1"},
+        {" https://example.com ", "https://example.com"},
+        {"www.example.com/q?no=SF1", "http://www.example.com/q?no=SF1"},
+        {"example.com:8080/q", "http://example.com:8080/q"},
+        {"", ""},
+        {"/usr/bin/xterm", ""},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"mailto:a@example.com", ""},
+        {"ftp://example.com/", ""},
+    };
+    for (const auto& [address, link] : cases) {
+        EXPECT_EQ(trackingLink(QString::fromUtf8(address)), QString::fromUtf8(link)) << address;
+    }
+}
+
 TEST(ShipmentTexts, FreightAndCopyText) {
     EXPECT_EQ(freightCell("8"), "8.00 元");
     EXPECT_EQ(freightFromCell(freightCell("12.5")), "12.5");

@@ -234,6 +234,7 @@ TEST_F(ShipmentWindowTest, ModifiesDeletesAndCopiesRecords) {
 TEST_F(ShipmentWindowTest, OpensOnlyWebAddresses) {
     insertShipmentRow(orderId_, "2024-03-02 09:00:00", "甲", "A1", "1", "http://t.example/q?n=A1");
     insertShipmentRow(orderId_, "2024-03-03 09:00:00", "乙", "B2", "1", "file:///etc/passwd");
+    insertShipmentRow(orderId_, "2024-03-04 09:00:00", "丙", "C3", "1", "www.t.example/q?n=C3");
     selected_ = orderId_;
     auto window = open();
     // Onto the address column: opened, and the current cell cleared for the next click.
@@ -251,6 +252,10 @@ TEST_F(ShipmentWindowTest, OpensOnlyWebAddresses) {
     window->trackAction()->trigger();
     EXPECT_EQ(opened(3),
               QStringList({"http://t.example/q?n=A1", "http://t.example/q?n=A1", "http://t.example/q?n=A1"}));
+    // An address saved without its scheme opens over http.
+    window->grid()->selectRow(2);
+    window->trackAction()->trigger();
+    EXPECT_EQ(opened(4).last(), "http://www.t.example/q?n=C3");
 }
 
 }  // namespace
