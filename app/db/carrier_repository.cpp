@@ -1,6 +1,7 @@
 #include "db/carrier_repository.h"
 
 #include "core/settings/settings_text.h"
+#include "db/settings_repository.h"
 
 #include "db/like_pattern.h"
 
@@ -73,16 +74,16 @@ std::optional<CarrierRepository::CarrierUse> CarrierRepository::use(const QStrin
                               {carrier->name});
     Query templates =
         db_.run(QStringLiteral("select count(*) as `n` from `template` where `eid` = ?"), {id.toLongLong()});
-    Query system = db_.run(QStringLiteral("select `value` from `setup` where `projet` = 'system'"));
-    if (!shipments.ok() || !shipments.next() || !system.ok()) {
+    const ReadResult<QString> system = SettingsRepository(db_).systemValue();
+    if (!shipments.ok() || !shipments.next() || !system) {
         return std::nullopt;
     }
     use.shipments = shipments.integer(QStringLiteral("n"));
     // The template table belongs to the print module and may not exist yet.
     use.templates = templates.ok() && templates.next() ? templates.integer(QStringLiteral("n")) : 0;
-    if (system.next()) {
+    if (*system) {
         core::settings::SystemSettings settings;
-        settings.applyStored(system.text(QStringLiteral("value")));
+        settings.applyStored(**system);
         use.isDefault = settings.defaultCarrier().trimmed() == id.trimmed();
     }
     return use;

@@ -40,6 +40,13 @@ QLabel* label(const QString& text) {
     return l;
 }
 
+// A label and its box side by side in a grid row: the label in `column`, the
+// box right after it over `span` columns.
+void addLabelled(QGridLayout* grid, const QString& text, QWidget* box, int row, int column, int span = 1) {
+    grid->addWidget(label(text), row, column);
+    grid->addWidget(box, row, column + 1, 1, span);
+}
+
 QGroupBox* group(QWidget* parent, const QString& title) {
     auto* box = new QGroupBox(title, parent);
     box->setObjectName(title);
@@ -203,28 +210,22 @@ void OrderFormWindow::buildControls() {
 
     auto* fields = new QGridLayout;
     fields->setVerticalSpacing(8);
-    fields->addWidget(label(QStringLiteral("产品编号：")), 0, 0);
-    fields->addWidget(codeBox_, 0, 1);
-    fields->addWidget(label(QStringLiteral("产品名称：")), 0, 2);
-    fields->addWidget(productNameBox_, 0, 3, 1, 5);
-    fields->addWidget(label(QStringLiteral("原编号/货号：")), 1, 0);
-    fields->addWidget(articleBox_, 1, 1);
+    addLabelled(fields, QStringLiteral("产品编号："), codeBox_, 0, 0);
+    addLabelled(fields, QStringLiteral("产品名称："), productNameBox_, 0, 2, 5);
+    addLabelled(fields, QStringLiteral("原编号/货号："), articleBox_, 1, 0);
     fields->addWidget(specLabel_, 1, 2);
     fields->addWidget(specBox_, 1, 3);
     fields->addWidget(colourLabel_, 1, 4);
     fields->addWidget(colourBox_, 1, 5, 1, 3);
-    fields->addWidget(label(QStringLiteral("销售价格：")), 2, 0);
-    fields->addWidget(priceBox_, 2, 1);
+    addLabelled(fields, QStringLiteral("销售价格："), priceBox_, 2, 0);
     auto* quantity = new QHBoxLayout;
     quantity->setSpacing(0);
     quantity->addWidget(quantityBox_);
     quantity->addWidget(spinner_);
     fields->addWidget(label(QStringLiteral("数量：")), 2, 2);
     fields->addLayout(quantity, 2, 3);
-    fields->addWidget(label(QStringLiteral("优惠金额：")), 2, 4);
-    fields->addWidget(discountBox_, 2, 5);
-    fields->addWidget(label(QStringLiteral("应付金额：")), 2, 6);
-    fields->addWidget(amountBox_, 2, 7);
+    addLabelled(fields, QStringLiteral("优惠金额："), discountBox_, 2, 4);
+    addLabelled(fields, QStringLiteral("应付金额："), amountBox_, 2, 6);
     for (int column : {1, 3, 5, 7}) {
         fields->setColumnStretch(column, 1);
     }
@@ -332,8 +333,7 @@ void OrderFormWindow::buildControls() {
 
     auto* deliveryGrid = gridIn(delivery);
     deliveryGrid->addWidget(recognise_, 0, 0, 1, 6);
-    deliveryGrid->addWidget(label(QStringLiteral("客户帐号：")), 1, 0);
-    deliveryGrid->addWidget(userBox_, 1, 1);
+    addLabelled(deliveryGrid, QStringLiteral("客户帐号："), userBox_, 1, 0);
     deliveryGrid->addWidget(label(QStringLiteral("订单编号：")), 1, 2);
     auto* number = new QHBoxLayout;
     number->setSpacing(2);
@@ -341,18 +341,12 @@ void OrderFormWindow::buildControls() {
     number->addWidget(addNumber_);
     number->addWidget(clearNumber_);
     deliveryGrid->addLayout(number, 1, 3, 1, 3);
-    deliveryGrid->addWidget(label(QStringLiteral("客户姓名：")), 2, 0);
-    deliveryGrid->addWidget(nameBox_, 2, 1);
-    deliveryGrid->addWidget(label(QStringLiteral("联系电话：")), 2, 2);
-    deliveryGrid->addWidget(telBox_, 2, 3);
-    deliveryGrid->addWidget(label(QStringLiteral("手机号码：")), 2, 4);
-    deliveryGrid->addWidget(mobileBox_, 2, 5);
-    deliveryGrid->addWidget(label(QStringLiteral("邮编：")), 3, 0);
-    deliveryGrid->addWidget(zipBox_, 3, 1);
-    deliveryGrid->addWidget(label(QStringLiteral("收货地址：")), 3, 2);
-    deliveryGrid->addWidget(addressBox_, 3, 3, 1, 3);
-    deliveryGrid->addWidget(label(QStringLiteral("订单备注：")), 4, 0);
-    deliveryGrid->addWidget(notesBox_, 4, 1, 1, 5);
+    addLabelled(deliveryGrid, QStringLiteral("客户姓名："), nameBox_, 2, 0);
+    addLabelled(deliveryGrid, QStringLiteral("联系电话："), telBox_, 2, 2);
+    addLabelled(deliveryGrid, QStringLiteral("手机号码："), mobileBox_, 2, 4);
+    addLabelled(deliveryGrid, QStringLiteral("邮编："), zipBox_, 3, 0);
+    addLabelled(deliveryGrid, QStringLiteral("收货地址："), addressBox_, 3, 2, 3);
+    addLabelled(deliveryGrid, QStringLiteral("订单备注："), notesBox_, 4, 0, 5);
     for (int column : {1, 3, 5}) {
         deliveryGrid->setColumnStretch(column, 1);
     }

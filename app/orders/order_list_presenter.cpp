@@ -176,9 +176,7 @@ void OrderListPresenter::conditionChanged(int entry) {
     ratingLabel_->hide();
     widgets_.filterBar->showCondition(entry);
     const auto condition = static_cast<core::orders::SearchCondition>(entry);
-    if (condition == core::orders::SearchCondition::Today ||
-        condition == core::orders::SearchCondition::Status ||
-        condition == core::orders::SearchCondition::AllOrders) {
+    if (core::orders::searchesWhenChosen(condition)) {
         runSearch(request(condition));
         markSearchedByChange();
     }
@@ -198,9 +196,7 @@ void OrderListPresenter::conditionActivated(int entry) {
     // The entry shown already: its search runs again (the text and date
     // conditions wait for the query button as before).
     const auto condition = static_cast<core::orders::SearchCondition>(entry);
-    if (condition == core::orders::SearchCondition::Today ||
-        condition == core::orders::SearchCondition::Status ||
-        condition == core::orders::SearchCondition::AllOrders) {
+    if (core::orders::searchesWhenChosen(condition)) {
         runSearch(request(condition));
     }
 }

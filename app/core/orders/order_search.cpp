@@ -8,6 +8,11 @@ QStringList searchConditionEntries() {
             QStringLiteral("订单状态查询"), QStringLiteral("显示所有订单")};
 }
 
+bool searchesWhenChosen(SearchCondition condition) {
+    return condition == SearchCondition::Today || condition == SearchCondition::Status ||
+           condition == SearchCondition::AllOrders;
+}
+
 bool isTextSearch(SearchCondition condition) {
     const int entry = static_cast<int>(condition);
     return entry >= 2 && entry <= 8;

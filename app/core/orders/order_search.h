@@ -29,6 +29,9 @@ inline constexpr int kSearchConditionCount = 11;
 QStringList searchConditionEntries();
 // True for the entries 2 to 8 that search for a typed text.
 bool isTextSearch(SearchCondition condition);
+// True for the entries that search as soon as they are chosen (today's
+// orders, the status list, all orders); the others wait for the query button.
+bool searchesWhenChosen(SearchCondition condition);
 
 struct SearchRequest {
     SearchCondition condition = SearchCondition::Today;

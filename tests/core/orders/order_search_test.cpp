@@ -17,6 +17,12 @@ TEST(OrderSearch, ConditionEntries) {
     EXPECT_TRUE(isTextSearch(SearchCondition::BuyerAccount));
     EXPECT_TRUE(isTextSearch(SearchCondition::TrackingNumber));
     EXPECT_FALSE(isTextSearch(SearchCondition::Status));
+    // Choosing these searches at once; the date and text entries wait for the query button.
+    EXPECT_TRUE(searchesWhenChosen(SearchCondition::Today));
+    EXPECT_TRUE(searchesWhenChosen(SearchCondition::Status));
+    EXPECT_TRUE(searchesWhenChosen(SearchCondition::AllOrders));
+    EXPECT_FALSE(searchesWhenChosen(SearchCondition::DateRange));
+    EXPECT_FALSE(searchesWhenChosen(SearchCondition::ProductCode));
 }
 
 TEST(OrderOperations, MergedNumbersAreJoinedTopFirstAndLimited) {
