@@ -99,6 +99,11 @@ typedef void(QUORVANE_CALL* QuorvaneBrowserCallback)(const char* orderNumber);
  * has been closed meanwhile is dropped. */
 typedef void(QUORVANE_CALL* QuorvanePageCallback)(int form, const char* page);
 
+/* The online module's order callback (onlinewatch): the id of an order that
+ * the module has just changed in the database. The program shows the
+ * order's new state in its list. */
+typedef void(QUORVANE_CALL* QuorvaneOrderChangedCallback)(const char* orderId);
+
 /* ---- print.so: printing ---------------------------------------------------- */
 
 /* Prints the sales note of an order ("销售单打印"): the order's id, the company
@@ -165,6 +170,24 @@ void QUORVANE_CALL loadratevar(QuorvaneConnection conn, const char* orderId, con
  * closes the pop-up (the program calls it when the main window loses the
  * focus or closes and when another order is selected). */
 void QUORVANE_CALL loadrate(intptr_t window, int x, int y, int show);
+/* Ships several orders in one window: orderIds are order ids joined by "|" in
+ * the order of the list (the empty text: every order that is paid or ordered
+ * cash on delivery and not shipped yet). shippingMode and defaultCarrier as
+ * for loadexpressvar; the module decides each order's mode from its
+ * marketplace and status as a single shipment would, and looks each order's
+ * shop login up itself (table `account`, the password deciphered with the
+ * sysutil library of the program folder). */
+void QUORVANE_CALL loadbatchexpress(QuorvaneConnection conn, int shippingMode, const char* defaultCarrier,
+                                    const char* orderIds);
+/* Rates the buyers of several orders in one window, with the shop's rating
+ * text; orderIds as for loadbatchexpress (here never empty). */
+void QUORVANE_CALL loadbatchrate(QuorvaneConnection conn, const char* orderIds, const char* ratingText);
+/* Sets the callback (a QuorvaneOrderChangedCallback, 0 for none) that the
+ * module calls after it has changed an order in the database: a shipment
+ * stored or corrected, a status set by shipping or rating. The program calls
+ * it before each of the calls above, so the order list can show the change
+ * at once. */
+void QUORVANE_CALL onlinewatch(intptr_t callback);
 
 /* ---- ppsync.so: second-marketplace capture --------------------------------- */
 

@@ -120,6 +120,27 @@ void CompanionModules::loadRate(intptr_t window, int x, int y, int show) {
     }
 }
 
+void CompanionModules::loadBatchExpress(int shippingMode, const QString& defaultCarrier,
+                                        const QStringList& orderIds) {
+    if (auto* fn = QUORVANE_RESOLVE(module("online.so"), loadbatchexpress)) {
+        fn(connection_, shippingMode, gbk(defaultCarrier).constData(),
+           gbk(orderIds.join(QLatin1Char('|'))).constData());
+    }
+}
+
+void CompanionModules::loadBatchRate(const QStringList& orderIds, const QString& ratingText) {
+    if (auto* fn = QUORVANE_RESOLVE(module("online.so"), loadbatchrate)) {
+        fn(connection_, gbk(orderIds.join(QLatin1Char('|'))).constData(), gbk(ratingText).constData());
+    }
+}
+
+void CompanionModules::onlineWatch(exports::OrderChangedCallback* callback) {
+    using Watch = std::remove_pointer_t<decltype(&::onlinewatch)>;
+    if (auto* fn = reinterpret_cast<Watch*>(module("online.so").resolveIfPresent("onlinewatch"))) {
+        fn(reinterpret_cast<intptr_t>(callback));
+    }
+}
+
 void CompanionModules::loadOnlineSpot(const QString& orderNumber, exports::OnlineSpotCallback* callback) {
     if (auto* fn = QUORVANE_RESOLVE(module("ppsync.so"), LoadOnlineSpot)) {
         fn(gbk(orderNumber).constData(), reinterpret_cast<intptr_t>(callback));

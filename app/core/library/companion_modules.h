@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,7 @@ namespace quorvane::core::library::exports {
 // The function types of the callbacks the program hands to the modules.
 using BrowserCallback = std::remove_pointer_t<QuorvaneBrowserCallback>;
 using OnlineSpotCallback = std::remove_pointer_t<QuorvanePageCallback>;
+using OrderChangedCallback = std::remove_pointer_t<QuorvaneOrderChangedCallback>;
 
 }  // namespace quorvane::core::library::exports
 
@@ -68,6 +70,11 @@ class CompanionModules {
     void loadRateVar(const QString& orderId, const QString& shopLogin, const QString& shopPassword,
                      const QString& tradeNumber, const QString& ratingText, int status);
     void loadRate(intptr_t window, int x, int y, int show);
+    void loadBatchExpress(int shippingMode, const QString& defaultCarrier, const QStringList& orderIds);
+    void loadBatchRate(const QStringList& orderIds, const QString& ratingText);
+    // Optional: a module without this export is told nothing, and no error is
+    // reported for it.
+    void onlineWatch(exports::OrderChangedCallback* callback);
 
     // ppsync.so
     void loadOnlineSpot(const QString& orderNumber, exports::OnlineSpotCallback* callback);

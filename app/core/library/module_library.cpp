@@ -37,4 +37,8 @@ QFunctionPointer ModuleLibrary::resolve(const char* exportName) {
     return symbol;
 }
 
+QFunctionPointer ModuleLibrary::resolveIfPresent(const char* exportName) {
+    return load() ? library_.resolve(exportName) : nullptr;
+}
+
 }  // namespace quorvane::core::library

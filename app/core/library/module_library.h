@@ -40,6 +40,9 @@ class ModuleLibrary {
     bool load();
     // The export of that name, or null (the error handler has been told).
     QFunctionPointer resolve(const char* exportName);
+    // The export of that name, or null without telling the error handler about
+    // a missing export (only about a missing file): for optional exports.
+    QFunctionPointer resolveIfPresent(const char* exportName);
     template <typename Function>
     Function* function(const char* exportName) {
         return reinterpret_cast<Function*>(resolve(exportName));

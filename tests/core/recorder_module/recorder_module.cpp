@@ -95,6 +95,15 @@ RECORDER_EXPORT void QUORVANE_CALL loadrate(intptr_t window, int x, int y, int s
     record("loadrate", static_cast<long long>(window), static_cast<long long>(x), static_cast<long long>(y),
            static_cast<long long>(show));
 }
+RECORDER_EXPORT void QUORVANE_CALL loadbatchexpress(intptr_t conn, int mode, const char* a, const char* b) {
+    record("loadbatchexpress", static_cast<long long>(conn), static_cast<long long>(mode), a, b);
+}
+RECORDER_EXPORT void QUORVANE_CALL loadbatchrate(intptr_t conn, const char* a, const char* b) {
+    record("loadbatchrate", static_cast<long long>(conn), a, b);
+}
+RECORDER_EXPORT void QUORVANE_CALL onlinewatch(intptr_t callback) {
+    record("onlinewatch", static_cast<long long>(callback != 0));
+}
 RECORDER_EXPORT void QUORVANE_CALL LoadOnlineSpot(const char* number, intptr_t callback) {
     record("LoadOnlineSpot", number);
     // Calls back at once, as the module later would.
