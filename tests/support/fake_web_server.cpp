@@ -4,6 +4,7 @@
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QSemaphore>
+#include <QStringEncoder>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -327,6 +328,34 @@ constexpr const char* kLoginPath = "/member/login.jhtml";
 constexpr const char* kTradeDetailPath = "/trade/detail/trade_item_detail.htm";
 constexpr const char* kSoldItemsPath = "/trade/itemlist/list_sold_items.htm";
 constexpr const char* kSessionCookie = "_fake_market_session";
+constexpr const char* kConsignPath = "/trade/consign.htm";
+constexpr const char* kConsignModifyPath = "/trade/consign_modify.htm";
+constexpr const char* kRatePath = "/rate/rate_trade.htm";
+
+// The posted fields of each action after the token, in their order.
+QList<QByteArray> actionFields(const QByteArray& path) {
+    if (path == kConsignPath) {
+        return {"trade_id", "consign_type", "company_code", "mail_no", "cod_id"};
+    }
+    if (path == kConsignModifyPath) {
+        return {"trade_id", "company_code", "mail_no"};
+    }
+    return {"trade_id", "rate_result", "rate_content"};
+}
+
+QByteArray successMarker(const QByteArray& path) {
+    if (path == kConsignPath) {
+        return QStringEncoder("GBK").encode(QStringLiteral("发货成功"));
+    }
+    if (path == kConsignModifyPath) {
+        return QStringEncoder("GBK").encode(QStringLiteral("修改成功"));
+    }
+    return QStringEncoder("GBK").encode(QStringLiteral("评价成功"));
+}
+
+QByteArray formToken(const QByteArray& session) {
+    return "tk" + session.left(12);
+}
 
 // The decoded query of the first page of the paid sold items, up to the seller
 // number and after it.
@@ -373,6 +402,96 @@ void FakeWebServer::serveMarketplace(const QByteArray& login, const QByteArray& 
     });
     route(kTradeDetailPath, [this](const HttpRequest& r) { return marketplaceTradePage(r); });
     route(kSoldItemsPath, [this](const HttpRequest& r) { return marketplaceSoldItems(r); });
+    for (const char* path : {kConsignPath, kConsignModifyPath, kRatePath}) {
+        route("GET", path, [this](const HttpRequest& r) { return marketplaceActionForm(r); });
+        route("POST", path, [this](const HttpRequest& r) { return marketplaceActionPost(r); });
+    }
+}
+
+QByteArray FakeWebServer::MarketplaceAction::field(const QByteArray& name) const {
+    for (const auto& [key, value] : fields) {
+        if (key == name) {
+            return value;
+        }
+    }
+    return {};
+}
+
+QList<FakeWebServer::MarketplaceAction> FakeWebServer::marketplaceActions() const {
+    QMutexLocker lock(&mutex_);
+    return marketplace_.actions;
+}
+
+void FakeWebServer::refuseTrade(const QByteArray& tradeNumber, const QString& reason) {
+    QMutexLocker lock(&mutex_);
+    marketplace_.refusals.append({tradeNumber, QStringEncoder("GBK").encode(reason)});
+}
+
+void FakeWebServer::setOnlineWaybill(const QByteArray& number) {
+    QMutexLocker lock(&mutex_);
+    marketplace_.onlineWaybill = number;
+}
+
+HttpResponse FakeWebServer::marketplaceActionForm(const HttpRequest& request) {
+    const std::optional<Shop> shop = sessionShop(request);
+    if (!shop) {
+        noteProblem("action form " + request.path() + " asked without the session cookie");
+        return plainPage("please log in");
+    }
+    return plainPage("<form method=\"post\"><input type=\"hidden\" name=\"_tb_token_\" value=\"" +
+                     formToken(shop->session) + "\"></form>");
+}
+
+HttpResponse FakeWebServer::marketplaceActionPost(const HttpRequest& request) {
+    const std::optional<Shop> shop = sessionShop(request);
+    if (!shop) {
+        noteProblem("action " + request.path() + " posted without the session cookie");
+        return plainPage("please log in");
+    }
+    const QList<QByteArray> pairs = request.body.split('&');
+    const QList<QByteArray> names = actionFields(request.path());
+    MarketplaceAction action{request.path(), shop->login, {}};
+    QList<QByteArray> problems;
+    if (pairs.size() != names.size() + 1) {
+        problems.append(request.path() + " form has " + QByteArray::number(pairs.size()) + " fields");
+    }
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        const qsizetype equals = pairs[i].indexOf('=');
+        const QByteArray name = equals < 0 ? pairs[i] : pairs[i].left(equals);
+        const QByteArray value =
+            QByteArray::fromPercentEncoding(equals < 0 ? QByteArray() : pairs[i].mid(equals + 1));
+        if (i == 0) {
+            if (name != "_tb_token_" || value != formToken(shop->session)) {
+                problems.append(request.path() + " without the session's form token");
+            }
+            continue;
+        }
+        if (i - 1 >= names.size() || name != names[i - 1]) {
+            problems.append(request.path() + " field " + QByteArray::number(i + 1) + " is " + name);
+        }
+        action.fields.append({name, value});
+    }
+    if (!problems.isEmpty()) {
+        for (const QByteArray& problem : problems) {
+            noteProblem(problem);
+        }
+        return plainPage("bad form");
+    }
+    QMutexLocker lock(&mutex_);
+    for (const auto& [trade, reason] : marketplace_.refusals) {
+        if (trade == action.field("trade_id")) {
+            return HttpResponse::page("<html><body><p class=\"error\">" +
+                                      QStringEncoder("GBK").encode(QStringLiteral("失败原因：")) + reason +
+                                      "</p></body></html>");
+        }
+    }
+    marketplace_.actions.append(action);
+    QByteArray page = "<html><body><p>" + successMarker(request.path()) + "</p>";
+    if (request.path() == kConsignPath && action.field("consign_type") == "online") {
+        page += "<p>" + QStringEncoder("GBK").encode(QStringLiteral("运单号：")) +
+                marketplace_.onlineWaybill + "</p>";
+    }
+    return HttpResponse::page(page + "</body></html>");
 }
 
 void FakeWebServer::addMarketplaceShop(const QByteArray& login, const QByteArray& password) {
@@ -457,8 +576,21 @@ HttpResponse FakeWebServer::marketplaceLogin(const HttpRequest& request) {
         }
     }
     // A trade-detail target carries its logistics flag after each redirect
-    // field; the sold-items target carries none.
+    // field; the sold-items and action targets carry none.
     const bool detail = request.body.contains(detailTail);
+    QByteArray actionTarget;
+    {
+        const qsizetype start = request.body.indexOf("TPL_redirect_url=");
+        const qsizetype end = request.body.indexOf('&', start);
+        const QByteArray decoded = QByteArray::fromPercentEncoding(
+            start < 0 ? QByteArray() : request.body.mid(start + 17, end < 0 ? -1 : end - start - 17));
+        for (const char* path : {kConsignPath, kConsignModifyPath, kRatePath}) {
+            const QByteArray head = "http://" + hostPort() + path + "?trade_id=";
+            if (decoded.startsWith(head) && decoded.size() > head.size()) {
+                actionTarget = decoded.mid(decoded.indexOf(path));
+            }
+        }
+    }
     // The form as the marketplace's own login page posts it, in its order;
     // the two redirect fields are checked after the loop.
     struct Expected {
@@ -511,7 +643,9 @@ HttpResponse FakeWebServer::marketplaceLogin(const HttpRequest& request) {
         }
     }
     QByteArray target;
-    if (detail) {
+    if (!actionTarget.isEmpty()) {
+        target = actionTarget;
+    } else if (detail) {
         // The encoded trade-detail address on this server with the order
         // number appended as it is.
         const qsizetype tail = redirect.indexOf(detailTail);

@@ -110,6 +110,29 @@ class FakeWebServer {
     // The shop of every sold-items page served.
     QList<QByteArray> soldItemsServed() const;
 
+    // The shop actions after the login: telling a shipment
+    // (/trade/consign.htm), correcting one (/trade/consign_modify.htm) and
+    // rating a buyer (/rate/rate_trade.htm). The login's redirect target is the
+    // action's form page for a trade, which carries the session's form token;
+    // the form is then posted to the same path with the token and the action's
+    // fields in their order. An accepted action answers with its success
+    // marker (a shipment ordered online also with "运单号：" and a number), a
+    // refused one with "失败原因：" and the reason.
+    struct MarketplaceAction {
+        QByteArray path;  // which action
+        QByteArray shop;
+        // The posted fields after the token, in their order, values decoded
+        // (GBK bytes).
+        QList<QPair<QByteArray, QByteArray>> fields;
+        QByteArray field(const QByteArray& name) const;
+    };
+    // Every action the marketplace took (refused ones are not listed).
+    QList<MarketplaceAction> marketplaceActions() const;
+    // Refuses every action on this trade with the reason (UTF-8 text).
+    void refuseTrade(const QByteArray& tradeNumber, const QString& reason);
+    // The tracking number named for shipments ordered online.
+    void setOnlineWaybill(const QByteArray& number);
+
     struct Route {
         QByteArray method;
         QByteArray path;
@@ -125,6 +148,8 @@ class FakeWebServer {
     HttpResponse marketplaceLogin(const HttpRequest& request);
     HttpResponse marketplaceTradePage(const HttpRequest& request);
     HttpResponse marketplaceSoldItems(const HttpRequest& request);
+    HttpResponse marketplaceActionForm(const HttpRequest& request);
+    HttpResponse marketplaceActionPost(const HttpRequest& request);
     void noteProblem(const QByteArray& problem);
 
     struct Shop {
@@ -150,6 +175,9 @@ class FakeWebServer {
         QList<QByteArray> listsServed;
         int logins = 0;
         int served = 0;
+        QList<MarketplaceAction> actions;
+        QList<QPair<QByteArray, QByteArray>> refusals;  // trade, GBK reason
+        QByteArray onlineWaybill = "9800000001";
     } marketplace_;
     QList<HttpRequest> requests_;
     int tlsHandshakes_ = 0;

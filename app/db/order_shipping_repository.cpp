@@ -1,0 +1,221 @@
+#include "db/order_shipping_repository.h"
+
+#include <QHash>
+
+#include "core/shipping/ship_rules.h"
+
+namespace quorvane::db {
+namespace {
+
+QString typed(const QString& text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+QString dateText(const QDateTime& time) {
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+ShippableOrder readOrder(const Query& query) {
+    ShippableOrder order;
+    order.id = query.text(QStringLiteral("id"));
+    order.plat = query.text(QStringLiteral("plat"));
+    order.status = query.integer(QStringLiteral("status"));
+    order.account = query.text(QStringLiteral("account"));
+    order.user = query.text(QStringLiteral("user"));
+    order.tOrder = query.text(QStringLiteral("t_order"));
+    order.name = query.text(QStringLiteral("name"));
+    order.tel = query.text(QStringLiteral("tel"));
+    order.mobile = query.text(QStringLiteral("mobile"));
+    order.zip = query.text(QStringLiteral("zip"));
+    order.address = query.text(QStringLiteral("address"));
+    order.notes = query.text(QStringLiteral("notes"));
+    order.payDate = query.dateTime(QStringLiteral("pay_date"));
+    return order;
+}
+
+}  // namespace
+
+std::optional<QList<ShippableOrder>> OrderShippingRepository::read(const QString& sql,
+                                                                   const QVariantList& values) {
+    Query query = db_.run(sql, values);
+    if (!query.ok()) {
+        return std::nullopt;
+    }
+    QList<ShippableOrder> orders;
+    while (query.next()) {
+        orders << readOrder(query);
+    }
+    return orders;
+}
+
+std::optional<ShippableOrder> OrderShippingRepository::order(const QString& orderId) {
+    const auto found = read(QStringLiteral("select * from `order` where `id` = ?"), {orderId.toLongLong()});
+    if (!found || found->isEmpty()) {
+        return std::nullopt;
+    }
+    return found->first();
+}
+
+std::optional<QList<ShippableOrder>> OrderShippingRepository::orders(const QStringList& orderIds) {
+    if (orderIds.isEmpty()) {
+        return QList<ShippableOrder>{};
+    }
+    QStringList marks;
+    QVariantList values;
+    for (const QString& id : orderIds) {
+        marks << QStringLiteral("?");
+        values << id.toLongLong();
+    }
+    const auto found =
+        read(QStringLiteral("select * from `order` where `id` in (%1)").arg(marks.join(u',')), values);
+    if (!found) {
+        return std::nullopt;
+    }
+    QHash<QString, ShippableOrder> byId;
+    for (const ShippableOrder& order : *found) {
+        byId.insert(order.id, order);
+    }
+    QList<ShippableOrder> ordered;
+    for (const QString& id : orderIds) {
+        const QString key = QString::number(id.toLongLong());
+        if (byId.contains(key)) {
+            ordered << byId.take(key);
+        }
+    }
+    return ordered;
+}
+
+std::optional<QList<ShippableOrder>> OrderShippingRepository::ordersToShip() {
+    return read(
+        QStringLiteral("select * from `order` where `status` in (1, 2) order by `pay_date` desc, `id` desc"),
+        {});
+}
+
+bool OrderShippingRepository::claimWaybillNumber(const QString& carrierId, const QString& number) {
+    const QString next = core::shipping::nextWaybillNumber(number);
+    if (next.isEmpty()) {
+        return false;
+    }
+    Query query = db_.run(QStringLiteral("update `express` set `end_no` = ? where `id` = ? and `end_no` = ?"),
+                          {next, carrierId.toLongLong(), number});
+    return query.ok() && query.affectedRows() == 1;
+}
+
+void OrderShippingRepository::releaseWaybillNumber(const QString& carrierId, const QString& number) {
+    const QString next = core::shipping::nextWaybillNumber(number);
+    if (!next.isEmpty()) {
+        db_.run(QStringLiteral("update `express` set `end_no` = ? where `id` = ? and `end_no` = ?"),
+                {number, carrierId.toLongLong(), next});
+    }
+}
+
+std::optional<QString> OrderShippingRepository::waybillRoll(const QString& carrierId) {
+    Query query =
+        db_.run(QStringLiteral("select `end_no` from `express` where `id` = ?"), {carrierId.toLongLong()});
+    if (!query.ok() || !query.next()) {
+        return std::nullopt;
+    }
+    return query.text(QStringLiteral("end_no"));
+}
+
+OrderShippingRepository::LockedStatus OrderShippingRepository::lockedStatus(const QString& orderId) {
+    Query query = db_.run(QStringLiteral("select `status` from `order` where `id` = ? for update"),
+                          {orderId.toLongLong()});
+    LockedStatus locked;
+    locked.ok = query.ok();
+    if (locked.ok && query.next()) {
+        locked.found = true;
+        locked.status = query.integer(QStringLiteral("status"));
+    }
+    return locked;
+}
+
+StoreOutcome OrderShippingRepository::storeShipment(const QString& orderId, int expectedStatus,
+                                                    std::optional<int> newStatus, const QString& date,
+                                                    const ShipmentRow& shipment) {
+    if (!db_.begin()) {
+        return StoreOutcome::Failed;
+    }
+    const LockedStatus status = lockedStatus(orderId);
+    StoreOutcome outcome = StoreOutcome::Stored;
+    if (!status.ok) {
+        outcome = StoreOutcome::Failed;
+    } else if (!status.found) {
+        outcome = StoreOutcome::OrderGone;
+    } else if (status.status != expectedStatus) {
+        outcome = StoreOutcome::StatusChanged;
+    } else if (!ShipmentRepository(db_).insert(orderId, date, shipment)) {
+        outcome = StoreOutcome::Failed;
+    } else if (newStatus && !db_.run(QStringLiteral("update `order` set `status` = ? where `id` = ?"),
+                                     {*newStatus, orderId.toLongLong()})
+                                 .ok()) {
+        outcome = StoreOutcome::Failed;
+    }
+    if (outcome != StoreOutcome::Stored) {
+        db_.rollback();
+        return outcome;
+    }
+    return db_.commit() ? StoreOutcome::Stored : StoreOutcome::Failed;
+}
+
+std::optional<std::optional<ShipmentRow>> OrderShippingRepository::latestShipment(const QString& orderId) {
+    const auto shipments = ShipmentRepository(db_).forOrder(orderId);
+    if (!shipments) {
+        return std::nullopt;
+    }
+    if (shipments->isEmpty()) {
+        return std::optional<ShipmentRow>{};
+    }
+    return std::optional<ShipmentRow>{shipments->last()};
+}
+
+StoreOutcome OrderShippingRepository::correctLatestShipment(const QString& orderId, const QString& date,
+                                                            const ShipmentRow& shipment) {
+    if (!db_.begin()) {
+        return StoreOutcome::Failed;
+    }
+    const LockedStatus status = lockedStatus(orderId);
+    StoreOutcome outcome = StoreOutcome::Stored;
+    if (!status.ok) {
+        outcome = StoreOutcome::Failed;
+    } else if (!status.found) {
+        outcome = StoreOutcome::OrderGone;
+    } else {
+        const auto latest = latestShipment(orderId);
+        if (!latest) {
+            outcome = StoreOutcome::Failed;
+        } else if (*latest) {
+            if (!db_.run(
+                        QStringLiteral("update `order_express` set `wname` = ?, `wno` = ?, `whttp` = ? where "
+                                       "`id` = ?"),
+                        {typed(shipment.carrier), typed(shipment.number), typed(shipment.url),
+                         (*latest)->id.toLongLong()})
+                     .ok()) {
+                outcome = StoreOutcome::Failed;
+            }
+        } else if (!ShipmentRepository(db_).insert(orderId, date, shipment)) {
+            outcome = StoreOutcome::Failed;
+        }
+    }
+    if (outcome != StoreOutcome::Stored) {
+        db_.rollback();
+        return outcome;
+    }
+    return db_.commit() ? StoreOutcome::Stored : StoreOutcome::Failed;
+}
+
+StoreOutcome OrderShippingRepository::storeRating(const QString& orderId, int expectedStatus, int ratedStatus,
+                                                  const QDateTime& now) {
+    Query query = db_.run(
+        QStringLiteral("update `order` set `status` = ?,`rate_date` = ? where `id` = ? and `status` = ?"),
+        {ratedStatus, dateText(now), orderId.toLongLong(), expectedStatus});
+    if (!query.ok()) {
+        return StoreOutcome::Failed;
+    }
+    if (query.affectedRows() == 1) {
+        return StoreOutcome::Stored;
+    }
+    return order(orderId) ? StoreOutcome::StatusChanged : StoreOutcome::OrderGone;
+}
+
+}  // namespace quorvane::db

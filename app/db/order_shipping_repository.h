@@ -1,0 +1,99 @@
+// What shipping and rating write: an order as the ship windows show it, the
+// carriers' waybill rolls, a shipment stored together with the order's new
+// status, the correction of an order's latest shipment, and the rating
+// stamp. Every change that touches two rows runs in one transaction, and
+// every change checks that the row is still as the window saw it, so two
+// desks never ship one order twice or hand out one waybill number twice.
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "db/database.h"
+#include "db/shipment_repository.h"
+
+namespace quorvane::db {
+
+// The order fields the ship and rating windows use.
+struct ShippableOrder {
+    QString id;
+    QString plat;
+    int status = 0;
+    QString account;  // the shop's login id
+    QString user;     // the buyer's account
+    QString tOrder;
+    QString name;
+    QString tel;
+    QString mobile;
+    QString zip;
+    QString address;
+    QString notes;
+    QDateTime payDate;
+};
+
+enum class StoreOutcome {
+    Stored,
+    // The order has been deleted meanwhile.
+    OrderGone,
+    // Another desk has changed the order's status since the window read it.
+    StatusChanged,
+    Failed,
+};
+
+class OrderShippingRepository {
+  public:
+    explicit OrderShippingRepository(Database& db) : db_(db) {}
+
+    // One order; nullopt when the statement fails or no order has the id.
+    std::optional<ShippableOrder> order(const QString& orderId);
+    // The orders of these ids in the order given (ids that match no order are
+    // left out); nullopt when the statement fails.
+    std::optional<QList<ShippableOrder>> orders(const QStringList& orderIds);
+    // Every order that waits for shipping (status 1 or 2), newest first.
+    std::optional<QList<ShippableOrder>> ordersToShip();
+
+    // Takes the next number of a carrier's waybill roll: `end_no` moves from
+    // `number` to the number after it, only when it still reads `number`.
+    // False when another desk has taken it first (or the statement failed).
+    bool claimWaybillNumber(const QString& carrierId, const QString& number);
+    // Gives a claimed number back when nothing has been taken after it.
+    void releaseWaybillNumber(const QString& carrierId, const QString& number);
+    // The number a carrier's roll offers now; nullopt when the carrier is gone
+    // or the statement fails (an empty text: no roll).
+    std::optional<QString> waybillRoll(const QString& carrierId);
+
+    // In one transaction: the shipment row, and the status `newStatus` when
+    // the order still has `expectedStatus` (no status change when newStatus is
+    // nullopt). date is written as YYYY-MM-DD HH:MM:SS.
+    StoreOutcome storeShipment(const QString& orderId, int expectedStatus, std::optional<int> newStatus,
+                               const QString& date, const ShipmentRow& shipment);
+    // The order's latest shipment (latest date, then latest stored); an empty
+    // optional when it has none; nullopt when the statement fails.
+    std::optional<std::optional<ShipmentRow>> latestShipment(const QString& orderId);
+    // Rewrites carrier, number and address of the order's latest shipment,
+    // or stores a shipment with them when it has none.
+    StoreOutcome correctLatestShipment(const QString& orderId, const QString& date,
+                                       const ShipmentRow& shipment);
+    // The rated status with `rate_date` stamped, when the order still has
+    // `expectedStatus`.
+    StoreOutcome storeRating(const QString& orderId, int expectedStatus, int ratedStatus,
+                             const QDateTime& now);
+
+  private:
+    // The status of an order read for change inside a transaction.
+    struct LockedStatus {
+        bool ok = false;     // the statement ran
+        bool found = false;  // the order exists
+        int status = 0;
+    };
+    LockedStatus lockedStatus(const QString& orderId);
+    std::optional<QList<ShippableOrder>> read(const QString& sql, const QVariantList& values);
+
+    Database& db_;
+};
+
+}  // namespace quorvane::db
