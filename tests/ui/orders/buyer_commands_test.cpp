@@ -18,11 +18,13 @@
 #include <QTableWidget>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTimer>
 
 #include "../shell_fixture.h"
 #include "accounts/shop_browser_chooser.h"
 #include "core/orders/order_status.h"
 #include "core/text/gbk_text.h"
+#include "order_windows/entry_window.h"
 #include "orders/orders_area.h"
 #include "shell/contact_wiring.h"
 #include "shell/main_window.h"
@@ -291,6 +293,19 @@ TEST_F(BuyerCommandsTest, TheChooserListsTheFirstTwoMarketplacesShopsAndOpensThe
     ScopedEnv login("QUORVANE_HOST_LOGIN", "");
     ScopedEnv trade("QUORVANE_HOST_TRADE", "");
     startAndLogIn("boss", "pw");
+    // The order reaches the program's browser callback, which opens an entry
+    // window for it; closing that window ends its wait for the trade page.
+    int entryWindows = 0;
+    QTimer closer;
+    closer.callOnTimeout([&entryWindows] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<orders::EntryWindow*>(widget) && widget->isVisible()) {
+                ++entryWindows;
+                widget->close();
+            }
+        }
+    });
+    closer.start(20);
     calls();
 
     QStringList listed;
@@ -327,7 +342,7 @@ TEST_F(BuyerCommandsTest, TheChooserListsTheFirstTwoMarketplacesShopsAndOpensThe
     select(tb);
     main().action("表格1右键菜单", "在浏览器中查看")->trigger();
     EXPECT_EQ(calls(), "loadbrowser|" + conn() + "|shop_a|秘密pw|0|T77|\n");
-    settle();
+    EXPECT_EQ(entryWindows, 3);
 }
 
 TEST_F(BuyerCommandsTest, APlainOperatorShipsThroughTheOnlineModule) {
