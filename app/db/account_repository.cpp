@@ -28,6 +28,19 @@ std::optional<QList<ShopAccount>> AccountRepository::all() {
     return accounts;
 }
 
+std::optional<QList<ShopAccount>> AccountRepository::browserAccounts() {
+    db::Query q = db_.run(
+        QStringLiteral("select * from `account` where `type` = ? or `type` = ? order by `type`"), {0, 1});
+    if (!q.ok()) {
+        return std::nullopt;
+    }
+    QList<ShopAccount> accounts;
+    while (q.next()) {
+        accounts.append(rowOf(q));
+    }
+    return accounts;
+}
+
 std::optional<std::optional<ShopAccount>> AccountRepository::find(const QString& login, int type) {
     db::Query q =
         db_.run(QStringLiteral("SELECT * FROM `account` where `login_id` = ? and `type` = ?"), {login, type});

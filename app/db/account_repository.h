@@ -57,6 +57,9 @@ class AccountRepository {
     // Every account, ordered by type ("SELECT * FROM `account` order by `type`");
     // nullopt when the statement fails.
     std::optional<QList<ShopAccount>> all();
+    // The accounts the shop browser can log in with: the first and second
+    // marketplace's, first marketplace first; nullopt when the statement fails.
+    std::optional<QList<ShopAccount>> browserAccounts();
 
     // The account lookup of the marketplace actions: the first row with this
     // login and type, its password deciphered. nullopt when the statement fails

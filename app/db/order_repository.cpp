@@ -69,6 +69,14 @@ std::optional<QByteArray> OrderRepository::linePicture(const QString& lineId) {
     return q.next() ? q.bytes("product_images") : QByteArray();
 }
 
+std::optional<int> OrderRepository::storedStatus(const QString& orderId) {
+    Query q = run(db::storedStatusStatement(orderId));
+    if (!q.next()) {
+        return std::nullopt;
+    }
+    return q.integer(QStringLiteral("status"));
+}
+
 bool OrderRepository::setStatus(const QString& orderId, int code, const QDateTime& now) {
     return run(db::setStatusStatement(orderId, code, now)).ok();
 }

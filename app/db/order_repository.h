@@ -85,6 +85,9 @@ class OrderRepository {
     // statement fails.
     std::optional<QByteArray> linePicture(const QString& lineId);
 
+    // The status code stored now for an order; nullopt when the statement
+    // fails or the order is not stored.
+    std::optional<int> storedStatus(const QString& orderId);
     // Stores a new status, stamping confirm_date (5, 6) or rate_date (7, 8).
     bool setStatus(const QString& orderId, int code, const QDateTime& now);
     // Makes a temporary order formal: status 3 when it has a shipment record,

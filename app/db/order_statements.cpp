@@ -171,6 +171,10 @@ Statement linePictureStatement(const QString& lineId) {
     return s;
 }
 
+Statement storedStatusStatement(const QString& orderId) {
+    return {QStringLiteral("select `status` from `order` where `id` = ?"), {idValue(orderId)}};
+}
+
 Statement setStatusStatement(const QString& orderId, int code, const QDateTime& now) {
     Statement s;
     const QString stamped = core::orders::stampedDateColumn(code);

@@ -49,6 +49,8 @@ Statement linePictureStatement(const QString& lineId);
 
 // ---- Status operations ---------------------------------------------------
 
+// The stored status of one order.
+Statement storedStatusStatement(const QString& orderId);
 // Setting a status. Codes 5 and 6 also stamp confirm_date, 7 and 8 rate_date,
 // with now as "YYYY-MM-DD HH:MM:SS"; other codes leave both dates unchanged.
 Statement setStatusStatement(const QString& orderId, int code, const QDateTime& now);

@@ -208,6 +208,26 @@ void OrderListPresenter::refresh(const QString& currentOrderId) {
     }
 }
 
+bool OrderListPresenter::showStoredStatus(const QString& orderId) {
+    const core::orders::OrderListRows& listed = rows();
+    for (int row = 0; row < listed.size(); ++row) {
+        if (listed.id(row) != orderId) {
+            continue;
+        }
+        const std::optional<int> status = repository_.storedStatus(orderId);
+        if (!status) {
+            return false;
+        }
+        model_.setRowStatusCode(row, *status);
+        if (row == currentRow()) {
+            emit currentRowChanged(row);
+            updateRatingLabel(row);
+        }
+        return true;
+    }
+    return false;
+}
+
 bool OrderListPresenter::selectOrder(const QString& orderId) {
     const core::orders::OrderListRows& listed = rows();
     for (int row = 0; row < listed.size(); ++row) {

@@ -66,6 +66,12 @@ class OrderListPresenter : public QObject {
     // runs again, and the given order (if it is listed) becomes the current
     // row, so its row and the line pane show what is stored now.
     void refresh(const QString& currentOrderId = QString());
+    // After a change made by a companion module: a listed order's row shows
+    // its stored status (text, code and colour) and the menus and the rating
+    // label follow when it is the current row. The list is not searched again,
+    // so the selection and the rows around it stay. False when the order is not
+    // listed or its status cannot be read.
+    bool showStoredStatus(const QString& orderId);
     // Makes a listed order the current (and only selected) row; false when it
     // is not listed.
     bool selectOrder(const QString& orderId);

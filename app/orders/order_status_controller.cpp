@@ -60,7 +60,8 @@ OrderStatusController::OrderStatusController(AppContext& context, OrderListPrese
         // Each click flips the check mark; the next search reads it.
         actions_.filterTemporary->setCheckable(true);
     }
-    // "订单批量发货" and "订单批量评价" have no action.
+    // "订单批量发货" and "订单批量评价" reach the online module through the
+    // shell's wiring, as the single-order shipping and rating do.
 }
 
 void OrderStatusController::statusEntryTriggered(QAction* entry, bool checked) {

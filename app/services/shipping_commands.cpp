@@ -1,6 +1,5 @@
 #include "services/shipping_commands.h"
 
-#include "core/library/companion_modules.h"
 #include "core/settings/settings_text.h"
 #include "db/account_repository.h"
 #include "services/prompts.h"
@@ -34,6 +33,11 @@ void ShippingCommands::ship(const OrderToShip& order) {
     }
     core::library::CompanionModules& online = companions_;
     const core::settings::SystemSettings& system = system_;
+    if (plat == kSecondMarketplace && !order.tOrder.isEmpty() &&
+        !prompts_.askYesNo(QStringLiteral("拍拍网在线发货功能尚未完善，是否使用离线发货输入物流信息？"))) {
+        return;
+    }
+    watch();
     if (plat == kFirstMarketplace && !order.tOrder.isEmpty()) {
         const int status = code(order.status);
         if (status == 1) {
@@ -44,10 +48,6 @@ void ShippingCommands::ship(const OrderToShip& order) {
                                   order.id, order.tOrder);
         }
         online.loadExpress(0);
-        return;
-    }
-    if (plat == kSecondMarketplace && !order.tOrder.isEmpty() &&
-        !prompts_.askYesNo(QStringLiteral("拍拍网在线发货功能尚未完善，是否使用离线发货输入物流信息？"))) {
         return;
     }
     online.loadExpressVar(kOfflineMode, system.defaultCarrier(), QString(), QString(), order.id, QString());
@@ -64,9 +64,24 @@ void ShippingCommands::shipAgain(const OrderToShip& order) {
         return;
     }
     const core::settings::SystemSettings& system = system_;
+    watch();
     companions_.loadExpressVar(system.shippingMode(), system.defaultCarrier(), login->login, login->password,
                                order.id, order.tOrder);
     companions_.loadExpress(1);
+}
+
+void ShippingCommands::shipBatch(const QStringList& orderIds) {
+    if (orderIds.isEmpty()) {
+        return;
+    }
+    watch();
+    companions_.loadBatchExpress(system_.shippingMode(), system_.defaultCarrier(), orderIds);
+}
+
+void ShippingCommands::watch() {
+    if (orderChanged_) {
+        companions_.onlineWatch(orderChanged_);
+    }
 }
 
 }  // namespace quorvane::services

@@ -8,6 +8,7 @@
 #include "core/settings/settings_text.h"
 #include "order_windows/order_windows.h"
 #include "shell/capture_wiring.h"
+#include "shell/contact_wiring.h"
 #include "shell/first_steps_hint.h"
 #include "shell/main_tool_bar.h"
 #include "shell/main_window.h"
@@ -99,6 +100,8 @@ std::unique_ptr<orders::OrdersArea> createOrdersArea(AppContext& context, MainWi
 
     // The carrier and shipment windows and the ship commands.
     wireShipping(context, window, *ordersArea);
+    // Contacting and rating buyers, the batch rating and the shop browser.
+    wireBuyerContact(context, window, *ordersArea);
 
     // Two commands of the toolbar that have no menu entry: recognising a
     // copied trade page in a new entry window, and the search of the current

@@ -8,6 +8,7 @@
 #include "orders/order_list_model.h"
 #include "orders/orders_area.h"
 #include "services/shipping_commands.h"
+#include "shell/contact_wiring.h"
 #include "shell/main_window.h"
 #include "shipping/carrier_window.h"
 #include "shipping/shipment_window.h"
@@ -15,10 +16,8 @@
 #include "ui/window_frame.h"
 
 namespace quorvane::shell {
-namespace {
 
-// The selected row of the order grid as the ship commands read it.
-std::optional<services::OrderToShip> selectedOrder(orders::OrdersArea& area) {
+std::optional<services::OrderToShip> selectedOrderToShip(orders::OrdersArea& area) {
     orders::OrderListPresenter& list = area.list();
     const int row = list.currentRow();
     if (row < 0 || !list.rows().isValidRow(row)) {
@@ -31,6 +30,27 @@ std::optional<services::OrderToShip> selectedOrder(orders::OrdersArea& area) {
     order.tOrder = list.rows().tOrder(row);
     order.account = list.model().cellText(row, orders::OrderListModel::Shop);
     return order;
+}
+
+QStringList selectedOrderIds(orders::OrdersArea& area) {
+    orders::OrderListPresenter& list = area.list();
+    if (list.currentRow() < 0) {
+        return {};
+    }
+    QStringList ids;
+    const auto [first, last] = list.selectedBlock();
+    for (int row = first; row <= last; ++row) {
+        if (list.rows().isValidRow(row)) {
+            ids << list.rows().id(row);
+        }
+    }
+    return ids;
+}
+
+namespace {
+
+std::optional<services::OrderToShip> selectedOrder(orders::OrdersArea& area) {
+    return selectedOrderToShip(area);
 }
 
 void onEntries(MainWindow& window, std::initializer_list<std::pair<const char*, const char*>> entries,
@@ -51,7 +71,9 @@ class ShippingWindows : public QObject {
           window_(window),
           area_(area),
           commands_(context.db(), context.sysutil(), context.companions(), context.systemSettings(),
-                    context.prompts()) {}
+                    context.prompts()) {
+        commands_.setOrderChangedCallback(orderChangedCallback());
+    }
 
     void openCarriers() {
         if (!carriers_) {
@@ -92,6 +114,8 @@ class ShippingWindows : public QObject {
         }
     }
 
+    void shipBatch() { commands_.shipBatch(selectedOrderIds(area_)); }
+
     void shipAgain() {
         if (const std::optional<services::OrderToShip> order = selectedOrder(area_)) {
             commands_.shipAgain(*order);
@@ -119,6 +143,7 @@ void wireShipping(AppContext& context, MainWindow& window, orders::OrdersArea& o
               [windows] { windows->ship(); });
     onEntries(window, {{"物流信息管理(&E)", "重新操作发货"}, {"表格1右键菜单", "重新发货(&Q)"}}, windows,
               [windows] { windows->shipAgain(); });
+    onEntries(window, {{"表格1右键菜单2", "订单批量发货"}}, windows, [windows] { windows->shipBatch(); });
 }
 
 }  // namespace quorvane::shell

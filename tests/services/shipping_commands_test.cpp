@@ -1,9 +1,13 @@
-// The ship commands hand the order and the shop login to online.so (a
-// recording stand-in in the program folder) with the arguments their case calls for.
+// The ship and rating commands hand the order and the shop login to online.so
+// (a recording stand-in in the program folder) with the arguments their case
+// calls for, telling the module first where to report a changed order.
 #include <QDir>
 #include <QLibrary>
 
+#include <functional>
+
 #include "core/text/gbk_text.h"
+#include "services/rating_commands.h"
 #include "services/shipping_commands.h"
 #include "services_fixture.h"
 
@@ -11,7 +15,10 @@ namespace quorvane::testing {
 namespace {
 
 using services::OrderToShip;
+using services::RatingCommands;
 using services::ShippingCommands;
+
+void QUORVANE_CALL ignoreChangedOrder(const char*) {}
 
 class ShippingCommandsTest : public ServicesTest {
   protected:
@@ -93,6 +100,71 @@ TEST_F(ShippingCommandsTest, ShipsAgainOnlyShippedFirstMarketplaceOrders) {
     commands.ship({"11", "0", "1", "T1", "shop_a"});
     EXPECT_EQ(calls(), "");
     EXPECT_TRUE(prompts_.messages().isEmpty());
+}
+
+TEST_F(ShippingCommandsTest, TheModuleLearnsTheOrderCallbackBeforeEachCallThatChangesOrders) {
+    // Rating text "好评" in field 9.
+    session_->systemSettings().applyStored("0|1|5||||||好评|||");
+    ShippingCommands shipping(session_->db(), session_->sysutil(), session_->companions(),
+                              session_->systemSettings(), prompts_);
+    RatingCommands rating(session_->db(), session_->sysutil(), session_->companions(),
+                          session_->systemSettings());
+    shipping.setOrderChangedCallback(&ignoreChangedOrder);
+    rating.setOrderChangedCallback(&ignoreChangedOrder);
+    const QString watch = "onlinewatch|1\n";
+    const struct {
+        const char* name;
+        std::function<void()> command;
+        QString expected;
+    } cases[] = {
+        {"ship",
+         [&] {
+             shipping.ship({"11", "0", "1", "T1", "shop_a"});
+         },
+         watch + expressVar("1|5|shop_a|秘密pw|11|T1") + "loadexpress|0\n"},
+        {"ship again",
+         [&] {
+             shipping.shipAgain({"31", "0", "3", "T31", "shop_a"});
+         },
+         watch + expressVar("1|5|shop_a|秘密pw|31|T31") + "loadexpress|1\n"},
+        {"batch ship",
+         [&] {
+             shipping.shipBatch({"7", "3", "12"});
+         },
+         watch + "loadbatchexpress|" + conn_ + "|1|5|7|3|12\n"},
+        {"batch ship of nothing", [&] { shipping.shipBatch({}); }, ""},
+        // The rating: shop login and password, trade number, rating text, status as a number.
+        {"rate",
+         [&] {
+             EXPECT_TRUE(rating.prepare({"41", "0", "5", "T41", "shop_a"}));
+         },
+         watch + "loadratevar|" + conn_ + "|41|shop_a|秘密pw|T41|好评|5\n"},
+        {"rate second marketplace",
+         [&] {
+             EXPECT_TRUE(rating.prepare({"42", "1", "6", "P42", "pp_shop"}));
+         },
+         watch + "loadratevar|" + conn_ + "|42|pp_shop|秘密pw|P42|好评|6\n"},
+        {"rate unknown shop",
+         [&] {
+             EXPECT_TRUE(rating.prepare({"43", "0", "5", "T43", "gone"}));
+         },
+         watch + "loadratevar|" + conn_ + "|43|||T43|好评|5\n"},
+        {"rate nothing", [&] { EXPECT_FALSE(rating.prepare({})); }, ""},
+        {"batch rate",
+         [&] {
+             rating.rateBatch({"41", "42"});
+         },
+         watch + "loadbatchrate|" + conn_ + "|41|42|好评\n"},
+    };
+    for (const auto& c : cases) {
+        c.command();
+        EXPECT_EQ(calls(), c.expected) << c.name;
+    }
+
+    // A failed account look-up sets up no rating and tells the module nothing.
+    ASSERT_TRUE(db_.run("drop table `account`").ok());
+    EXPECT_FALSE(rating.prepare({"41", "0", "5", "T41", "shop_a"}));
+    EXPECT_EQ(calls(), "");
 }
 
 }  // namespace

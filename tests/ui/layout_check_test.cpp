@@ -17,6 +17,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 
+#include "accounts/shop_browser_chooser.h"
 #include "order_windows/entry_window.h"
 #include "order_windows/modification_window.h"
 #include "settings/operator_window.h"
@@ -231,6 +232,8 @@ TEST_P(LayoutCheckTest, TheMainWindowAndItsDialogsFitTheirTexts) {
     EXPECT_FITS(settingsWindow);
     settings::OperatorWindow operators(context(), &main);
     EXPECT_FITS(operators);
+    accounts::ShopBrowserChooser chooser(context(), {}, &main);
+    EXPECT_FITS(chooser);
 }
 
 TEST_P(LayoutCheckTest, TheOrderWindowsFitTheirTexts) {

@@ -28,7 +28,8 @@ void ShellFixture::makeShell() {
     if (shell_) {
         return;
     }
-    context_ = std::make_unique<AppContext>(binDir(), configPath(), prompts_);
+    context_ = std::make_unique<AppContext>(programFolder_.isEmpty() ? binDir() : programFolder_,
+                                            configPath(), prompts_);
     shell_ = std::make_unique<shell::Shell>(*context_, [this](int code) { endCodes_ << code; });
 }
 

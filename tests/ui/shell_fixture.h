@@ -68,6 +68,9 @@ class ShellFixture : public ::testing::Test {
     static void settle();
 
     QTemporaryDir dir_;
+    // The program folder of the shell; the build's own when empty (set before
+    // the shell is made).
+    QString programFolder_;
     std::unique_ptr<ScratchDatabase> scratch_;
     db::Database db_;  // the test's own connection to the scratch database
     ScriptedPrompts prompts_;

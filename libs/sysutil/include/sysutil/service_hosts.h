@@ -23,6 +23,7 @@ enum class ServiceRole {
     ItemList,    // marketplace item lists
     Login,       // marketplace member login
     Trade,       // marketplace trade pages
+    PaipaiSite,  // the second marketplace's site, named in its messenger address
 };
 
 struct ServiceHostSetting {
@@ -31,7 +32,7 @@ struct ServiceHostSetting {
     std::string_view defaultHost;
 };
 
-inline constexpr std::array<ServiceHostSetting, 8> kServiceHosts{{
+inline constexpr std::array<ServiceHostSetting, 9> kServiceHosts{{
     {ServiceRole::Lookup, "QUORVANE_HOST_LOOKUP", ""},
     {ServiceRole::Time, "QUORVANE_HOST_TIME", ""},
     {ServiceRole::ShopSearch, "QUORVANE_HOST_SHOPSEARCH", "shopsearch.taobao.com"},
@@ -40,6 +41,7 @@ inline constexpr std::array<ServiceHostSetting, 8> kServiceHosts{{
     {ServiceRole::ItemList, "QUORVANE_HOST_ITEMLIST", "list.taobao.com"},
     {ServiceRole::Login, "QUORVANE_HOST_LOGIN", "login.taobao.com"},
     {ServiceRole::Trade, "QUORVANE_HOST_TRADE", "trade.taobao.com"},
+    {ServiceRole::PaipaiSite, "QUORVANE_HOST_PAIPAISITE", "www.paipai.com"},
 }};
 
 constexpr const ServiceHostSetting& serviceHostSetting(ServiceRole role) {
