@@ -23,15 +23,6 @@ bool canShip(int status) {
     return status == 0 || status == 1 || status == 2;
 }
 
-QString receiver(const db::ShippableOrder& order) {
-    QStringList parts{order.name.trimmed()};
-    const QString phone = !order.mobile.trimmed().isEmpty() ? order.mobile.trimmed() : order.tel.trimmed();
-    if (!phone.isEmpty()) {
-        parts << phone;
-    }
-    return parts.join(QStringLiteral(" "));
-}
-
 }  // namespace
 
 BatchShipWindow::BatchShipWindow(const OnlineContext& context, BatchShipSetup setup, QWidget* owner)
@@ -87,7 +78,7 @@ BatchShipWindow::BatchShipWindow(const OnlineContext& context, BatchShipSetup se
         }
     });
     fillCarriers();
-    resize(900, 480);
+    resize(1080, 480);
 }
 
 bool BatchShipWindow::setOrders(const QStringList& orderIds) {
@@ -117,7 +108,7 @@ bool BatchShipWindow::setOrders(const QStringList& orderIds) {
         row.cells = QStringList{order.id,
                                 order.tOrder,
                                 order.user,
-                                receiver(order),
+                                order.name,
                                 order.address,
                                 core::orders::trimmedStatusText(order.status),
                                 core::shipping::shipModeText(entry.mode),
@@ -143,8 +134,7 @@ bool BatchShipWindow::setOrders(const QStringList& orderIds) {
             cell->setForeground(QColor(0x80, 0x80, 0x80));
         }
     }
-    table_->setColumnWidth(AddressColumn, qMin(table_->columnWidth(AddressColumn), 220));
-    table_->setColumnWidth(NumberColumn, qMax(table_->columnWidth(NumberColumn), 140));
+    table_->setColumnWidth(NumberColumn, qMax(table_->columnWidth(NumberColumn), 130));
     // Scanning can start at once in the first number cell.
     goToNextNumber(-1);
     table_->setFocus();
@@ -206,6 +196,7 @@ void BatchShipWindow::setNumber(int row, const QString& number, bool fromRoll) {
     QTableWidgetItem* cell = table_->item(row, NumberColumn);
     const QSignalBlocker quiet(table_);
     cell->setText(number);
+    cell->setForeground(palette().color(QPalette::Text));
     entries_[row].rollNumber = fromRoll ? number : QString();
     cell->setBackground(fromRoll ? QBrush(kRollNumber) : QBrush());
     cell->setToolTip(fromRoll ? QStringLiteral("取自运单号段，发货时自动占用") : QString());

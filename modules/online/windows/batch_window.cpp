@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "services/prompts.h"
 
 namespace quorvane::online {
@@ -16,6 +18,8 @@ namespace {
 const QColor kFailed(0xc0, 0x00, 0x00);
 const QColor kSkipped(0x80, 0x80, 0x80);
 const QColor kDone(0x00, 0x70, 0x00);
+constexpr int kWidestColumn = 200;
+constexpr int kResultColumn = 160;
 
 }  // namespace
 
@@ -78,6 +82,7 @@ void BatchWindow::setRows(const QStringList& headers, const QList<Row>& rows) {
         for (int column = 0; column <= resultColumn_; ++column) {
             auto* item = new QTableWidgetItem(rows[row].cells.value(column));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setToolTip(item->text());
             table_->setItem(row, column, item);
         }
         const bool skipped = !rows[row].cannot.isEmpty();
@@ -85,8 +90,14 @@ void BatchWindow::setRows(const QStringList& headers, const QList<Row>& rows) {
         setResult(row, rows[row].cannot, kSkipped);
     }
     table_->resizeColumnsToContents();
+    for (int column = 0; column < resultColumn_; ++column) {
+        // Some room around the text; long texts are cut and shown whole as tips.
+        table_->setColumnWidth(column, qMin(table_->columnWidth(column) + 12, kWidestColumn));
+    }
+    table_->setColumnWidth(resultColumn_, kResultColumn);
     table_->horizontalHeader()->setStretchLastSection(true);
-    progress_->setRange(0, 1);
+    progress_->setRange(
+        0, qMax(1, static_cast<int>(std::count(states_.begin(), states_.end(), State::Pending))));
     progress_->setValue(0);
 }
 
@@ -191,7 +202,6 @@ void BatchWindow::start() {
         QApplication::processEvents();
     }
     setRunning(false);
-    table_->resizeColumnToContents(resultColumn_);
 
     const qsizetype left = rows.size() - processed;
     QString summary = left > 0 ? QStringLiteral("批量%1已停止：成功 %2 单，失败 %3 单，未处理 %4 单")
