@@ -7,11 +7,14 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 #include <dlfcn.h>
 
 #include <memory>
 
+#include "batch_rate_window.h"
+#include "batch_ship_window.h"
 #include "core/library/module_library.h"
 #include "core/library/sysutil_library.h"
 #include "core/text/gbk_text.h"
@@ -59,6 +62,10 @@ struct ModuleState {
     db::Database* rateDb = nullptr;
     RateOrder rate;
     QPointer<RatePopup> ratePopup;
+
+    // One batch window of each kind at a time.
+    QPointer<BatchShipWindow> batchShip;
+    QPointer<BatchRateWindow> batchRate;
 };
 
 ModuleState& state() {
@@ -89,6 +96,27 @@ OnlineContext context(db::Database& db) {
 
 bool usable(db::Database* db) {
     return db && db->isOpen();
+}
+
+// The order ids of an export's "id|id|..." text, blanks and empty pieces dropped.
+QStringList orderIdList(const char* orderIds) {
+    QStringList ids;
+    for (const QString& id : text(orderIds).split(u'|')) {
+        if (!id.trimmed().isEmpty()) {
+            ids << id.trimmed();
+        }
+    }
+    return ids;
+}
+
+void showBeside(QWidget* window, QWidget* owner) {
+    if (owner && !window->isVisible()) {
+        const QRect frame = owner->frameGeometry();
+        window->move(frame.center() - window->rect().center());
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 }  // namespace
@@ -184,17 +212,54 @@ ONLINE_EXPORT void QUORVANE_CALL loadrate(intptr_t window, int x, int y, int sho
 
 ONLINE_EXPORT void QUORVANE_CALL loadbatchexpress(QuorvaneConnection conn, int shippingMode,
                                                   const char* defaultCarrier, const char* orderIds) {
-    (void)conn;
-    (void)shippingMode;
-    (void)defaultCarrier;
-    (void)orderIds;
+    quorvane::db::Database* db = quorvane_module_database(conn);
+    if (!usable(db)) {
+        return;
+    }
+    ModuleState& module = state();
+    const QStringList ids = orderIdList(orderIds);
+    // The open window takes the new orders, unless it is busy shipping.
+    if (BatchShipWindow* open = module.batchShip) {
+        if (!open->running()) {
+            open->setOrders(ids);
+        }
+        showBeside(open, nullptr);
+        return;
+    }
+    const OnlineContext online = context(*db);
+    auto* window =
+        new BatchShipWindow(online, BatchShipSetup{shippingMode, text(defaultCarrier)}, online.owner);
+    if (!window->setOrders(ids)) {
+        delete window;
+        return;
+    }
+    module.batchShip = window;
+    showBeside(window, online.owner);
 }
 
 ONLINE_EXPORT void QUORVANE_CALL loadbatchrate(QuorvaneConnection conn, const char* orderIds,
                                                const char* ratingText) {
-    (void)conn;
-    (void)orderIds;
-    (void)ratingText;
+    quorvane::db::Database* db = quorvane_module_database(conn);
+    const QStringList ids = orderIdList(orderIds);
+    if (!usable(db) || ids.isEmpty()) {
+        return;
+    }
+    ModuleState& module = state();
+    if (BatchRateWindow* open = module.batchRate) {
+        if (!open->running()) {
+            open->setOrders(ids);
+        }
+        showBeside(open, nullptr);
+        return;
+    }
+    const OnlineContext online = context(*db);
+    auto* window = new BatchRateWindow(online, text(ratingText), online.owner);
+    if (!window->setOrders(ids)) {
+        delete window;
+        return;
+    }
+    module.batchRate = window;
+    showBeside(window, online.owner);
 }
 
 ONLINE_EXPORT void QUORVANE_CALL onlinewatch(intptr_t callback) {
