@@ -38,18 +38,21 @@ void ShippingCommands::ship(const OrderToShip& order) {
         return;
     }
     watch();
-    if (plat == kFirstMarketplace && !order.tOrder.isEmpty()) {
-        const int status = code(order.status);
+    const int status = code(order.status);
+    if (plat == kFirstMarketplace && !order.tOrder.isEmpty() && (status == 1 || status == 2)) {
         if (status == 1) {
             online.loadExpressVar(system.shippingMode(), system.defaultCarrier(), login->login,
                                   login->password, order.id, order.tOrder);
-        } else if (status == 2) {
+        } else {
             online.loadExpressVar(kCashOnDeliveryMode, system.defaultCarrier(), login->login, login->password,
                                   order.id, order.tOrder);
         }
         online.loadExpress(0);
         return;
     }
+    // Every other order, a first-marketplace order in any other status (a
+    // temporary one) included, is recorded offline: the module is always told
+    // which order it ships, never left with the values of an earlier one.
     online.loadExpressVar(kOfflineMode, system.defaultCarrier(), QString(), QString(), order.id, QString());
     online.loadExpress(0);
 }

@@ -53,8 +53,9 @@ TEST_F(ShippingCommandsTest, ShipsEachKindOfOrderAsItsCaseRequires) {
     } cases[] = {
         {{"11", "0", "1", "T1", "shop_a"}, expressVar("1|5|shop_a|秘密pw|11|T1") + "loadexpress|0\n"},
         {{"12", "0", "2", "T2", "shop_a"}, expressVar("2|5|shop_a|秘密pw|12|T2") + "loadexpress|0\n"},
-        // Neither paid nor cash on delivery: the module's window without new values.
-        {{"13", "0", "3", "T3", "shop_a"}, "loadexpress|0\n"},
+        // Neither paid nor cash on delivery (a temporary order): recorded offline,
+        // never the window of an order shipped before.
+        {{"13", "0", "0", "T3", "shop_a"}, expressVar("-1|5|||13|") + "loadexpress|0\n"},
         // Without a marketplace order number, and for other marketplaces: offline.
         {{"14", "0", "1", "", "shop_a"}, expressVar("-1|5|||14|") + "loadexpress|0\n"},
         {{"15", "2", "1", "B5", "baidu"}, expressVar("-1|5|||15|") + "loadexpress|0\n"},
