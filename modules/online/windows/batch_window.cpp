@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -49,6 +51,9 @@ BatchWindow::BatchWindow(const OnlineContext& context, const Names& names, QWidg
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setAlternatingRowColors(true);
     table_->setWordWrap(false);
+    // Scrolled by pixels: a cell brought into view before the window has its
+    // size must not leave the first columns scrolled away once it has.
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     layout->addWidget(table_, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -138,6 +143,17 @@ void BatchWindow::stop() {
         stopRequested_ = true;
         stopButton_->setEnabled(false);
     }
+}
+
+void BatchWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Laid out now: start from the first column, with the current cell in view.
+    QTimer::singleShot(0, this, [this] {
+        table_->horizontalScrollBar()->setValue(0);
+        if (QTableWidgetItem* current = table_->currentItem()) {
+            table_->scrollToItem(current);
+        }
+    });
 }
 
 void BatchWindow::closeEvent(QCloseEvent* event) {

@@ -88,6 +88,7 @@ class BatchWindow : public QWidget {
     virtual void setInputsEnabled(bool enabled) = 0;
 
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     OnlineContext context_;
     Names names_;
