@@ -16,29 +16,24 @@ ShopAccount rowOf(const db::Query& q) {
 
 }  // namespace
 
-std::optional<QList<ShopAccount>> AccountRepository::all() {
-    db::Query q = db_.run(QStringLiteral("SELECT * FROM `account` order by `type`"));
-    if (!q.ok()) {
+std::optional<QList<ShopAccount>> AccountRepository::rows(db::Query query) {
+    if (!query.ok()) {
         return std::nullopt;
     }
     QList<ShopAccount> accounts;
-    while (q.next()) {
-        accounts.append(rowOf(q));
+    while (query.next()) {
+        accounts.append(rowOf(query));
     }
     return accounts;
 }
 
+std::optional<QList<ShopAccount>> AccountRepository::all() {
+    return rows(db_.run(QStringLiteral("SELECT * FROM `account` order by `type`")));
+}
+
 std::optional<QList<ShopAccount>> AccountRepository::browserAccounts() {
-    db::Query q = db_.run(
-        QStringLiteral("select * from `account` where `type` = ? or `type` = ? order by `type`"), {0, 1});
-    if (!q.ok()) {
-        return std::nullopt;
-    }
-    QList<ShopAccount> accounts;
-    while (q.next()) {
-        accounts.append(rowOf(q));
-    }
-    return accounts;
+    return rows(db_.run(
+        QStringLiteral("select * from `account` where `type` = ? or `type` = ? order by `type`"), {0, 1}));
 }
 
 std::optional<std::optional<ShopAccount>> AccountRepository::find(const QString& login, int type) {

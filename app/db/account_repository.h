@@ -93,6 +93,8 @@ class AccountRepository {
     static constexpr int kPasswordColumnLength = 255;
 
   private:
+    // The accounts of a statement's rows; nullopt when it failed.
+    static std::optional<QList<ShopAccount>> rows(db::Query query);
     // The first row with this login and type: an empty optional value when
     // there is none, nullopt when the statement fails.
     std::optional<std::optional<ShopAccount>> find(const QString& login, int type);

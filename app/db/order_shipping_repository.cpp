@@ -130,32 +130,40 @@ OrderShippingRepository::LockedStatus OrderShippingRepository::lockedStatus(cons
     return locked;
 }
 
-StoreOutcome OrderShippingRepository::storeShipment(const QString& orderId, int expectedStatus,
-                                                    std::optional<int> newStatus, const QString& date,
-                                                    const ShipmentRow& shipment) {
+StoreOutcome OrderShippingRepository::changeLocked(const QString& orderId,
+                                                   const std::function<StoreOutcome(int status)>& change) {
     if (!db_.begin()) {
         return StoreOutcome::Failed;
     }
     const LockedStatus status = lockedStatus(orderId);
-    StoreOutcome outcome = StoreOutcome::Stored;
-    if (!status.ok) {
-        outcome = StoreOutcome::Failed;
-    } else if (!status.found) {
-        outcome = StoreOutcome::OrderGone;
-    } else if (status.status != expectedStatus) {
-        outcome = StoreOutcome::StatusChanged;
-    } else if (!ShipmentRepository(db_).insert(orderId, date, shipment)) {
-        outcome = StoreOutcome::Failed;
-    } else if (newStatus && !db_.run(QStringLiteral("update `order` set `status` = ? where `id` = ?"),
-                                     {*newStatus, orderId.toLongLong()})
-                                 .ok()) {
-        outcome = StoreOutcome::Failed;
+    StoreOutcome outcome = StoreOutcome::Failed;
+    if (status.ok) {
+        outcome = status.found ? change(status.status) : StoreOutcome::OrderGone;
     }
     if (outcome != StoreOutcome::Stored) {
         db_.rollback();
         return outcome;
     }
     return db_.commit() ? StoreOutcome::Stored : StoreOutcome::Failed;
+}
+
+StoreOutcome OrderShippingRepository::storeShipment(const QString& orderId, int expectedStatus,
+                                                    std::optional<int> newStatus, const QString& date,
+                                                    const ShipmentRow& shipment) {
+    return changeLocked(orderId, [&](int status) {
+        if (status != expectedStatus) {
+            return StoreOutcome::StatusChanged;
+        }
+        if (!ShipmentRepository(db_).insert(orderId, date, shipment)) {
+            return StoreOutcome::Failed;
+        }
+        if (newStatus && !db_.run(QStringLiteral("update `order` set `status` = ? where `id` = ?"),
+                                  {*newStatus, orderId.toLongLong()})
+                              .ok()) {
+            return StoreOutcome::Failed;
+        }
+        return StoreOutcome::Stored;
+    });
 }
 
 std::optional<std::optional<ShipmentRow>> OrderShippingRepository::latestShipment(const QString& orderId) {
@@ -171,37 +179,23 @@ std::optional<std::optional<ShipmentRow>> OrderShippingRepository::latestShipmen
 
 StoreOutcome OrderShippingRepository::correctLatestShipment(const QString& orderId, const QString& date,
                                                             const ShipmentRow& shipment) {
-    if (!db_.begin()) {
-        return StoreOutcome::Failed;
-    }
-    const LockedStatus status = lockedStatus(orderId);
-    StoreOutcome outcome = StoreOutcome::Stored;
-    if (!status.ok) {
-        outcome = StoreOutcome::Failed;
-    } else if (!status.found) {
-        outcome = StoreOutcome::OrderGone;
-    } else {
+    return changeLocked(orderId, [&](int) {
         const auto latest = latestShipment(orderId);
         if (!latest) {
-            outcome = StoreOutcome::Failed;
-        } else if (*latest) {
-            if (!db_.run(
-                        QStringLiteral("update `order_express` set `wname` = ?, `wno` = ?, `whttp` = ? where "
-                                       "`id` = ?"),
-                        {typed(shipment.carrier), typed(shipment.number), typed(shipment.url),
-                         (*latest)->id.toLongLong()})
-                     .ok()) {
-                outcome = StoreOutcome::Failed;
-            }
-        } else if (!ShipmentRepository(db_).insert(orderId, date, shipment)) {
-            outcome = StoreOutcome::Failed;
+            return StoreOutcome::Failed;
         }
-    }
-    if (outcome != StoreOutcome::Stored) {
-        db_.rollback();
-        return outcome;
-    }
-    return db_.commit() ? StoreOutcome::Stored : StoreOutcome::Failed;
+        if (!*latest) {
+            return ShipmentRepository(db_).insert(orderId, date, shipment) ? StoreOutcome::Stored
+                                                                           : StoreOutcome::Failed;
+        }
+        return db_.run(QStringLiteral("update `order_express` set `wname` = ?, `wno` = ?, `whttp` = ? where "
+                                      "`id` = ?"),
+                       {typed(shipment.carrier), typed(shipment.number), typed(shipment.url),
+                        (*latest)->id.toLongLong()})
+                       .ok()
+                   ? StoreOutcome::Stored
+                   : StoreOutcome::Failed;
+    });
 }
 
 StoreOutcome OrderShippingRepository::storeRating(const QString& orderId, int expectedStatus, int ratedStatus,

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include "db/database.h"
@@ -91,6 +92,9 @@ class OrderShippingRepository {
         int status = 0;
     };
     LockedStatus lockedStatus(const QString& orderId);
+    // Runs change with the order's status read for change, in one
+    // transaction that is committed only when change answers Stored.
+    StoreOutcome changeLocked(const QString& orderId, const std::function<StoreOutcome(int status)>& change);
     std::optional<QList<ShippableOrder>> read(const QString& sql, const QVariantList& values);
 
     Database& db_;

@@ -81,17 +81,7 @@ class OnlineWindowsTest : public ::testing::Test {
         return value("select count(*) as v from order_express where oid=?", {id}).toInt();
     }
     // The fields of every action the marketplace took, "path field=value&...".
-    QStringList actions() {
-        QStringList list;
-        for (const FakeWebServer::MarketplaceAction& action : server_.marketplaceActions()) {
-            QStringList fields;
-            for (const auto& [name, fieldValue] : action.fields) {
-                fields << QString::fromLatin1(name) + '=' + core::text::fromGbk(fieldValue);
-            }
-            list << QString::fromLatin1(action.path) + ' ' + fields.join('&');
-        }
-        return list;
-    }
+    QStringList actions() { return server_.marketplaceActionTexts(); }
     static void settle() {
         for (int i = 0; i < 3; ++i) {
             QApplication::processEvents();

@@ -61,17 +61,7 @@ class OnlineShippingTest : public ServicesTest {
             {id});
     }
     QString roll() { return scalar(db_, "select end_no as v from express where id=?", {carrier_.id}); }
-    QStringList actions() {
-        QStringList list;
-        for (const FakeWebServer::MarketplaceAction& action : server_.marketplaceActions()) {
-            QStringList fields;
-            for (const auto& [name, value] : action.fields) {
-                fields << QString::fromLatin1(name) + '=' + core::text::fromGbk(value);
-            }
-            list << QString::fromLatin1(action.path) + ' ' + fields.join('&');
-        }
-        return list;
-    }
+    QStringList actions() { return server_.marketplaceActionTexts(); }
     void expectNoProblems() {
         EXPECT_TRUE(server_.marketplaceProblems().isEmpty())
             << server_.marketplaceProblems().join('\n').toStdString();

@@ -4,6 +4,7 @@
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QSemaphore>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -420,6 +421,18 @@ QByteArray FakeWebServer::MarketplaceAction::field(const QByteArray& name) const
 QList<FakeWebServer::MarketplaceAction> FakeWebServer::marketplaceActions() const {
     QMutexLocker lock(&mutex_);
     return marketplace_.actions;
+}
+
+QStringList FakeWebServer::marketplaceActionTexts() const {
+    QStringList texts;
+    for (const MarketplaceAction& action : marketplaceActions()) {
+        QStringList fields;
+        for (const auto& [name, value] : action.fields) {
+            fields << QString::fromLatin1(name) + u'=' + QStringDecoder("GBK").decode(value);
+        }
+        texts << QString::fromLatin1(action.path) + u' ' + fields.join(u'&');
+    }
+    return texts;
 }
 
 void FakeWebServer::refuseTrade(const QByteArray& tradeNumber, const QString& reason) {

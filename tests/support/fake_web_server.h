@@ -13,6 +13,7 @@
 #include <QList>
 #include <QMutex>
 #include <QPair>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -128,6 +129,9 @@ class FakeWebServer {
     };
     // Every action the marketplace took (refused ones are not listed).
     QList<MarketplaceAction> marketplaceActions() const;
+    // The same as texts: the path, a blank and the fields as
+    // "name=value&..." with the values decoded from GBK.
+    QStringList marketplaceActionTexts() const;
     // Refuses every action on this trade with the reason (UTF-8 text).
     void refuseTrade(const QByteArray& tradeNumber, const QString& reason);
     // The tracking number named for shipments ordered online.
