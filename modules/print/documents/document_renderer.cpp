@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <QTextOption>
 
+#include <algorithm>
+
 #include "barcode.h"
 #include "document_layout.h"
 
@@ -15,6 +17,8 @@ namespace quorvane::print {
 namespace {
 
 constexpr double kCellPaddingMm = 1.2;
+// The widest narrow bar a barcode is drawn with, in millimetres.
+constexpr double kWidestModuleMm = 0.5;
 
 class PageRenderer {
   public:
@@ -56,13 +60,14 @@ class PageRenderer {
         const double textHeight = item.showText ? lineHeightMm(item.textPointSize) : 0;
         const double barsHeight = item.box.height() - textHeight;
         if (!bars.bars.isEmpty() && bars.size.width() > 0 && bars.size.height() > 0 && barsHeight > 0) {
-            const double scaleX = item.box.width() / bars.size.width();
+            // A short code keeps a readable module width and stands centred in its box.
+            const double scaleX = std::min(item.box.width() / bars.size.width(), kWidestModuleMm);
+            const double left = item.box.x() + (item.box.width() - bars.size.width() * scaleX) / 2;
             const double scaleY = barsHeight / bars.size.height();
             for (const QRectF& bar : bars.bars) {
-                painter_.fillRect(
-                    rect(QRectF(item.box.x() + bar.x() * scaleX, item.box.y() + bar.y() * scaleY,
-                                bar.width() * scaleX, bar.height() * scaleY)),
-                    Qt::black);
+                painter_.fillRect(rect(QRectF(left + bar.x() * scaleX, item.box.y() + bar.y() * scaleY,
+                                              bar.width() * scaleX, bar.height() * scaleY)),
+                                  Qt::black);
             }
         }
         if (item.showText) {

@@ -30,18 +30,20 @@ void addHead(PageFlow& flow, const QString& company, const QString& title, const
              Paper paper) {
     const double titleSize = small(paper) ? 14 : 16;
     const double top = flow.y();
-    const double side = kBarcodeWidthMm + 2;
-    const double textWidth = flow.width() - 2 * side;
+    // The titles are centred over the room left of the barcode.
+    const double side = orderId.isEmpty() ? 0 : kBarcodeWidthMm + 2;
+    const double textLeft = flow.left() + (small(paper) ? 0 : side);
+    const double textWidth = flow.width() - side - (small(paper) ? 0 : side);
     double y = top;
     if (!company.isEmpty()) {
         const double height = textHeightMm(company, titleSize, true, textWidth);
-        flow.page().items.append(TextItem{QRectF(flow.left() + side, y, textWidth, height), company,
-                                          titleSize, true, Qt::AlignHCenter | Qt::AlignTop, true});
+        flow.page().items.append(TextItem{QRectF(textLeft, y, textWidth, height), company, titleSize, true,
+                                          Qt::AlignHCenter | Qt::AlignTop, true});
         y += height + 1;
     }
     const double height = textHeightMm(title, titleSize - 2, true, textWidth);
-    flow.page().items.append(TextItem{QRectF(flow.left() + side, y, textWidth, height), title, titleSize - 2,
-                                      true, Qt::AlignHCenter | Qt::AlignTop, false});
+    flow.page().items.append(TextItem{QRectF(textLeft, y, textWidth, height), title, titleSize - 2, true,
+                                      Qt::AlignHCenter | Qt::AlignTop, false});
     y += height;
     if (!orderId.isEmpty()) {
         flow.page().items.append(
@@ -103,9 +105,9 @@ QString lineDueText(const PrintLine& line) {
 // quantity, discount and amount due.
 void addLineTable(PageFlow& flow, const OrderPrintData& order, const QString& sizeLabel,
                   const QString& colourLabel, double pointSize) {
-    const QList<TableColumn> columns = fitted({{QStringLiteral("序号"), 9, kCentre},
+    const QList<TableColumn> columns = fitted({{QStringLiteral("序号"), 12, kCentre},
                                                {QStringLiteral("商品编号"), 20},
-                                               {QStringLiteral("商品名称"), 42},
+                                               {QStringLiteral("商品名称"), 39},
                                                {order.classLabel, 18},
                                                {sizeLabel, 18},
                                                {colourLabel, 16},
