@@ -4,6 +4,7 @@
 // is not part of this module yet, so the program reports it as missing.
 #include <QApplication>
 #include <QMainWindow>
+#include <QMessageBox>
 
 #include "address_window.h"
 #include "core/text/gbk_text.h"
@@ -56,7 +57,11 @@ void openPreview(db::Database& db, const QString& orderId, const QString& captio
     QString problem;
     const std::optional<OrderPrintData> order = loadOrderPrintData(db, orderId, problem);
     if (!order) {
-        prompts().error(problem);
+        // Not modal: the export returns to the program at once.
+        auto* box = new QMessageBox(QMessageBox::Warning, caption, problem, QMessageBox::Ok, mainWindow());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        present(box);
         return;
     }
     auto* window = new DocumentPreviewWindow(
