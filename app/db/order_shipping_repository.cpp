@@ -29,7 +29,10 @@ ShippableOrder readOrder(const Query& query) {
     order.zip = query.text(QStringLiteral("zip"));
     order.address = query.text(QStringLiteral("address"));
     order.notes = query.text(QStringLiteral("notes"));
+    order.service = query.text(QStringLiteral("service"));
     order.payDate = query.dateTime(QStringLiteral("pay_date"));
+    order.confirmDate = query.dateTime(QStringLiteral("confirm_date"));
+    order.rateDate = query.dateTime(QStringLiteral("rate_date"));
     return order;
 }
 

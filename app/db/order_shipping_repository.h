@@ -33,7 +33,10 @@ struct ShippableOrder {
     QString zip;
     QString address;
     QString notes;
+    QString service;  // the operator responsible for the order
     QDateTime payDate;
+    QDateTime confirmDate;  // invalid while NULL
+    QDateTime rateDate;     // invalid while NULL
 };
 
 enum class StoreOutcome {

@@ -19,8 +19,8 @@ TEST(Session, SharesOneInstanceOfEachModuleAndReportsMissingOnes) {
 
     QStringList missing;
     session.setModuleErrorHandler([&missing](const QString& file, const QString&) { missing << file; });
-    EXPECT_EQ(session.module("print.so").resolve("LoadOrderStatus"), nullptr);
-    EXPECT_EQ(missing, QStringList{"print.so"});
+    EXPECT_EQ(session.module("product.so").resolve("LoadClass"), nullptr);
+    EXPECT_EQ(missing, QStringList{"product.so"});
 }
 
 TEST(ScriptedPrompts, AnswersFromTheScriptAndRecords) {

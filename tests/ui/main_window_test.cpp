@@ -1,6 +1,7 @@
 // The main window after a login: menus, operator combo, layout, module
 // commands, the close behaviours and the exit command, against the test server.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -202,10 +204,19 @@ TEST_F(MainWindowTest, AMissingModuleShowsItsBoxAndTheProgramGoesOn) {
         order.id = "17";
         return std::optional(order);
     });
+    // The module reads order 17 on the program's connection; there is none, and
+    // it says so in a box of its own that leaves the program running.
     main().action("打印发货单(&I)")->trigger();
-    ASSERT_EQ(prompts_.messages().size(), 1);
-    EXPECT_TRUE(prompts_.lastText().contains("/print.so 为无效的 Windows 映像"))
-        << prompts_.lastText().toStdString();
+    EXPECT_TRUE(prompts_.texts().isEmpty());
+    QMessageBox* notFound = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* shown = qobject_cast<QMessageBox*>(widget); shown && shown->isVisible()) {
+            notFound = shown;
+        }
+    }
+    ASSERT_NE(notFound, nullptr);
+    EXPECT_TRUE(notFound->text().contains("17")) << notFound->text().toStdString();
+    notFound->close();
     EXPECT_FALSE(shell().ended());
 }
 

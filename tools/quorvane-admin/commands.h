@@ -11,5 +11,6 @@ int runSpot(const QStringList& args);
 int runSeed(const QStringList& args);
 int runDownload(const QStringList& args);
 int runCheckCompleted(const QStringList& args);
+int runPrint(const QStringList& args);
 
 }  // namespace quorvane::admin

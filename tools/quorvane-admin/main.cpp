@@ -1,5 +1,8 @@
 #include <QCoreApplication>
+#include <QGuiApplication>
+
 #include <QTextStream>
+#include <memory>
 
 #include "commands.h"
 #include "db/diagnostics.h"
@@ -37,14 +40,33 @@ int usage(int code) {
            "      Moves every shipped order whose trade the marketplace shows as completed\n"
            "      on to its confirmed status, as the order desk's completion check does;\n"
            "      exits with 1 when the orders or a trade page could not be read.\n"
-           "      Both read the database password from QUORVANE_DB_PASSWORD.\n";
+           "      Both read the database password from QUORVANE_DB_PASSWORD.\n"
+           "  print delivery-note|sales-slip|status --host H [--port P] --user U --database D\n"
+           "        --order ID --pdf FILE [--paper A4|A5]\n"
+           "      Writes the order's delivery note, sales slip or status sheet as a PDF, the\n"
+           "      same document as the print windows, with the shop's settings as labels,\n"
+           "      company and after-sales data. Reads QUORVANE_DB_PASSWORD; runs on the\n"
+           "      offscreen platform when there is no display.\n";
     return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Printing lays out text with fonts and so needs a Qt Gui application;
+    // without a display it runs on the offscreen platform.
+    const bool printing = argc > 1 && qstrcmp(argv[1], "print") == 0;
+    if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    std::unique_ptr<QCoreApplication> application;
+    if (printing) {
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication& app = *application;
     // Failed statements and connections are logged to the user's data folder.
     quorvane::db::installDiagnostics();
     QStringList args = app.arguments().mid(1);
@@ -66,6 +88,9 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("check-completed")) {
         return quorvane::admin::runCheckCompleted(args);
+    }
+    if (command == QLatin1String("print")) {
+        return quorvane::admin::runPrint(args);
     }
     if (command == QLatin1String("--help") || command == QLatin1String("help")) {
         return usage(0);

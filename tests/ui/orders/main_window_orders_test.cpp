@@ -267,11 +267,18 @@ TEST_F(MainWindowOrdersTest, TheContextMenuChangesTheStatusWithItsStampAndMessag
     EXPECT_EQ(main().lineGrid()->model()->index(0, 0).data().toString(), "1");
     EXPECT_EQ(main().lineGrid()->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("尺码"));
 
-    // "订单状态(&Z)" hands the selected order to the print module (not installed here).
+    // "订单状态(&Z)" hands the selected order to the print module: its status sheet opens.
     prompts_.clear();
     main().action("订单状态(&Z)")->trigger();
-    ASSERT_EQ(prompts_.messages().size(), 1);
-    EXPECT_TRUE(prompts_.lastText().contains("/print.so")) << prompts_.lastText().toStdString();
+    EXPECT_TRUE(prompts_.messages().isEmpty()) << prompts_.lastText().toStdString();
+    QWidget* sheet = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowTitle() == QStringLiteral("订单状态")) {
+            sheet = widget;
+        }
+    }
+    ASSERT_NE(sheet, nullptr);
+    sheet->close();
 }
 
 TEST_F(MainWindowOrdersTest, APlainOperatorWorksOnTheirOwnOrdersWithoutTheWithdrawnEntries) {

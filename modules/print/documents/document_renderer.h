@@ -1,0 +1,24 @@
+// Drawing a document: every page onto a painter of a paged device (a PDF
+// writer or a printer), millimetres turned into the device's dots. Text stays
+// text in a PDF.
+#pragma once
+
+#include <QString>
+
+#include "document.h"
+
+class QPainter;
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace quorvane::print {
+
+// Draws the pages on painter, which is active on device; the device's page
+// size must already be the document's. Starts a new device page between pages.
+void renderDocument(const Document& document, QPainter& painter, QPagedPaintDevice& device);
+// Writes the document as a PDF file; false when the file cannot be written.
+bool writePdf(const Document& document, const QString& path);
+// Sets the printer's page to the document's size and prints every page.
+bool printDocument(const Document& document, QPrinter& printer);
+
+}  // namespace quorvane::print

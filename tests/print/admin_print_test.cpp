@@ -1,0 +1,65 @@
+// quorvane-admin print, run as a child process against the scratch database:
+// the PDF it writes carries the order's data; a missing order fails.
+#include <QDir>
+#include <QProcess>
+
+#include "db/order_repository.h"
+#include "print_fixture.h"
+#include "support/test_environment.h"
+
+namespace quorvane::testing {
+namespace {
+
+class AdminPrintTest : public PrintTest {
+  protected:
+    int runAdmin(const QStringList& command, QString* err = nullptr) {
+        const db::ServerParams server = scratch_.params();
+        QStringList args = command;
+        args << "--host" << server.host << "--port" << QString::number(server.port) << "--user" << server.user
+             << "--database" << scratch_.name();
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUORVANE_DB_PASSWORD", server.password);
+        env.remove("DISPLAY");
+        env.remove("QT_QPA_PLATFORM");  // the tool picks the offscreen platform itself
+        process.setProcessEnvironment(env);
+        process.start(QDir(binDir()).filePath("quorvane-admin"), args);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        if (err) {
+            *err = QString::fromUtf8(process.readAllStandardError());
+        }
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+};
+
+TEST_F(AdminPrintTest, StatusSheetPdfCarriesTheOrdersData) {
+    OrderSpec spec;
+    spec.name = QStringLiteral("赵六");
+    spec.address = QStringLiteral("上海市浦东新区世纪大道100号");
+    spec.tOrder = QStringLiteral("77005511");
+    const QString order = insertOrder(db_, spec);
+    insertLine(db_, order, lineOf("0", "0", "陶瓷茶杯", "小", "白", "25", "2", "50", "5"));
+    insertShipment(db_, order, "SF123456");
+    ASSERT_TRUE(db::OrderRepository(db_).setStatus(order, 3, QDateTime::currentDateTime()));
+
+    const QString path = pdfPath("status");
+    QString err;
+    ASSERT_EQ(runAdmin({"print", "status", "--order", order, "--pdf", path}, &err), 0) << err.toStdString();
+    const QList<PdfPage> pages = readPdf(path);
+    ASSERT_EQ(pages.size(), 1);
+    const QString text = pages[0].text().remove(' ');
+    for (const QString& expected :
+         {QStringLiteral("订单状态"), QStringLiteral("卖家已发货"), spec.name, spec.address, spec.tOrder,
+          QStringLiteral("陶瓷茶杯"), QStringLiteral("SF123456"), QStringLiteral("http://t/单号"),
+          QStringLiteral("合计：￥45.00")}) {
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in " << text.toStdString();
+    }
+
+    EXPECT_EQ(runAdmin({"print", "delivery-note", "--order", "987654", "--pdf", pdfPath("none")}, &err), 1);
+    EXPECT_TRUE(err.contains("987654")) << err.toStdString();
+    EXPECT_EQ(runAdmin({"print", "waybill", "--order", order, "--pdf", pdfPath("x")}), 2);
+    EXPECT_EQ(runAdmin({"print", "status", "--pdf", pdfPath("x")}), 2) << "--order is required";
+}
+
+}  // namespace
+}  // namespace quorvane::testing

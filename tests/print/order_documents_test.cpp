@@ -1,0 +1,187 @@
+// The order documents built from a stored order and written as PDF: what
+// they say and where, read back with pdftotext.
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include "barcode.h"
+#include "db/order_repository.h"
+#include "db/shipment_repository.h"
+#include "document_renderer.h"
+#include "order_documents.h"
+#include "order_print_source.h"
+#include "print_fixture.h"
+
+namespace quorvane::testing {
+namespace {
+
+using print::Document;
+
+class OrderDocumentsTest : public PrintTest {
+  protected:
+    print::OrderPrintData load(const QString& id) {
+        QString problem;
+        const std::optional<print::OrderPrintData> data = print::loadOrderPrintData(db_, id, problem);
+        EXPECT_TRUE(data.has_value()) << problem.toStdString();
+        return data.value_or(print::OrderPrintData{});
+    }
+    QList<PdfPage> pdf(const Document& document, const QString& name) {
+        const QString path = pdfPath(name);
+        EXPECT_TRUE(print::writePdf(document, path));
+        const QList<PdfPage> pages = readPdf(path);
+        EXPECT_EQ(pages.size(), document.pages.size());
+        return pages;
+    }
+    static QString squeezed(const QList<PdfPage>& pages) {
+        QString all;
+        for (const PdfPage& page : pages) {
+            all += page.text();
+        }
+        return all.remove(QLatin1Char(' '));
+    }
+};
+
+const print::DeliveryNoteCall kCall{QStringLiteral("尺码"), QStringLiteral("款色"),
+                                    QStringLiteral("小熊服饰有限公司"), QStringLiteral("2024-03-01"),
+                                    QStringLiteral("客服乙")};
+
+TEST_F(OrderDocumentsTest, DeliveryNoteListsEveryLineWithTheLabelsOfTheCallAndTheOrderRulesTotal) {
+    const QString order = insertOrder(db_, OrderSpec{});
+    const QString product = insertProduct(db_, "P-100", "纯棉T恤", "上衣");
+    const QString variant = insertVariant(db_, product, "白色");
+    const LineSpec catalogue = lineOf(product, variant, "", "XL", "", "59", "2", "118", "0");
+    const LineSpec freeText = lineOf("0", "0", "手工香皂", "100g", "绿色", "12.5", "3", "37.5", "0");
+    const LineSpec discounted = lineOf("0", "0", "羊毛围巾", "均码", "灰色", "80", "1", "80", "15.3");
+    for (const LineSpec& line : {catalogue, freeText, discounted}) {
+        insertLine(db_, order, line);
+    }
+    const print::OrderPrintData data = load(order);
+    ASSERT_EQ(data.lines.size(), 3);
+    const Document document = print::deliveryNote(data, kCall);
+    EXPECT_EQ(document.pageSizeMm, QSizeF(210, 297));
+    const QList<PdfPage> pages = pdf(document, "note");
+    ASSERT_EQ(pages.size(), 1);
+    const QString text = pages[0].text();
+    for (const char* expected : {"发货单", "小熊服饰有限公司", "尺码", "款色", "上衣", "P-100", "纯棉T恤",
+                                 "白色", "手工香皂", "羊毛围巾", "客服乙", "张三", "文三路1号"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
+    }
+    // Line amounts: total less discount; the order total over all three.
+    for (const char* amount : {"118.00", "37.50", "64.70", "15.30", "220.20"}) {
+        EXPECT_TRUE(text.contains(QLatin1String(amount))) << amount;
+    }
+    EXPECT_EQ(print::orderTotalText(data.lines), "220.20");
+    EXPECT_TRUE(squeezed(pages).contains(QStringLiteral("合计：￥220.20")));
+
+    // The order id as a barcode at the top right, its text under the bars.
+    EXPECT_FALSE(print::code128Bars(order).bars.isEmpty());
+    const PdfWord* barcodeText = nullptr;
+    for (const PdfWord& word : pages[0].words) {
+        if (word.text == order && word.box.left() > 595.0 / 2 && word.box.top() < 100) {
+            barcodeText = &word;
+        }
+    }
+    ASSERT_NE(barcodeText, nullptr) << pages[0].text().toStdString();
+    const PdfWord* title = pages[0].find(QStringLiteral("发货单"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_LT(title->box.right(), barcodeText->box.left()) << "the title does not run into the barcode";
+
+    // A5 keeps every line on the narrower sheet.
+    const QList<PdfPage> a5 = pdf(print::deliveryNote(data, kCall, print::Paper::A5), "note-a5");
+    ASSERT_FALSE(a5.isEmpty());
+    EXPECT_TRUE(squeezed(a5).contains(QStringLiteral("羊毛围巾")));
+    EXPECT_TRUE(squeezed(a5).contains(QStringLiteral("合计：￥220.20")));
+}
+
+TEST_F(OrderDocumentsTest, LongDeliveryNoteContinuesOnTheNextPageUnderARepeatedHeader) {
+    const QString order = insertOrder(db_, OrderSpec{});
+    for (int n = 1; n <= 70; ++n) {
+        insertLine(db_, order,
+                   lineOf("0", "0", QStringLiteral("商品%1号").arg(n), "M", "红", "10", "1", "10", "0"));
+    }
+    const QList<PdfPage> pages = pdf(print::deliveryNote(load(order), kCall), "long");
+    ASSERT_GE(pages.size(), 2);
+    const PdfPage& last = pages.last();
+    const PdfWord* header = last.find(QStringLiteral("商品名称"));
+    const PdfWord* lastLine = last.find(QStringLiteral("商品70号"));
+    ASSERT_NE(header, nullptr) << last.text().toStdString();
+    ASSERT_NE(lastLine, nullptr);
+    EXPECT_LT(header->box.top(), lastLine->box.top());
+    EXPECT_EQ(pages[0].find(QStringLiteral("商品70号")), nullptr);
+    EXPECT_TRUE(last.text().contains(QStringLiteral("%1/%1").arg(pages.size())));
+    EXPECT_TRUE(last.text().contains(QStringLiteral("700.00")));
+    // Every line printed exactly once over the pages.
+    static const QRegularExpression lineName(QStringLiteral("^商品\\d+号$"));
+    int printed = 0;
+    for (const PdfPage& page : pages) {
+        for (const PdfWord& word : page.words) {
+            printed += lineName.match(word.text).hasMatch() ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(printed, 70);
+}
+
+TEST_F(OrderDocumentsTest, StatusSheetShowsTheTrimmedStatusTheDatesAndTheShipmentsWithTheirLinks) {
+    OrderSpec spec;
+    spec.tOrder = QStringLiteral("88001234");
+    spec.user = QStringLiteral("买家小王");
+    const QString order = insertOrder(db_, spec);
+    insertLine(db_, order, lineOf("0", "0", "帆布包", "大", "蓝", "45", "1", "45", "0"));
+    ASSERT_TRUE(db::OrderRepository(db_).setStatus(order, 5, QDateTime(QDate(2024, 3, 5), QTime(8, 30))));
+    db::ShipmentRepository shipments(db_);
+    db::ShipmentRow first;
+    first.carrier = QStringLiteral("韵达快运");
+    first.number = QStringLiteral("YD0001");
+    first.freight = QStringLiteral("8");
+    first.url = QStringLiteral("http://track.example.com/go.php?wen=YD0001");
+    db::ShipmentRow second = first;
+    second.carrier = QStringLiteral("中通速递");
+    second.number = QStringLiteral("ZT0002");
+    second.url = QStringLiteral("http://zto.example.com/bill.aspx?id=ZT0002");
+    ASSERT_TRUE(shipments.insert(order, "2024-03-02 09:00:00", first));
+    ASSERT_TRUE(shipments.insert(order, "2024-03-03 10:15:00", second));
+
+    const Document document = print::statusSheet(load(order));
+    // The status text without the padding blanks of the order list.
+    bool statusShown = false;
+    for (const print::Item& item : document.pages[0].items) {
+        if (const auto* text = std::get_if<print::TextItem>(&item)) {
+            statusShown |= text->text == QStringLiteral("订单状态：已确认收款");
+        }
+    }
+    EXPECT_TRUE(statusShown);
+    const QString text = squeezed(pdf(document, "status"));
+    for (const QString& expected :
+         {QStringLiteral("订单状态"), QStringLiteral("已确认收款"),
+          QStringLiteral("付款日期：2024-03-0110:00:00"), QStringLiteral("确认日期：2024-03-0508:30:00"),
+          QStringLiteral("评价日期：—"), QStringLiteral("88001234"), QStringLiteral("买家小王"),
+          QStringLiteral("2024-03-0209:00:00"), QStringLiteral("韵达快运"), QStringLiteral("YD0001"),
+          QStringLiteral("中通速递"), QStringLiteral("ZT0002"), first.url, second.url,
+          QStringLiteral("帆布包"), QStringLiteral("合计：￥45.00")}) {
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in " << text.toStdString();
+    }
+}
+
+TEST_F(OrderDocumentsTest, SalesSlipShowsTheCallsBuyerAndShopWithTheAfterSalesData) {
+    const QString order = insertOrder(db_, OrderSpec{});
+    insertLine(db_, order, lineOf("0", "0", "保温杯", "500ml", "黑", "39.9", "2", "79.8", "0"));
+    const print::SalesSlipCall call{
+        "小熊服饰有限公司", "李四",         "0571-88886666",         "13900001111", "北京市朝阳区建国路8号",
+        "小熊旗舰店",       "400-800-1234", "www.xiaoxiong.example", "客服甲"};
+    const Document document = print::salesSlip(load(order), call);
+    EXPECT_EQ(document.pageSizeMm, QSizeF(210, 148));
+    const QString text = squeezed(pdf(document, "slip"));
+    for (const char* expected :
+         {"销售单", "小熊服饰有限公司", "李四", "0571-88886666", "13900001111", "北京市朝阳区建国路8号",
+          "小熊旗舰店", "400-800-1234", "www.xiaoxiong.example", "保温杯", "合计：￥79.80"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
+    }
+}
+
+TEST_F(OrderDocumentsTest, AnOrderThatIsGoneIsReportedNotPrinted) {
+    QString problem;
+    EXPECT_FALSE(print::loadOrderPrintData(db_, "4242", problem).has_value());
+    EXPECT_TRUE(problem.contains("4242"));
+}
+
+}  // namespace
+}  // namespace quorvane::testing

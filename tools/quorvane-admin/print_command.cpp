@@ -1,0 +1,109 @@
+// quorvane-admin print: writes an order's delivery note, sales slip or status
+// sheet as a PDF, the same document the print module's windows show, with the
+// values the program would pass (the shop's settings and the order's row).
+#include <QTextStream>
+
+#include "commands.h"
+#include "core/settings/settings_text.h"
+#include "db/database.h"
+#include "db/settings_repository.h"
+#include "document_renderer.h"
+#include "options.h"
+#include "order_documents.h"
+#include "order_print_source.h"
+
+namespace quorvane::admin {
+
+int runPrint(const QStringList& args) {
+    QTextStream err(stderr);
+    const QString prefix = QStringLiteral("quorvane-admin print: ");
+    if (args.isEmpty() || args.first().startsWith(QLatin1String("--"))) {
+        err << prefix << "name the document: delivery-note, sales-slip or status\n";
+        return 2;
+    }
+    const QString kind = args.first();
+    if (kind != QLatin1String("delivery-note") && kind != QLatin1String("sales-slip") &&
+        kind != QLatin1String("status")) {
+        err << prefix << "unknown document \"" << kind << "\"\n";
+        return 2;
+    }
+    const Options options = parseOptions(
+        args.mid(1), {"--host", "--port", "--user", "--database", "--order", "--pdf", "--paper"});
+    if (!options.error.isEmpty()) {
+        err << prefix << options.error << "\n";
+        return 2;
+    }
+    db::ServerParams server;
+    if (const std::optional<QString> problem = readServer(options, server)) {
+        err << prefix << *problem << "\n";
+        return 2;
+    }
+    QStringList missing;
+    for (const char* option : {"--host", "--user", "--database", "--order", "--pdf"}) {
+        if (options.values.value(QLatin1String(option)).isEmpty()) {
+            missing << QLatin1String(option);
+        }
+    }
+    if (!missing.isEmpty()) {
+        err << prefix << "missing " << missing.join(", ") << "\n";
+        return 2;
+    }
+    const QString paperText = options.values.value("--paper").toUpper();
+    std::optional<print::Paper> paper;
+    if (paperText == QLatin1String("A4")) {
+        paper = print::Paper::A4;
+    } else if (paperText == QLatin1String("A5")) {
+        paper = kind == QLatin1String("sales-slip") ? print::Paper::A5Landscape : print::Paper::A5;
+    } else if (!paperText.isEmpty()) {
+        err << prefix << "--paper takes A4 or A5\n";
+        return 2;
+    }
+
+    db::Database db;
+    if (!db.open(server)) {
+        err << prefix << "cannot open database " << server.database << " at " << server.host << ": "
+            << db.lastError() << "\n";
+        return 1;
+    }
+    QString problem;
+    const std::optional<print::OrderPrintData> order =
+        print::loadOrderPrintData(db, options.values.value("--order"), problem);
+    if (!order) {
+        err << prefix << problem << "\n";
+        return 1;
+    }
+    core::settings::SystemSettings settings;
+    if (const db::ReadResult<QString> stored = db::SettingsRepository(db).systemValue(); stored && *stored) {
+        settings.applyStored(**stored);
+    }
+    print::Document document;
+    if (kind == QLatin1String("delivery-note")) {
+        const print::DeliveryNoteCall call{settings.sizeLabel(), settings.colourLabel(), settings.company(),
+                                           order->payDate.toString(QStringLiteral("yyyy-MM-dd")),
+                                           order->service};
+        document = print::deliveryNote(*order, call, paper.value_or(print::Paper::A4));
+    } else if (kind == QLatin1String("sales-slip")) {
+        const print::SalesSlipCall call{settings.company(),
+                                        order->name,
+                                        order->tel,
+                                        order->mobile,
+                                        order->address,
+                                        order->account,
+                                        settings.afterSalesPhone(),
+                                        settings.website(),
+                                        order->service};
+        document = print::salesSlip(*order, call, paper.value_or(print::Paper::A5Landscape));
+    } else {
+        document = print::statusSheet(*order, paper.value_or(print::Paper::A4));
+    }
+    const QString path = options.values.value("--pdf");
+    if (!print::writePdf(document, path)) {
+        err << prefix << "cannot write " << path << "\n";
+        return 1;
+    }
+    QTextStream(stdout) << path << ": " << document.pages.size()
+                        << (document.pages.size() == 1 ? " page" : " pages") << "\n";
+    return 0;
+}
+
+}  // namespace quorvane::admin
