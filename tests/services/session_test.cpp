@@ -19,8 +19,8 @@ TEST(Session, SharesOneInstanceOfEachModuleAndReportsMissingOnes) {
 
     QStringList missing;
     session.setModuleErrorHandler([&missing](const QString& file, const QString&) { missing << file; });
-    EXPECT_EQ(session.module("product.so").resolve("LoadClass"), nullptr);
-    EXPECT_EQ(missing, QStringList{"product.so"});
+    EXPECT_EQ(session.module("about.so").resolve("loadabout"), nullptr);
+    EXPECT_EQ(missing, QStringList{"about.so"});
 }
 
 TEST(ScriptedPrompts, AnswersFromTheScriptAndRecords) {

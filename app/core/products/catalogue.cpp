@@ -1,0 +1,147 @@
+#include "core/products/catalogue.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include "core/orders/order_numbers.h"
+
+namespace quorvane::core::products {
+namespace {
+
+QString tooLong(const QString& what, int width) {
+    return what + QStringLiteral("不能超过") + QString::number(width) + QStringLiteral("个字");
+}
+
+}  // namespace
+
+QString joinSpecs(const QStringList& specs) {
+    return specs.join(QLatin1Char('|'));
+}
+
+QStringList splitSpecs(const QString& size) {
+    if (size.isEmpty()) {
+        return {};
+    }
+    return size.split(QLatin1Char('|'));
+}
+
+QStringList specsFromLines(const QString& lines) {
+    QStringList specs;
+    for (const QString& part : lines.split(QRegularExpression(QStringLiteral("[\\r\\n|]")))) {
+        const QString spec = part.trimmed();
+        if (!spec.isEmpty()) {
+            specs << spec;
+        }
+    }
+    return specs;
+}
+
+QString amountText(const QString& typed) {
+    const QString text = typed.trimmed();
+    return text.isEmpty() ? QString() : orders::decimalText(orders::parseAmount(text));
+}
+
+QString stockText(const QString& typed) {
+    const QString text = typed.trimmed();
+    return text.isEmpty() ? QString() : QString::number(orders::parseQuantity(text));
+}
+
+CatalogueProduct normalised(CatalogueProduct product) {
+    product.sn = product.sn.trimmed();
+    product.osn = product.osn.trimmed();
+    product.className = product.className.trimmed();
+    product.name = product.name.trimmed();
+    for (CatalogueVariant& variant : product.variants) {
+        variant.colour = variant.colour.trimmed();
+        variant.cost = amountText(variant.cost);
+        variant.price = amountText(variant.price);
+        variant.stock = stockText(variant.stock);
+    }
+    return product;
+}
+
+std::optional<QString> productProblem(const CatalogueProduct& product) {
+    if (product.sn.isEmpty()) {
+        return QStringLiteral("请输入产品编号");
+    }
+    if (product.name.isEmpty()) {
+        return QStringLiteral("请输入产品名称");
+    }
+    if (product.sn.size() > kCodeWidth) {
+        return tooLong(QStringLiteral("产品编号"), kCodeWidth);
+    }
+    if (product.osn.size() > kCodeWidth) {
+        return tooLong(QStringLiteral("原编号/货号"), kCodeWidth);
+    }
+    if (product.className.size() > kClassNameWidth) {
+        return tooLong(QStringLiteral("分类名称"), kClassNameWidth);
+    }
+    if (product.name.size() > kProductNameWidth) {
+        return tooLong(QStringLiteral("产品名称"), kProductNameWidth);
+    }
+    QSet<QString> colours;
+    for (const CatalogueVariant& variant : product.variants) {
+        if (variant.colour.isEmpty()) {
+            return QStringLiteral("请输入每一行的颜色");
+        }
+        if (variant.colour.size() > kColourWidth) {
+            return tooLong(QStringLiteral("颜色"), kColourWidth);
+        }
+        if (colours.contains(variant.colour)) {
+            return QStringLiteral("颜色“") + variant.colour + QStringLiteral("”重复了");
+        }
+        colours.insert(variant.colour);
+        for (const QString* number : {&variant.cost, &variant.price, &variant.stock}) {
+            if (number->size() > kNumberWidth) {
+                return QStringLiteral("颜色“") + variant.colour + QStringLiteral("”的") +
+                       tooLong(QStringLiteral("数字"), kNumberWidth);
+            }
+        }
+        if (variant.picture && variant.picture->size() > kPictureLimit) {
+            return QStringLiteral("颜色“") + variant.colour + QStringLiteral("”的图片太大");
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> classNameProblem(const QString& name) {
+    if (name.trimmed().isEmpty()) {
+        return QStringLiteral("请输入分类名称");
+    }
+    if (name.trimmed().size() > kClassNameWidth) {
+        return tooLong(QStringLiteral("分类名称"), kClassNameWidth);
+    }
+    return std::nullopt;
+}
+
+QString duplicateCodeMessage(const QString& sn) {
+    return QStringLiteral("产品编号“") + sn + QStringLiteral("”已经存在，请使用其它编号");
+}
+
+QString productInUseMessage(int orders) {
+    return QStringLiteral("该产品已被") + QString::number(orders) +
+           QStringLiteral("个订单使用，不能删除，否则这些订单将找不到它");
+}
+
+QString variantInUseMessage(const QString& colour, int orders) {
+    return QStringLiteral("颜色“") + colour + QStringLiteral("”已被") + QString::number(orders) +
+           QStringLiteral("个订单使用，不能删除");
+}
+
+QString duplicateClassMessage(const QString& name) {
+    return QStringLiteral("分类“") + name + QStringLiteral("”已经存在");
+}
+
+QString classInUseMessage(int products, int subclasses) {
+    QString text = QStringLiteral("该分类下还有");
+    if (products > 0) {
+        text += QString::number(products) + QStringLiteral("个产品");
+    }
+    if (subclasses > 0) {
+        text += (products > 0 ? QStringLiteral("和") : QString()) + QString::number(subclasses) +
+                QStringLiteral("个子分类");
+    }
+    return text + QStringLiteral("，不能删除");
+}
+
+}  // namespace quorvane::core::products

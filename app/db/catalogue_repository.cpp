@@ -1,0 +1,468 @@
+#include "db/catalogue_repository.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+#include "core/orders/order_numbers.h"
+#include "db/native_statement.h"
+#include "db/order_statements.h"
+
+namespace quorvane::db {
+namespace {
+
+using core::products::CatalogueProduct;
+using core::products::CatalogueVariant;
+using core::products::ProductClass;
+
+// The server's named lock that serialises the catalogue's changes of all desks.
+const QString kCatalogueLock = QStringLiteral("quorvane.catalogue");
+constexpr int kLockSeconds = 10;
+
+// A bound text that is never NULL.
+QString typed(const QString& text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+QVariant pictureValue(const std::optional<QByteArray>& picture) {
+    if (!picture || picture->isEmpty()) {
+        return QVariant(QMetaType::fromType<QByteArray>());
+    }
+    return *picture;
+}
+
+}  // namespace
+
+bool CatalogueRepository::failed(const Query& query) {
+    problem_ = query.error();
+    return false;
+}
+
+bool CatalogueRepository::refuse(const QString& message) {
+    problem_ = message;
+    return false;
+}
+
+int CatalogueRepository::count(const QString& sql, const QVariantList& values) {
+    Query query = db_.run(sql, values);
+    if (!query.ok() || !query.next()) {
+        failed(query);
+        return -1;
+    }
+    return query.integer(QStringLiteral("n"));
+}
+
+bool CatalogueRepository::locked(const std::function<bool()>& change) {
+    problem_.clear();
+    Query lock = db_.run(QStringLiteral("select get_lock(?, ?) as got"), {kCatalogueLock, kLockSeconds});
+    if (!lock.ok() || !lock.next() || lock.integer(QStringLiteral("got")) != 1) {
+        return refuse(lock.ok() ? QStringLiteral("产品资料正在被其他客服修改，请稍后再试") : lock.error());
+    }
+    bool stored = false;
+    if (db_.begin()) {
+        if (change()) {
+            stored = db_.commit();
+            if (!stored) {
+                problem_ = db_.lastError();
+            }
+        }
+        if (!stored) {
+            db_.rollback();
+        }
+    } else {
+        problem_ = db_.lastError();
+    }
+    db_.run(QStringLiteral("select release_lock(?) as released"), {kCatalogueLock});
+    return stored;
+}
+
+// ---- Classes ----------------------------------------------------------------
+
+std::optional<QList<ProductClass>> CatalogueRepository::classes() {
+    Query query =
+        db_.run(QStringLiteral("select `id`, `aclass`, `classname` from `class` order by `classname`, `id`"));
+    if (!query.ok()) {
+        failed(query);
+        return std::nullopt;
+    }
+    QList<ProductClass> classes;
+    while (query.next()) {
+        classes.append({query.text(QStringLiteral("id")), query.text(QStringLiteral("aclass")),
+                        query.text(QStringLiteral("classname"))});
+    }
+    return classes;
+}
+
+std::optional<QString> CatalogueRepository::addClass(const QString& name, const QString& parentId) {
+    problem_.clear();
+    if (const auto problem = core::products::classNameProblem(name)) {
+        refuse(*problem);
+        return std::nullopt;
+    }
+    const QString trimmed = name.trimmed();
+    QString id;
+    const bool stored = locked([&] {
+        const int same =
+            count(QStringLiteral("select count(*) as n from `class` where `classname` = ?"), {trimmed});
+        if (same != 0) {
+            return same < 0 ? false : refuse(core::products::duplicateClassMessage(trimmed));
+        }
+        if (parentId != QStringLiteral("0")) {
+            const int parents =
+                count(QStringLiteral("select count(*) as n from `class` where `id` = ? and `aclass` = 0"),
+                      {idValue(parentId)});
+            if (parents != 1) {
+                return parents < 0 ? false : refuse(QStringLiteral("上级分类不存在或不是顶级分类"));
+            }
+        }
+        Query insert = db_.run(QStringLiteral("insert into `class` (`aclass`, `classname`) values (?, ?)"),
+                               {idValue(parentId), trimmed});
+        if (!insert.ok()) {
+            return failed(insert);
+        }
+        id = insert.lastInsertId().toString();
+        return true;
+    });
+    return stored ? std::optional<QString>(id) : std::nullopt;
+}
+
+bool CatalogueRepository::renameClass(const QString& id, const QString& name) {
+    problem_.clear();
+    if (const auto problem = core::products::classNameProblem(name)) {
+        return refuse(*problem);
+    }
+    const QString trimmed = name.trimmed();
+    return locked([&] {
+        Query current = db_.run(QStringLiteral("select `classname` from `class` where `id` = ? for update"),
+                                {idValue(id)});
+        if (!current.ok()) {
+            return failed(current);
+        }
+        if (!current.next()) {
+            return refuse(QStringLiteral("该分类已被删除"));
+        }
+        const QString old = current.text(QStringLiteral("classname"));
+        if (old == trimmed) {
+            return true;
+        }
+        const int same =
+            count(QStringLiteral("select count(*) as n from `class` where `classname` = ? and `id` <> ?"),
+                  {trimmed, idValue(id)});
+        if (same != 0) {
+            return same < 0 ? false : refuse(core::products::duplicateClassMessage(trimmed));
+        }
+        Query rename = db_.run(QStringLiteral("update `class` set `classname` = ? where `id` = ?"),
+                               {trimmed, idValue(id)});
+        if (!rename.ok()) {
+            return failed(rename);
+        }
+        Query products =
+            db_.run(QStringLiteral("update `product` set `class` = ? where `class` = ?"), {trimmed, old});
+        return products.ok() || failed(products);
+    });
+}
+
+bool CatalogueRepository::moveClass(const QString& id, const QString& parentId) {
+    problem_.clear();
+    return locked([&] {
+        if (parentId != QStringLiteral("0")) {
+            if (parentId == id) {
+                return refuse(QStringLiteral("不能把分类移到它自己下面"));
+            }
+            const int parents =
+                count(QStringLiteral("select count(*) as n from `class` where `id` = ? and `aclass` = 0"),
+                      {idValue(parentId)});
+            if (parents != 1) {
+                return parents < 0 ? false : refuse(QStringLiteral("上级分类不存在或不是顶级分类"));
+            }
+            const int children =
+                count(QStringLiteral("select count(*) as n from `class` where `aclass` = ?"), {idValue(id)});
+            if (children != 0) {
+                return children < 0 ? false : refuse(QStringLiteral("该分类下还有子分类，只能放在顶级"));
+            }
+        }
+        Query move = db_.run(QStringLiteral("update `class` set `aclass` = ? where `id` = ?"),
+                             {idValue(parentId), idValue(id)});
+        if (!move.ok()) {
+            return failed(move);
+        }
+        return move.affectedRows() > 0 ||
+               count(QStringLiteral("select count(*) as n from `class` where `id` = ?"), {idValue(id)}) ==
+                   1 ||
+               refuse(QStringLiteral("该分类已被删除"));
+    });
+}
+
+bool CatalogueRepository::deleteClass(const QString& id) {
+    problem_.clear();
+    return locked([&] {
+        Query current = db_.run(QStringLiteral("select `classname` from `class` where `id` = ? for update"),
+                                {idValue(id)});
+        if (!current.ok()) {
+            return failed(current);
+        }
+        if (!current.next()) {
+            return true;  // already gone
+        }
+        const QString name = current.text(QStringLiteral("classname"));
+        const int products =
+            count(QStringLiteral("select count(*) as n from `product` where `class` = ?"), {name});
+        const int subclasses =
+            count(QStringLiteral("select count(*) as n from `class` where `aclass` = ?"), {idValue(id)});
+        if (products < 0 || subclasses < 0) {
+            return false;
+        }
+        if (products > 0 || subclasses > 0) {
+            return refuse(core::products::classInUseMessage(products, subclasses));
+        }
+        Query remove = db_.run(QStringLiteral("delete from `class` where `id` = ?"), {idValue(id)});
+        return remove.ok() || failed(remove);
+    });
+}
+
+// ---- Products ---------------------------------------------------------------
+
+std::optional<std::vector<CatalogueListRow>> CatalogueRepository::list() {
+    // Read through the client library: the whole catalogue, without pictures.
+    NativeResult products = runNative(
+        db_, QStringLiteral("select `id`, `sn`, `osn`, `class`, `product` from `product` order by `id`"));
+    if (!products.ok()) {
+        problem_ = products.error();
+        return std::nullopt;
+    }
+    std::vector<CatalogueListRow> rows;
+    rows.reserve(static_cast<size_t>(std::max(0, products.size())));
+    QHash<QString, size_t> position;
+    const int id = products.column(QStringLiteral("id"));
+    const int sn = products.column(QStringLiteral("sn"));
+    const int osn = products.column(QStringLiteral("osn"));
+    const int cls = products.column(QStringLiteral("class"));
+    const int name = products.column(QStringLiteral("product"));
+    while (products.next()) {
+        CatalogueListRow row;
+        row.id = products.text(id);
+        row.sn = products.text(sn);
+        row.osn = products.text(osn);
+        row.className = products.text(cls);
+        row.name = products.text(name);
+        position.insert(row.id, rows.size());
+        rows.push_back(std::move(row));
+    }
+    products.release();
+
+    NativeResult variants = runNative(
+        db_, QStringLiteral("select `id`, `pid`, `price`, `stock` from `product_s` order by `pid`, `id`"));
+    if (!variants.ok()) {
+        problem_ = variants.error();
+        return std::nullopt;
+    }
+    const int vid = variants.column(QStringLiteral("id"));
+    const int pid = variants.column(QStringLiteral("pid"));
+    const int price = variants.column(QStringLiteral("price"));
+    const int stock = variants.column(QStringLiteral("stock"));
+    while (variants.next()) {
+        const auto at = position.constFind(variants.text(pid));
+        if (at == position.constEnd()) {
+            continue;  // a variant of a product that no longer exists
+        }
+        CatalogueListRow& row = rows[*at];
+        const double value = core::orders::parseAmount(variants.text(price));
+        if (row.variants == 0) {
+            row.lowestPrice = row.highestPrice = value;
+            row.firstVariantId = variants.text(vid);
+        } else {
+            row.lowestPrice = std::min(row.lowestPrice, value);
+            row.highestPrice = std::max(row.highestPrice, value);
+        }
+        row.stock += core::orders::parseQuantity(variants.text(stock));
+        ++row.variants;
+    }
+    return rows;
+}
+
+std::optional<CatalogueProduct> CatalogueRepository::product(const QString& id) {
+    problem_.clear();
+    Query head = db_.run(QStringLiteral("select * from `product` where `id` = ?"), {idValue(id)});
+    if (!head.ok()) {
+        failed(head);
+        return std::nullopt;
+    }
+    if (!head.next()) {
+        refuse(QStringLiteral("该产品已被删除"));
+        return std::nullopt;
+    }
+    CatalogueProduct product;
+    product.id = head.text(QStringLiteral("id"));
+    product.sn = head.text(QStringLiteral("sn"));
+    product.osn = head.text(QStringLiteral("osn"));
+    product.className = head.text(QStringLiteral("class"));
+    product.name = head.text(QStringLiteral("product"));
+    product.specs = core::products::splitSpecs(head.text(QStringLiteral("size")));
+    Query variants =
+        db_.run(QStringLiteral("select * from `product_s` where `pid` = ? order by `id`"), {idValue(id)});
+    if (!variants.ok()) {
+        failed(variants);
+        return std::nullopt;
+    }
+    while (variants.next()) {
+        CatalogueVariant variant;
+        variant.id = variants.text(QStringLiteral("id"));
+        variant.colour = variants.text(QStringLiteral("color"));
+        variant.cost = variants.text(QStringLiteral("cost"));
+        variant.price = variants.text(QStringLiteral("price"));
+        variant.stock = variants.text(QStringLiteral("stock"));
+        variant.picture = variants.bytes(QStringLiteral("pic"));
+        product.variants.append(variant);
+    }
+    return product;
+}
+
+bool CatalogueRepository::codeTaken(const QString& sn, const QString& exceptId) {
+    // Under the catalogue lock no other desk can add the code meanwhile.
+    const int same = count(QStringLiteral("select count(*) as n from `product` where `sn` = ? and `id` <> ?"),
+                           {sn, exceptId.isEmpty() ? QVariant(0) : idValue(exceptId)});
+    if (same != 0) {
+        return same < 0 || !refuse(core::products::duplicateCodeMessage(sn));
+    }
+    return false;
+}
+
+bool CatalogueRepository::insertVariant(const QString& productId, const CatalogueVariant& variant) {
+    Query insert =
+        db_.run(QStringLiteral("insert into `product_s` (`pid`, `color`, `cost`, `price`, `stock`, "
+                               "`pic`) values (?, ?, ?, ?, ?, ?)"),
+                {idValue(productId), typed(variant.colour), typed(variant.cost), typed(variant.price),
+                 typed(variant.stock), pictureValue(variant.picture)});
+    return insert.ok() || failed(insert);
+}
+
+std::optional<QString> CatalogueRepository::add(const CatalogueProduct& given) {
+    problem_.clear();
+    const CatalogueProduct product = core::products::normalised(given);
+    if (const auto problem = core::products::productProblem(product)) {
+        refuse(*problem);
+        return std::nullopt;
+    }
+    QString id;
+    const bool stored = locked([&] {
+        if (codeTaken(product.sn, {})) {
+            return false;
+        }
+        Query insert =
+            db_.run(QStringLiteral("insert into `product` (`sn`, `osn`, `class`, `product`, `size`) "
+                                   "values (?, ?, ?, ?, ?)"),
+                    {product.sn, typed(product.osn), typed(product.className), product.name,
+                     typed(core::products::joinSpecs(product.specs))});
+        if (!insert.ok()) {
+            return failed(insert);
+        }
+        id = insert.lastInsertId().toString();
+        for (const CatalogueVariant& variant : product.variants) {
+            if (!insertVariant(id, variant)) {
+                return false;
+            }
+        }
+        return true;
+    });
+    return stored ? std::optional<QString>(id) : std::nullopt;
+}
+
+bool CatalogueRepository::update(const CatalogueProduct& given) {
+    problem_.clear();
+    const CatalogueProduct product = core::products::normalised(given);
+    if (const auto problem = core::products::productProblem(product)) {
+        return refuse(*problem);
+    }
+    return locked([&] {
+        Query head = db_.run(QStringLiteral("select `id` from `product` where `id` = ? for update"),
+                             {idValue(product.id)});
+        if (!head.ok()) {
+            return failed(head);
+        }
+        if (!head.next()) {
+            return refuse(QStringLiteral("该产品已被删除"));
+        }
+        if (codeTaken(product.sn, product.id)) {
+            return false;
+        }
+        Query change = db_.run(QStringLiteral("update `product` set `sn` = ?, `osn` = ?, `class` = ?, "
+                                              "`product` = ?, `size` = ? where `id` = ?"),
+                               {product.sn, typed(product.osn), typed(product.className), product.name,
+                                typed(core::products::joinSpecs(product.specs)), idValue(product.id)});
+        if (!change.ok()) {
+            return failed(change);
+        }
+        // The stored variants that the product no longer lists are removed,
+        // unless order lines use them.
+        Query stored = db_.run(QStringLiteral("select `id`, `color` from `product_s` where `pid` = ?"),
+                               {idValue(product.id)});
+        if (!stored.ok()) {
+            return failed(stored);
+        }
+        QList<std::pair<QString, QString>> gone;
+        while (stored.next()) {
+            const QString variantId = stored.text(QStringLiteral("id"));
+            const bool kept = std::any_of(product.variants.begin(), product.variants.end(),
+                                          [&](const CatalogueVariant& v) { return v.id == variantId; });
+            if (!kept) {
+                gone.append({variantId, stored.text(QStringLiteral("color"))});
+            }
+        }
+        for (const auto& [variantId, colour] : gone) {
+            const int orders = count(
+                QStringLiteral("select count(distinct `oid`) as n from `order_product` where `psid` = ?"),
+                {idValue(variantId)});
+            if (orders != 0) {
+                return orders < 0 ? false : refuse(core::products::variantInUseMessage(colour, orders));
+            }
+            Query remove =
+                db_.run(QStringLiteral("delete from `product_s` where `id` = ?"), {idValue(variantId)});
+            if (!remove.ok()) {
+                return failed(remove);
+            }
+        }
+        for (const CatalogueVariant& variant : product.variants) {
+            if (variant.id.isEmpty()) {
+                if (!insertVariant(product.id, variant)) {
+                    return false;
+                }
+                continue;
+            }
+            QString sql =
+                QStringLiteral("update `product_s` set `color` = ?, `cost` = ?, `price` = ?, `stock` = ?");
+            QVariantList values{typed(variant.colour), typed(variant.cost), typed(variant.price),
+                                typed(variant.stock)};
+            if (variant.picture) {
+                sql += QStringLiteral(", `pic` = ?");
+                values << pictureValue(variant.picture);
+            }
+            sql += QStringLiteral(" where `id` = ? and `pid` = ?");
+            values << idValue(variant.id) << idValue(product.id);
+            Query changeVariant = db_.run(sql, values);
+            if (!changeVariant.ok()) {
+                return failed(changeVariant);
+            }
+        }
+        return true;
+    });
+}
+
+bool CatalogueRepository::remove(const QString& id) {
+    problem_.clear();
+    return locked([&] {
+        const int orders =
+            count(QStringLiteral("select count(distinct `oid`) as n from `order_product` where `pid` = ?"),
+                  {idValue(id)});
+        if (orders != 0) {
+            return orders < 0 ? false : refuse(core::products::productInUseMessage(orders));
+        }
+        Query variants = db_.run(QStringLiteral("delete from `product_s` where `pid` = ?"), {idValue(id)});
+        if (!variants.ok()) {
+            return failed(variants);
+        }
+        Query product = db_.run(QStringLiteral("delete from `product` where `id` = ?"), {idValue(id)});
+        return product.ok() || failed(product);
+    });
+}
+
+}  // namespace quorvane::db

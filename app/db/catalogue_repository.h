@@ -1,0 +1,91 @@
+// The product catalogue as the product module keeps it: the two-level product
+// classes (table `class`), and products with their colour variants (tables
+// `product` and `product_s`). Every change that touches more than one row runs
+// in one transaction, and every change of the catalogue holds the shop-wide
+// catalogue lock of the server meanwhile, so that the unique product code and
+// the unique class names are checked atomically across desks. The order
+// windows' lookup reads the same tables through ProductRepository.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/products/catalogue.h"
+#include "db/database.h"
+
+namespace quorvane::db {
+
+// One product of the manager's list: no pictures, its variants summed up.
+struct CatalogueListRow {
+    QString id;
+    QString sn;
+    QString osn;
+    QString className;
+    QString name;
+    int variants = 0;
+    // The lowest and highest variant price (0 and 0 without variants).
+    double lowestPrice = 0;
+    double highestPrice = 0;
+    long long stock = 0;
+    // The first variant's id, for a picture read on demand; empty for none.
+    QString firstVariantId;
+};
+
+class CatalogueRepository {
+  public:
+    explicit CatalogueRepository(Database& db) : db_(db) {}
+
+    // ---- Classes ---------------------------------------------------------
+    // Every class, top classes and sub-classes, ordered by name; nullopt when
+    // the statement fails.
+    std::optional<QList<core::products::ProductClass>> classes();
+    // Adds a class under parentId ("0": a top class). The new id, or nullopt
+    // with problem() set.
+    std::optional<QString> addClass(const QString& name, const QString& parentId = QStringLiteral("0"));
+    // Renames a class; the products of the class follow the new name.
+    bool renameClass(const QString& id, const QString& name);
+    // Puts a class under another top class, or at the top with "0".
+    bool moveClass(const QString& id, const QString& parentId);
+    // Deletes a class; refused while products or sub-classes use it.
+    bool deleteClass(const QString& id);
+
+    // ---- Products --------------------------------------------------------
+    // Every product for the manager, in id order; nullopt when a statement fails.
+    std::optional<std::vector<CatalogueListRow>> list();
+    // One product with its variants and their pictures; nullopt when it cannot
+    // be read or does not exist (problem() tells which).
+    std::optional<core::products::CatalogueProduct> product(const QString& id);
+    // Adds a product with its variants. The new id, or nullopt with problem()
+    // set (a duplicate code is refused).
+    std::optional<QString> add(const core::products::CatalogueProduct& product);
+    // Rewrites a product and its variants: variants without an id are added,
+    // those with one changed, stored ones that are missing removed (refused
+    // while order lines use them).
+    bool update(const core::products::CatalogueProduct& product);
+    // Deletes a product with its variants; refused while order lines use it.
+    bool remove(const QString& id);
+
+    // Why the latest change was refused: the operator's message, or the
+    // database's error text.
+    const QString& problem() const { return problem_; }
+
+  private:
+    // Runs change inside a transaction that holds the catalogue lock; commits
+    // when change returns true.
+    bool locked(const std::function<bool()>& change);
+    bool failed(const Query& query);
+    bool refuse(const QString& message);
+    // The number of rows of a count statement, -1 when it fails.
+    int count(const QString& sql, const QVariantList& values);
+    bool codeTaken(const QString& sn, const QString& exceptId);
+    bool insertVariant(const QString& productId, const core::products::CatalogueVariant& variant);
+
+    Database& db_;
+    QString problem_;
+};
+
+}  // namespace quorvane::db

@@ -1,0 +1,252 @@
+// The catalogue on a real database: the class rules, products with their
+// variants added and edited in one transaction, the unique code across desks,
+// and the refusals that keep order lines pointing at something.
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+#include "product_fixture.h"
+
+namespace quorvane::testing {
+namespace {
+
+class CatalogueTest : public ProductTest {
+  protected:
+    // The pictures of a product's variants in id order (empty for none).
+    QList<QByteArray> pictures(const QString& productId) {
+        db::Query query = check_.run("select pic from product_s where pid=? order by id", {productId});
+        QList<QByteArray> pictures;
+        while (query.next()) {
+            pictures << query.bytes("pic");
+        }
+        return pictures;
+    }
+};
+
+TEST_F(CatalogueTest, ARenamedClassTakesItsProductsAlongAndNamesStayUnique) {
+    const QString clothes = addClass(QStringLiteral("服装"));
+    const QString skirts = addClass(QStringLiteral("裙子"), clothes);
+    const QString product = addProduct(productOf("Q1", QStringLiteral("长裙"), QStringLiteral("裙子")));
+    addProduct(productOf("Q2", QStringLiteral("帽子"), QStringLiteral("配饰")));
+
+    db::CatalogueRepository catalogue(db_);
+    ASSERT_TRUE(catalogue.renameClass(skirts, QStringLiteral(" 连衣裙 ")))
+        << catalogue.problem().toStdString();
+    EXPECT_EQ(value("select class as v from product where id=?", {product}), QStringLiteral("连衣裙"));
+    EXPECT_EQ(value("select count(*) as v from product where class='配饰'"), "1") << "other products stay";
+    EXPECT_EQ(value("select classname as v from class where id=?", {skirts}), QStringLiteral("连衣裙"));
+
+    EXPECT_FALSE(catalogue.renameClass(skirts, QStringLiteral("服装")));
+    EXPECT_EQ(catalogue.problem(), QStringLiteral("分类“服装”已经存在"));
+    EXPECT_FALSE(catalogue.addClass(QStringLiteral("服装")).has_value());
+    EXPECT_EQ(value("select class as v from product where id=?", {product}), QStringLiteral("连衣裙"));
+
+    // Listed in name order (pinyin in the GBK collation); the renamed class stays a sub-class.
+    const auto classes = catalogue.classes().value();
+    ASSERT_EQ(classes.size(), 2);
+    EXPECT_EQ(classes[0].name, QStringLiteral("服装"));
+    EXPECT_EQ(classes[1].name, QStringLiteral("连衣裙"));
+    EXPECT_EQ(classes[1].parentId, clothes);
+}
+
+TEST_F(CatalogueTest, MovingKeepsTwoLevels) {
+    const QString clothes = addClass(QStringLiteral("服装"));
+    const QString shoes = addClass(QStringLiteral("鞋子"));
+    const QString skirts = addClass(QStringLiteral("裙子"), clothes);
+    const QString boots = addClass(QStringLiteral("靴子"), shoes);
+    const struct {
+        const char* what;
+        QString id;
+        QString parent;
+        const char* refusal;  // nullptr: moved
+    } cases[] = {
+        {"a sub-class to another top class", skirts, shoes, nullptr},
+        {"a sub-class to the top", boots, "0", nullptr},
+        {"under a sub-class", clothes, skirts, "上级分类不存在或不是顶级分类"},
+        {"under itself", clothes, clothes, "不能把分类移到它自己下面"},
+        {"a class with sub-classes under another", shoes, clothes, "该分类下还有子分类，只能放在顶级"},
+    };
+    db::CatalogueRepository catalogue(db_);
+    for (const auto& c : cases) {
+        const QString before = value("select aclass as v from class where id=?", {c.id});
+        const bool moved = catalogue.moveClass(c.id, c.parent);
+        if (c.refusal) {
+            EXPECT_FALSE(moved) << c.what;
+            EXPECT_EQ(catalogue.problem(), QString::fromUtf8(c.refusal)) << c.what;
+            EXPECT_EQ(value("select aclass as v from class where id=?", {c.id}), before) << c.what;
+        } else {
+            EXPECT_TRUE(moved) << c.what << catalogue.problem().toStdString();
+            EXPECT_EQ(value("select aclass as v from class where id=?", {c.id}), c.parent) << c.what;
+        }
+    }
+}
+
+TEST_F(CatalogueTest, AClassInUseIsNotDeleted) {
+    const QString clothes = addClass(QStringLiteral("服装"));
+    const QString skirts = addClass(QStringLiteral("裙子"), clothes);
+    const QString empty = addClass(QStringLiteral("空分类"));
+    addProduct(productOf("Q1", QStringLiteral("长裙"), QStringLiteral("裙子")));
+    addProduct(productOf("Q2", QStringLiteral("短裙"), QStringLiteral("裙子")));
+    const struct {
+        QString id;
+        const char* refusal;
+    } cases[] = {
+        {skirts, "该分类下还有2个产品，不能删除"},
+        {clothes, "该分类下还有1个子分类，不能删除"},
+        {empty, nullptr},
+    };
+    db::CatalogueRepository catalogue(db_);
+    for (const auto& c : cases) {
+        const bool deleted = catalogue.deleteClass(c.id);
+        EXPECT_EQ(deleted, c.refusal == nullptr) << c.id.toStdString();
+        EXPECT_EQ(value("select count(*) as v from class where id=?", {c.id}), deleted ? "0" : "1");
+        if (c.refusal) {
+            EXPECT_EQ(catalogue.problem(), QString::fromUtf8(c.refusal));
+        }
+    }
+}
+
+TEST_F(CatalogueTest, AProductIsAddedAndEditedWithItsVariants) {
+    CatalogueProduct product =
+        productOf(" C300 ", QStringLiteral("连衣裙"), QStringLiteral("裙子"),
+                  {variantOf(QStringLiteral("红色"), "99.00元", "5", QByteArray("red")),
+                   variantOf(QStringLiteral("蓝色"), "89.5"),
+                   variantOf(QStringLiteral("绿色"), "79", "", QByteArray("green"))});
+    product.osn = "HH-300";
+    product.specs = {"S", "M", "L"};
+    db::CatalogueRepository catalogue(db_);
+    const auto id = catalogue.add(product);
+    ASSERT_TRUE(id) << catalogue.problem().toStdString();
+    EXPECT_EQ(
+        value("select concat_ws(',', sn, osn, class, product, size) as v from product where id=?", {*id}),
+        QStringLiteral("C300,HH-300,裙子,连衣裙,S|M|L"));
+    EXPECT_EQ(value("select group_concat(concat_ws('/', color, price, stock) order by id) as v "
+                    "from product_s where pid=?",
+                    {*id}),
+              QStringLiteral("红色/99/5,蓝色/89.5/1,绿色/79/"));
+    EXPECT_EQ(pictures(*id), (QList<QByteArray>{"red", {}, "green"}));
+
+    CatalogueProduct stored = catalogue.product(*id).value();
+    ASSERT_EQ(stored.variants.size(), 3);
+    EXPECT_EQ(stored.specs, (QStringList{"S", "M", "L"}));
+    const QString red = stored.variants[0].id;
+    const QString green = stored.variants[2].id;
+    // Edit: the red one's price, the blue one removed, the green one's picture
+    // left as it is, a black one added; a new code.
+    stored.sn = "C301";
+    stored.specs = {QStringLiteral("均码")};
+    stored.variants[0].price = "88";
+    stored.variants[0].picture = QByteArray("new red");
+    stored.variants[2].picture.reset();
+    stored.variants.removeAt(1);
+    stored.variants.append(variantOf(QStringLiteral("黑色"), "66"));
+    ASSERT_TRUE(catalogue.update(stored)) << catalogue.problem().toStdString();
+    EXPECT_EQ(value("select concat_ws(',', sn, size) as v from product where id=?", {*id}),
+              QStringLiteral("C301,均码"));
+    EXPECT_EQ(value("select group_concat(concat_ws('/', id, color, price) order by id) as v "
+                    "from product_s where pid=?",
+                    {*id}),
+              red + QStringLiteral("/红色/88,") + green + QStringLiteral("/绿色/79,") +
+                  value("select max(id) as v from product_s") + QStringLiteral("/黑色/66"));
+    EXPECT_EQ(pictures(*id), (QList<QByteArray>{"new red", "green", {}}));
+}
+
+TEST_F(CatalogueTest, ASecondProductWithTheSameCodeIsRefusedFromAnyDesk) {
+    addProduct(productOf("A1", QStringLiteral("第一件")));
+    const QString other = addProduct(productOf("B1", QStringLiteral("第二件")));
+    db::CatalogueRepository catalogue(db_);
+    EXPECT_FALSE(catalogue.add(productOf("A1", QStringLiteral("重复"))).has_value());
+    EXPECT_EQ(catalogue.problem(), QStringLiteral("产品编号“A1”已经存在，请使用其它编号"));
+    CatalogueProduct renamed = catalogue.product(other).value();
+    renamed.sn = "A1";
+    EXPECT_FALSE(catalogue.update(renamed));
+    EXPECT_EQ(value("select count(*) as v from product where sn='A1'"), "1");
+    EXPECT_EQ(value("select sn as v from product where id=?", {other}), "B1");
+}
+
+// Two desks adding the same codes at the same time: each code is stored once.
+TEST_F(CatalogueTest, TheCodeCheckHoldsWhenTwoDesksAddAtOnce) {
+    constexpr int kCodes = 20;
+    std::atomic<int> refused{0};
+    std::atomic<int> failedOtherwise{0};
+    auto desk = [&](int desk) {
+        db::Database db;
+        if (!scratch_.connect(db)) {
+            ++failedOtherwise;
+            return;
+        }
+        db::CatalogueRepository catalogue(db);
+        for (int i = 0; i < kCodes; ++i) {
+            const QString code = QStringLiteral("R%1").arg(i);
+            if (!catalogue.add(
+                    productOf(code, QStringLiteral("桌%1").arg(desk), {}, {variantOf("红", "1")}))) {
+                (catalogue.problem().contains(QStringLiteral("已经存在")) ? refused : failedOtherwise)++;
+            }
+        }
+    };
+    std::thread first(desk, 1);
+    std::thread second(desk, 2);
+    first.join();
+    second.join();
+    EXPECT_EQ(failedOtherwise.load(), 0);
+    EXPECT_EQ(refused.load(), kCodes);
+    EXPECT_EQ(value("select count(*) as v from product"), QString::number(kCodes));
+    EXPECT_EQ(value("select count(distinct sn) as v from product"), QString::number(kCodes));
+    EXPECT_EQ(value("select count(*) as v from product_s"), QString::number(kCodes));
+}
+
+TEST_F(CatalogueTest, WhatOrderLinesUseIsNotDeleted) {
+    const QString used = addProduct(
+        productOf("U1", QStringLiteral("热卖"), {},
+                  {variantOf(QStringLiteral("红色"), "10"), variantOf(QStringLiteral("蓝色"), "10")}));
+    const QString unused =
+        addProduct(productOf("U2", QStringLiteral("冷门"), {}, {variantOf(QStringLiteral("白色"), "5")}));
+    const QString red = value("select min(id) as v from product_s where pid=?", {used});
+    const QString blue = value("select max(id) as v from product_s where pid=?", {used});
+    orderWith({{used, red}, {used, red}});
+    orderWith({{used, red}});
+
+    db::CatalogueRepository catalogue(db_);
+    EXPECT_FALSE(catalogue.remove(used));
+    EXPECT_EQ(catalogue.problem(), QStringLiteral("该产品已被2个订单使用，不能删除，否则这些订单将找不到它"));
+    EXPECT_EQ(value("select count(*) as v from product_s where pid=?", {used}), "2");
+
+    // Removing the red variant is refused, and the edit's other changes with it.
+    CatalogueProduct edited = catalogue.product(used).value();
+    edited.name = QStringLiteral("改名");
+    edited.variants.removeAt(0);
+    EXPECT_FALSE(catalogue.update(edited));
+    EXPECT_EQ(catalogue.problem(), QStringLiteral("颜色“红色”已被2个订单使用，不能删除"));
+    EXPECT_EQ(value("select product as v from product where id=?", {used}), QStringLiteral("热卖"));
+    // The unused blue one goes.
+    edited = catalogue.product(used).value();
+    edited.variants.removeAt(1);
+    EXPECT_TRUE(catalogue.update(edited)) << catalogue.problem().toStdString();
+    EXPECT_EQ(value("select count(*) as v from product_s where id=?", {blue}), "0");
+
+    EXPECT_TRUE(catalogue.remove(unused)) << catalogue.problem().toStdString();
+    EXPECT_EQ(value("select count(*) as v from product where id=?", {unused}), "0");
+    EXPECT_EQ(value("select count(*) as v from product_s where pid=?", {unused}), "0");
+}
+
+TEST_F(CatalogueTest, TheManagersListSumsUpTheVariants) {
+    const QString a = addProduct(
+        productOf("L1", QStringLiteral("甲"), QStringLiteral("类一"),
+                  {variantOf("红", "30", "4"), variantOf("蓝", "12.5元", "6"), variantOf("绿", "", "x")}));
+    addProduct(productOf("L2", QStringLiteral("乙")));
+    const auto rows = db::CatalogueRepository(db_).list().value();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].id, a);
+    EXPECT_EQ(rows[0].className, QStringLiteral("类一"));
+    EXPECT_EQ(rows[0].variants, 3);
+    EXPECT_EQ(rows[0].lowestPrice, 0) << "a variant without a price counts as 0";
+    EXPECT_EQ(rows[0].highestPrice, 30);
+    EXPECT_EQ(rows[0].stock, 10);
+    EXPECT_EQ(rows[0].firstVariantId, value("select min(id) as v from product_s where pid=?", {a}));
+    EXPECT_EQ(rows[1].variants, 0);
+    EXPECT_TRUE(rows[1].firstVariantId.isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvane::testing
