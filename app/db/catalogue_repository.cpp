@@ -16,7 +16,9 @@ using core::products::CatalogueVariant;
 using core::products::ProductClass;
 
 // The server's named lock that serialises the catalogue's changes of all desks.
-const QString kCatalogueLock = QStringLiteral("quorvane.catalogue");
+// The md5 of the database's name follows this prefix, so shops on one server
+// do not wait for each other and the name stays within 64 characters.
+const QString kCatalogueLock = QStringLiteral("quorvane.catalogue.");
 constexpr int kLockSeconds = 10;
 
 // A bound text that is never NULL.
@@ -34,12 +36,16 @@ QVariant pictureValue(const std::optional<QByteArray>& picture) {
 }  // namespace
 
 bool CatalogueRepository::failed(const Query& query) {
-    problem_ = query.error();
-    return false;
+    return refuse(query.error());
 }
 
 bool CatalogueRepository::refuse(const QString& message) {
     problem_ = message;
+    if (inBatch_ && !batchFailed_) {
+        // The first refusal inside a batch spoils it and is what it reports.
+        batchFailed_ = true;
+        batchProblem_ = message;
+    }
     return false;
 }
 
@@ -53,8 +59,13 @@ int CatalogueRepository::count(const QString& sql, const QVariantList& values) {
 }
 
 bool CatalogueRepository::locked(const std::function<bool()>& change) {
+    if (inBatch_) {
+        // The batch holds the lock and the transaction.
+        return change() || refuse(problem_);
+    }
     problem_.clear();
-    Query lock = db_.run(QStringLiteral("select get_lock(?, ?) as got"), {kCatalogueLock, kLockSeconds});
+    Query lock = db_.run(QStringLiteral("select get_lock(concat(?, md5(database())), ?) as got"),
+                         {kCatalogueLock, kLockSeconds});
     if (!lock.ok() || !lock.next() || lock.integer(QStringLiteral("got")) != 1) {
         return refuse(lock.ok() ? QStringLiteral("产品资料正在被其他客服修改，请稍后再试") : lock.error());
     }
@@ -72,7 +83,25 @@ bool CatalogueRepository::locked(const std::function<bool()>& change) {
     } else {
         problem_ = db_.lastError();
     }
-    db_.run(QStringLiteral("select release_lock(?) as released"), {kCatalogueLock});
+    db_.run(QStringLiteral("select release_lock(concat(?, md5(database()))) as released"), {kCatalogueLock});
+    return stored;
+}
+
+bool CatalogueRepository::batch(const std::function<bool()>& changes) {
+    if (inBatch_) {
+        return changes();
+    }
+    const bool stored = locked([&] {
+        inBatch_ = true;
+        batchFailed_ = false;
+        const bool ok = changes() && !batchFailed_;
+        inBatch_ = false;
+        if (batchFailed_) {
+            problem_ = batchProblem_;
+        }
+        return ok;
+    });
+    inBatch_ = false;
     return stored;
 }
 

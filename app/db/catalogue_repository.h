@@ -69,6 +69,11 @@ class CatalogueRepository {
     // Deletes a product with its variants; refused while order lines use it.
     bool remove(const QString& id);
 
+    // Runs several changes of this repository (add, update, remove, the
+    // class changes) as one: one transaction under the catalogue lock, stored
+    // only when changes returns true and every change inside succeeded.
+    bool batch(const std::function<bool()>& changes);
+
     // Why the latest change was refused: the operator's message, or the
     // database's error text.
     const QString& problem() const { return problem_; }
@@ -86,6 +91,9 @@ class CatalogueRepository {
 
     Database& db_;
     QString problem_;
+    bool inBatch_ = false;
+    bool batchFailed_ = false;
+    QString batchProblem_;
 };
 
 }  // namespace quorvane::db

@@ -165,12 +165,31 @@ TEST_F(CatalogueTest, ASecondProductWithTheSameCodeIsRefusedFromAnyDesk) {
     EXPECT_EQ(value("select sn as v from product where id=?", {other}), "B1");
 }
 
+TEST_F(CatalogueTest, ABatchStoresAllOrNothing) {
+    db::CatalogueRepository catalogue(db_);
+    const bool stored = catalogue.batch([&] {
+        catalogue.add(productOf("N1", QStringLiteral("新一"), {}, {variantOf("红", "1")}));
+        catalogue.add(productOf("N1", QStringLiteral("同号")));  // refused: the first one is already in
+        catalogue.add(productOf("N2", QStringLiteral("新二")));
+        return true;
+    });
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(catalogue.problem(), QStringLiteral("产品编号“N1”已经存在，请使用其它编号"));
+    EXPECT_EQ(value("select count(*) as v from product"), "0");
+    EXPECT_EQ(value("select count(*) as v from product_s"), "0");
+    EXPECT_TRUE(catalogue.batch([&] {
+        return catalogue.add(productOf("N1", QStringLiteral("新一"))) &&
+               catalogue.add(productOf("N2", QStringLiteral("新二")));
+    })) << catalogue.problem().toStdString();
+    EXPECT_EQ(value("select group_concat(sn order by id) as v from product"), "N1,N2");
+}
+
 // Two desks adding the same codes at the same time: each code is stored once.
 TEST_F(CatalogueTest, TheCodeCheckHoldsWhenTwoDesksAddAtOnce) {
     constexpr int kCodes = 20;
     std::atomic<int> refused{0};
     std::atomic<int> failedOtherwise{0};
-    auto desk = [&](int desk) {
+    auto desk = [&](int number) {
         db::Database db;
         if (!scratch_.connect(db)) {
             ++failedOtherwise;
@@ -180,7 +199,7 @@ TEST_F(CatalogueTest, TheCodeCheckHoldsWhenTwoDesksAddAtOnce) {
         for (int i = 0; i < kCodes; ++i) {
             const QString code = QStringLiteral("R%1").arg(i);
             if (!catalogue.add(
-                    productOf(code, QStringLiteral("桌%1").arg(desk), {}, {variantOf("红", "1")}))) {
+                    productOf(code, QStringLiteral("桌%1").arg(number), {}, {variantOf("红", "1")}))) {
                 (catalogue.problem().contains(QStringLiteral("已经存在")) ? refused : failedOtherwise)++;
             }
         }

@@ -63,9 +63,13 @@ TEST_F(ProductRoadTest, TheEntryWindowFindsAProductAddedInTheModule) {
     button(window, "添加订单加入按钮")->click();
     fillDelivery(window, "K-1");
     ASSERT_EQ(window->insertOrder(), orders::EntryWindow::InsertOutcome::Stored);
-    EXPECT_EQ(count("order_product", "oid=? and pid=? and product_color in ('米白', '藏青')",
-                    {lastOrderId(), productId}),
-              "2");
+    // Catalogue lines are linked to the product and the colour variant.
+    EXPECT_EQ(scalar(db_,
+                     "select group_concat(concat_ws('/', p.sn, s.color, l.product_price) order by l.id) as v "
+                     "from order_product l join product p on p.id = l.pid join product_s s on s.id = l.psid "
+                     "where l.oid=?",
+                     {lastOrderId()}),
+              QStringLiteral("K100/藏青/138,K100/米白/128"));
 }
 
 }  // namespace

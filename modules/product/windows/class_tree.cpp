@@ -94,7 +94,7 @@ void fillClassCombo(QComboBox* combo, const QList<ProductClass>& classes) {
     for (const auto& [top, subs] : treeOrder(classes)) {
         combo->addItem(top.name, top.name);
         for (const ProductClass& sub : subs) {
-            combo->addItem(QStringLiteral("　　") + sub.name, sub.name);
+            combo->addItem(top.name + QStringLiteral(" / ") + sub.name, sub.name);
         }
     }
     const int at = combo->findData(current);

@@ -27,7 +27,7 @@ QTreeWidgetItem* fillClassTree(QTreeWidget* tree, const QList<core::products::Pr
 // that holds every class.
 QStringList classNamesOf(const QTreeWidgetItem* item);
 // Fills a combo box with an empty first entry, then the classes in tree order
-// (sub-classes indented); the entries' data are the class names.
+// (a sub-class shown as "top / sub"); the entries' data are the class names.
 void fillClassCombo(QComboBox* combo, const QList<core::products::ProductClass>& classes);
 
 }  // namespace quorvane::product

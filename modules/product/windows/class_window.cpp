@@ -39,7 +39,7 @@ ClassWindow::ClassWindow(db::Database& db, services::Prompts& prompts, const QSt
     auto* addTop = button(QStringLiteral("添加分类按钮"), QStringLiteral("添加顶级") + classLabel_);
     auto* addSub = button(QStringLiteral("添加子分类按钮"), QStringLiteral("添加子") + classLabel_);
     auto* rename = button(QStringLiteral("重命名按钮"), QStringLiteral("重命名"));
-    auto* move = button(QStringLiteral("移动按钮"), QStringLiteral("移到上级分类下"));
+    auto* move = button(QStringLiteral("移动按钮"), QStringLiteral("移动到上级下"));
     auto* remove = button(QStringLiteral("删除按钮"), QStringLiteral("删除"));
     auto* close = button(QStringLiteral("关闭按钮"), QStringLiteral("关闭(&C)"));
     connect(addTop, &QPushButton::clicked, this, &ClassWindow::addTopClass);
@@ -55,7 +55,7 @@ ClassWindow::ClassWindow(db::Database& db, services::Prompts& prompts, const QSt
         side->addWidget(b);
     }
     side->addSpacing(12);
-    side->addWidget(new QLabel(QStringLiteral("上级分类：")));
+    side->addWidget(new QLabel(QStringLiteral("上级") + classLabel_ + QStringLiteral("：")));
     side->addWidget(parent_);
     side->addWidget(move);
     side->addStretch();

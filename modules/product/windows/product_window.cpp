@@ -114,6 +114,8 @@ ProductWindow::ProductWindow(db::Database& db, services::Prompts& prompts, Produ
     variants_->setIconSize(QSize(kThumbnail, kThumbnail));
     variants_->setSelectionBehavior(QAbstractItemView::SelectRows);
     variants_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Room for four colours before the grid scrolls.
+    variants_->setMinimumHeight(4 * (kThumbnail + 6) + 30);
     connect(variants_, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
         if (column == PictureColumn) {
             choosePicture();
@@ -159,7 +161,7 @@ ProductWindow::ProductWindow(db::Database& db, services::Prompts& prompts, Produ
     layout->addLayout(buttons);
 
     loadClasses({});
-    ui::sizeToContents(this, QSize(600, 520));
+    ui::sizeToContents(this, QSize(640, 620));
     ui::centreOverOwner(this, owner);
 }
 
@@ -291,10 +293,10 @@ void ProductWindow::pastePicture() {
     if (row < 0) {
         return;
     }
-    const QMimeData* data = QApplication::clipboard()->mimeData();
+    const QMimeData* clipboard = QApplication::clipboard()->mimeData();
     QImage image;
-    if (data && data->hasImage()) {
-        image = qvariant_cast<QImage>(data->imageData());
+    if (clipboard && clipboard->hasImage()) {
+        image = qvariant_cast<QImage>(clipboard->imageData());
     }
     if (image.isNull()) {
         prompts_.warning(QStringLiteral("剪贴板里没有图片"));
