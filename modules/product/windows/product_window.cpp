@@ -84,7 +84,7 @@ ProductWindow::ProductWindow(db::Database& db, services::Prompts& prompts, Produ
     specs_->setObjectName(QStringLiteral("规格列表框"));
     specs_->setPlaceholderText(QStringLiteral("每行一个，例如：\nS\nM\nL"));
     specs_->setTabChangesFocus(true);
-    specs_->setFixedWidth(150);
+    specs_->setFixedSize(150, 110);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("产品编号："), code_);
