@@ -2,14 +2,9 @@
 // they keep what the *var calls set up, open the windows, and reach the
 // program's connection through the handle and the sysutil library of the
 // program folder (the folder this module lies in) for HTTP and the cipher.
-#include <QApplication>
-#include <QFileInfo>
 #include <QList>
-#include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
-
-#include <dlfcn.h>
 
 #include <memory>
 
@@ -19,6 +14,7 @@
 #include "core/library/sysutil_library.h"
 #include "core/text/gbk_text.h"
 #include "db/database.h"
+#include "module_kit.h"
 #include "online_context.h"
 #include "quorvane_modules.h"
 #include "rate_popup.h"
@@ -30,25 +26,14 @@
 namespace quorvane::online {
 namespace {
 
-QString text(const char* value) {
-    return value ? core::text::fromGbk(QByteArray(value)) : QString();
-}
-
-// The folder this module was loaded from: the program folder.
-QString moduleFolder() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&moduleFolder), &info) == 0 || !info.dli_fname) {
-        return QCoreApplication::applicationDirPath();
-    }
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-}
-
 struct ModuleState {
-    ModuleState() : sysutilFile(moduleFolder(), QStringLiteral("sysutil.so")), sysutil(sysutilFile) {}
+    ModuleState()
+        : sysutilFile(modules::folderOf(reinterpret_cast<const void*>(&modules::callText)),
+                      QStringLiteral("sysutil.so")),
+          sysutil(sysutilFile) {}
 
     core::library::ModuleLibrary sysutilFile;
     core::library::SysutilLibrary sysutil;
-    ui::WidgetPrompts prompts;
     QuorvaneOrderChangedCallback watch = nullptr;
 
     // What loadexpressvar set up for loadexpress.
@@ -73,25 +58,15 @@ ModuleState& state() {
     return *module;
 }
 
-// The program's main window: the owner of the module's windows.
-QWidget* mainWindow() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow*>(widget) && widget->isVisible()) {
-            return widget;
-        }
-    }
-    return QApplication::activeWindow();
-}
-
 OnlineContext context(db::Database& db) {
     ModuleState& module = state();
-    return OnlineContext{db, module.sysutil, module.prompts,
+    return OnlineContext{db, module.sysutil, modules::modulePrompts(),
                          [](const QString& orderId) {
                              if (QuorvaneOrderChangedCallback callback = state().watch) {
                                  callback(core::text::toGbk(orderId).constData());
                              }
                          },
-                         mainWindow()};
+                         modules::programMainWindow()};
 }
 
 bool usable(db::Database* db) {
@@ -101,7 +76,7 @@ bool usable(db::Database* db) {
 // The order ids of an export's "id|id|..." text, blanks and empty pieces dropped.
 QStringList orderIdList(const char* orderIds) {
     QStringList ids;
-    for (const QString& id : text(orderIds).split(u'|')) {
+    for (const QString& id : modules::callText(orderIds).split(u'|')) {
         if (!id.trimmed().isEmpty()) {
             ids << id.trimmed();
         }
@@ -109,20 +84,11 @@ QStringList orderIdList(const char* orderIds) {
     return ids;
 }
 
-void showBeside(QWidget* window, QWidget* owner) {
-    if (owner && !window->isVisible()) {
-        const QRect frame = owner->frameGeometry();
-        window->move(frame.center() - window->rect().center());
-    }
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
 }  // namespace
 }  // namespace quorvane::online
 
 using namespace quorvane::online;
+namespace modules = quorvane::modules;
 
 ONLINE_EXPORT void QUORVANE_CALL loadexpressvar(QuorvaneConnection conn, int shippingMode,
                                                 const char* defaultCarrier, const char* shopLogin,
@@ -134,9 +100,9 @@ ONLINE_EXPORT void QUORVANE_CALL loadexpressvar(QuorvaneConnection conn, int shi
     module.shipDb = quorvane_module_database(conn);
     module.ship = ShipOrder{};
     module.ship.mode = quorvane::core::shipping::shipModeFromNumber(shippingMode);
-    module.ship.defaultCarrier = text(defaultCarrier);
-    module.ship.shop = {text(shopLogin), text(shopPassword)};
-    module.ship.orderId = text(orderId);
+    module.ship.defaultCarrier = modules::callText(defaultCarrier);
+    module.ship.shop = {modules::callText(shopLogin), modules::callText(shopPassword)};
+    module.ship.orderId = modules::callText(orderId);
 }
 
 ONLINE_EXPORT void QUORVANE_CALL loadexpress(int again) {
@@ -153,9 +119,7 @@ ONLINE_EXPORT void QUORVANE_CALL loadexpress(int again) {
     module.shipWindows.removeAll(nullptr);
     for (const QPointer<ShipWindow>& open : module.shipWindows) {
         if (open->orderId() == order.orderId) {
-            open->show();
-            open->raise();
-            open->activateWindow();
+            modules::presentWindow(open);
             return;
         }
     }
@@ -168,13 +132,7 @@ ONLINE_EXPORT void QUORVANE_CALL loadexpress(int again) {
     module.shipWindows << window;
     window->adjustSize();
     window->resize(qMax(window->width(), 560), window->height());
-    if (online.owner) {
-        const QRect frame = online.owner->frameGeometry();
-        window->move(frame.center() - window->rect().center());
-    }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    modules::presentWindow(window);
 }
 
 ONLINE_EXPORT void QUORVANE_CALL loadratevar(QuorvaneConnection conn, const char* orderId,
@@ -183,8 +141,11 @@ ONLINE_EXPORT void QUORVANE_CALL loadratevar(QuorvaneConnection conn, const char
     ModuleState& module = state();
     module.ratePending = true;
     module.rateDb = quorvane_module_database(conn);
-    module.rate = RateOrder{
-        text(orderId), {text(shopLogin), text(shopPassword)}, text(tradeNumber), text(ratingText), status};
+    module.rate = RateOrder{modules::callText(orderId),
+                            {modules::callText(shopLogin), modules::callText(shopPassword)},
+                            modules::callText(tradeNumber),
+                            modules::callText(ratingText),
+                            status};
 }
 
 ONLINE_EXPORT void QUORVANE_CALL loadrate(intptr_t window, int x, int y, int show) {
@@ -223,18 +184,18 @@ ONLINE_EXPORT void QUORVANE_CALL loadbatchexpress(QuorvaneConnection conn, int s
         if (!open->running()) {
             open->setOrders(ids);
         }
-        showBeside(open, nullptr);
+        modules::presentWindow(open);
         return;
     }
     const OnlineContext online = context(*db);
-    auto* window =
-        new BatchShipWindow(online, BatchShipSetup{shippingMode, text(defaultCarrier)}, online.owner);
+    auto* window = new BatchShipWindow(
+        online, BatchShipSetup{shippingMode, modules::callText(defaultCarrier)}, online.owner);
     if (!window->setOrders(ids)) {
         delete window;
         return;
     }
     module.batchShip = window;
-    showBeside(window, online.owner);
+    modules::presentWindow(window);
 }
 
 ONLINE_EXPORT void QUORVANE_CALL loadbatchrate(QuorvaneConnection conn, const char* orderIds,
@@ -249,17 +210,17 @@ ONLINE_EXPORT void QUORVANE_CALL loadbatchrate(QuorvaneConnection conn, const ch
         if (!open->running()) {
             open->setOrders(ids);
         }
-        showBeside(open, nullptr);
+        modules::presentWindow(open);
         return;
     }
     const OnlineContext online = context(*db);
-    auto* window = new BatchRateWindow(online, text(ratingText), online.owner);
+    auto* window = new BatchRateWindow(online, modules::callText(ratingText), online.owner);
     if (!window->setOrders(ids)) {
         delete window;
         return;
     }
     module.batchRate = window;
-    showBeside(window, online.owner);
+    modules::presentWindow(window);
 }
 
 ONLINE_EXPORT void QUORVANE_CALL onlinewatch(intptr_t callback) {

@@ -3,12 +3,9 @@
 // program's connection. The batch import (LoadImport) and the statistics
 // (LoadProductTotal) are not part of this module yet, so the program reports
 // them as missing.
-#include <QApplication>
-#include <QMainWindow>
-
 #include "class_window.h"
-#include "core/text/gbk_text.h"
 #include "db/database.h"
+#include "module_kit.h"
 #include "product_manager_window.h"
 #include "product_window.h"
 #include "quorvane_modules.h"
@@ -19,13 +16,9 @@
 namespace quorvane::product {
 namespace {
 
-QString text(const char* value) {
-    return value ? core::text::fromGbk(QByteArray(value)) : QString();
-}
-
 // A label as passed, or the built-in one when the call passes none.
 QString label(const char* value, const QString& builtIn) {
-    const QString passed = text(value);
+    const QString passed = modules::callText(value);
     return passed.isEmpty() ? builtIn : passed;
 }
 
@@ -35,36 +28,14 @@ ProductLabels labels(const char* classLabel, const char* sizeLabel, const char* 
             label(colourLabel, builtIn.colourLabel)};
 }
 
-ui::WidgetPrompts& prompts() {
-    static auto* shared = new ui::WidgetPrompts;  // lives as long as the process
-    return *shared;
-}
-
-// The program's main window: the owner of the module's windows.
-QWidget* mainWindow() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow*>(widget) && widget->isVisible()) {
-            return widget;
-        }
-    }
-    return QApplication::activeWindow();
-}
-
-db::Database* usable(QuorvaneConnection conn) {
-    db::Database* db = quorvane_module_database(conn);
-    return db && db->isOpen() ? db : nullptr;
-}
-
-void present(QWidget* window) {
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
 }  // namespace
 }  // namespace quorvane::product
 
 using namespace quorvane::product;
+using quorvane::modules::callText;
+using quorvane::modules::modulePrompts;
+using quorvane::modules::presentWindow;
+using quorvane::modules::programMainWindow;
 
 PRODUCT_EXPORT void QUORVANE_CALL LoadAddProduct(QuorvaneConnection conn, int productId, const char* variant,
                                                  const char* classLabel, const char* sizeLabel,
@@ -72,27 +43,29 @@ PRODUCT_EXPORT void QUORVANE_CALL LoadAddProduct(QuorvaneConnection conn, int pr
     // The program always asks for a new product (id 0, variant "0").
     (void)productId;
     (void)variant;
-    quorvane::db::Database* db = usable(conn);
+    quorvane::db::Database* db = quorvane::modules::openConnection(conn);
     if (!db) {
         return;
     }
-    present(new ProductWindow(*db, prompts(), labels(classLabel, sizeLabel, colourLabel), mainWindow()));
+    presentWindow(new ProductWindow(*db, modulePrompts(), labels(classLabel, sizeLabel, colourLabel),
+                                    programMainWindow()));
 }
 
 PRODUCT_EXPORT void QUORVANE_CALL LoadViewProduct(QuorvaneConnection conn, const char* classLabel,
                                                   const char* sizeLabel, const char* colourLabel) {
-    quorvane::db::Database* db = usable(conn);
+    quorvane::db::Database* db = quorvane::modules::openConnection(conn);
     if (!db) {
         return;
     }
-    present(
-        new ProductManagerWindow(*db, prompts(), labels(classLabel, sizeLabel, colourLabel), mainWindow()));
+    presentWindow(new ProductManagerWindow(*db, modulePrompts(), labels(classLabel, sizeLabel, colourLabel),
+                                           programMainWindow()));
 }
 
 PRODUCT_EXPORT void QUORVANE_CALL LoadClass(QuorvaneConnection conn, const char* classLabel) {
-    quorvane::db::Database* db = usable(conn);
+    quorvane::db::Database* db = quorvane::modules::openConnection(conn);
     if (!db) {
         return;
     }
-    present(new ClassWindow(*db, prompts(), label(classLabel, ProductLabels().classLabel), mainWindow()));
+    presentWindow(new ClassWindow(*db, modulePrompts(), label(classLabel, ProductLabels().classLabel),
+                                  programMainWindow()));
 }
