@@ -266,6 +266,9 @@ TEST_F(BuyerCommandsTest, BatchCommandsTakeTheSelectedOrdersAndTheModuleRefreshe
     main().action("表格1右键菜单2", "订单批量评价")->trigger();
     EXPECT_EQ(calls(), "onlinewatch|1\nloadbatchrate|" + conn() + "|" + selected +
                            QStringLiteral("|很好的买家哦，感谢您的光临！\n"));
+    // The waybills of the same rows: default carrier and waybill printer, fields 3 and 4.
+    main().action("表格1右键菜单2", "批量打印快递单")->trigger();
+    EXPECT_EQ(calls(), "LoadBatchPrint|" + conn() + "|" + selected + "|0|\n");
 
     // The module reports an order it shipped: its row shows the stored status
     // at once, the selection stays.
