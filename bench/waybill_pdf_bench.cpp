@@ -1,6 +1,6 @@
 // One batch of waybills written as one PDF: 100 orders on a carrier's built-in
 // template, each page with its receiver, goods, notes and Code 128 barcode.
-// The counter ms_per_page is the time of one waybill; the whole batch of 100
+// The counter per_page is the time of one waybill; the whole batch of 100
 // must take under 10 s. No database: the orders are built in memory, so the
 // figure is the rendering alone.
 #include <benchmark/benchmark.h>
@@ -42,9 +42,9 @@ void BM_WaybillBatchPdf(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * pages);
-    // Seconds per thousand pages: milliseconds per page.
-    state.counters["ms_per_page"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * pages) / 1000.0,
+    // The time of one page (shown with its unit, e.g. "4.2ms").
+    state.counters["per_page"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * pages),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WaybillBatchPdf)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();

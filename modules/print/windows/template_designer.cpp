@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "barcode.h"
 #include "core/print/printer_choice.h"
 #include "db/database.h"
 #include "document_renderer.h"
@@ -80,8 +81,27 @@ void FieldBoxItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* opti
     font.setBold(bold_);
     painter->setFont(font);
     painter->setPen(Qt::black);
-    const QRectF text(r.x() * 10 + 5, r.y() * 10, r.width() * 10 - 10, r.height() * 10);
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, sample_);
+    if (field_ == QLatin1String("code")) {
+        // The barcode as it prints: bars over the box, the number under them.
+        const BarcodeBars bars = code128Bars(sample_);
+        const double textHeight = pointSize_ * kPointMm * 12;
+        const double barsHeight = r.height() * 10 - textHeight;
+        if (!bars.bars.isEmpty() && barsHeight > 0) {
+            const double scaleX = std::min(r.width() * 10 / bars.size.width(), 5.0);
+            const double left = r.x() * 10 + (r.width() * 10 - bars.size.width() * scaleX) / 2;
+            const double scaleY = barsHeight / bars.size.height();
+            for (const QRectF& bar : bars.bars) {
+                painter->fillRect(QRectF(left + bar.x() * scaleX, r.y() * 10 + bar.y() * scaleY,
+                                         bar.width() * scaleX, bar.height() * scaleY),
+                                  Qt::black);
+            }
+        }
+        painter->drawText(QRectF(r.x() * 10, r.bottom() * 10 - textHeight, r.width() * 10, textHeight),
+                          Qt::AlignHCenter | Qt::AlignTop, sample_);
+    } else {
+        const QRectF text(r.x() * 10 + 5, r.y() * 10, r.width() * 10 - 10, r.height() * 10);
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, sample_);
+    }
     QFont nameFont = font;
     nameFont.setPixelSize(22);
     nameFont.setBold(false);
