@@ -86,6 +86,7 @@ void createContextMenus(QWidget* parent, OrderMenuActions& a) {
     a.merge = addAction(multi, "合并多条订单");
     a.batchShip = addAction(multi, "订单批量发货");
     a.batchRate = addAction(multi, "订单批量评价");
+    a.batchPrint = addAction(multi, "批量打印快递单");
 }
 
 void findMenuActions(QWidget* root, OrderMenuActions& a) {
@@ -139,6 +140,7 @@ void findMenuActions(QWidget* root, OrderMenuActions& a) {
             a.merge = byCaption(c, QStringLiteral("合并多条订单"));
             a.batchShip = byCaption(c, QStringLiteral("订单批量发货"));
             a.batchRate = byCaption(c, QStringLiteral("订单批量评价"));
+            a.batchPrint = byCaption(c, QStringLiteral("批量打印快递单"));
         }
     }
 }

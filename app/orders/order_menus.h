@@ -44,9 +44,10 @@ struct OrderMenuActions {
 
     // Context menu "表格1右键菜单2" (several orders).
     QPointer<QMenu> multiContextMenu;
-    QPointer<QAction> merge;      // 合并多条订单
-    QPointer<QAction> batchShip;  // 订单批量发货
-    QPointer<QAction> batchRate;  // 订单批量评价
+    QPointer<QAction> merge;       // 合并多条订单
+    QPointer<QAction> batchShip;   // 订单批量发货
+    QPointer<QAction> batchRate;   // 订单批量评价
+    QPointer<QAction> batchPrint;  // 批量打印快递单
 };
 
 // Creates the two context menus of the order list with their entries, owned

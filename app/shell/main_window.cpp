@@ -60,7 +60,8 @@ const MenuTable kGridMenu = {
 const MenuTable kStatusMenu = {kStatusSubmenu,
                                {"买家已付款", "货到付款", "卖家已发货", "物流代收款", "买家已确认",
                                 "物流已回款", "卖家已评价", "卖家已评价"}};
-const MenuTable kGridMenuSeveral = {"表格1右键菜单2", {"合并多条订单", "订单批量发货", "订单批量评价"}};
+const MenuTable kGridMenuSeveral = {"表格1右键菜单2",
+                                    {"合并多条订单", "订单批量发货", "订单批量评价", "批量打印快递单"}};
 
 const char* const kHiddenForOperators[] = {"用户管理(&M)", "删除/隐藏订单(&D)", "删除订单(&D)",
                                            "订单转正",     "转正式订单(&T)",    kStatusSubmenu};

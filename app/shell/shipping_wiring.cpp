@@ -144,6 +144,14 @@ void wireShipping(AppContext& context, MainWindow& window, orders::OrdersArea& o
     onEntries(window, {{"物流信息管理(&E)", "重新操作发货"}, {"表格1右键菜单", "重新发货(&Q)"}}, windows,
               [windows] { windows->shipAgain(); });
     onEntries(window, {{"表格1右键菜单2", "订单批量发货"}}, windows, [windows] { windows->shipBatch(); });
+    // The waybills of the selected orders in one print job of the print module.
+    onEntries(window, {{"表格1右键菜单2", "批量打印快递单"}}, windows, [&context, &ordersArea] {
+        const QStringList ids = selectedOrderIds(ordersArea);
+        if (!ids.isEmpty()) {
+            context.companions().loadBatchPrint(ids, context.systemSettings().defaultCarrier(),
+                                                context.systemSettings().waybillPrinter());
+        }
+    });
 }
 
 }  // namespace quorvane::shell

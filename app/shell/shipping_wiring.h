@@ -2,7 +2,8 @@
 // carrier window; "查看物流信息" / "查看物流(&S)" the shipment-records window of
 // the selected order; "输入物流信息(&W)" / "操作发货(&W)" and "重新操作发货" /
 // "重新发货(&Q)" ship the selected order through the online module, and
-// "订单批量发货" the selected orders.
+// "订单批量发货" the selected orders; "批量打印快递单" hands the selected orders to
+// the print module's batch waybills.
 #pragma once
 
 #include <QStringList>

@@ -123,6 +123,13 @@ void QUORVANE_CALL LoadOrderPrint(QuorvaneConnection conn, const char* orderId, 
  * the waybill printer; order id "0" opens the waybill template editor. */
 void QUORVANE_CALL Loadprint(QuorvaneConnection conn, const char* orderId, const char* defaultCarrier,
                              const char* waybillPrinter);
+/* Prints the waybills of several orders in one preview, one page per order
+ * (beyond the single Loadprint): orderIds are order ids joined by "|" in the
+ * order of the list; defaultCarrier and waybillPrinter as for Loadprint. Each
+ * page takes its own number from the carrier's waybill roll when the job is
+ * printed or exported, not in the preview. */
+void QUORVANE_CALL LoadBatchPrint(QuorvaneConnection conn, const char* orderIds, const char* defaultCarrier,
+                                  const char* waybillPrinter);
 /* Shows the status sheet of an order. */
 void QUORVANE_CALL LoadOrderStatus(QuorvaneConnection conn, const char* orderId);
 /* Opens the sender-address settings. */

@@ -1,7 +1,6 @@
 // The exports of print.so. The program calls them on its interface thread;
 // each reads what it needs through the program's connection and opens a
-// non-modal window owned by the main window. The waybill export (Loadprint)
-// is not part of this module yet, so the program reports it as missing.
+// non-modal window owned by the main window.
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -12,7 +11,9 @@
 #include "document_preview_window.h"
 #include "order_print_source.h"
 #include "quorvane_modules.h"
+#include "template_designer.h"
 #include "ui/widget_prompts.h"
+#include "waybill_preview.h"
 
 #define PRINT_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -49,6 +50,8 @@ void present(QWidget* window) {
     window->activateWindow();
 }
 
+void warn(const QString& caption, const QString& problem);
+
 // Opens the preview of an order's document; the order is read once, the
 // document rebuilt for each paper.
 void openPreview(db::Database& db, const QString& orderId, const QString& caption,
@@ -58,16 +61,32 @@ void openPreview(db::Database& db, const QString& orderId, const QString& captio
     const std::optional<OrderPrintData> order = loadOrderPrintData(db, orderId, problem);
     if (!order) {
         // Not modal: the export returns to the program at once.
-        auto* box = new QMessageBox(QMessageBox::Warning, caption, problem, QMessageBox::Ok, mainWindow());
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setModal(false);
-        present(box);
+        warn(caption, problem);
         return;
     }
     auto* window = new DocumentPreviewWindow(
         caption, [data = *order, build](Paper paper) { return build(data, paper); }, std::move(papers),
         printer, mainWindow());
     present(window);
+}
+
+// Shows a problem without blocking the program.
+void warn(const QString& caption, const QString& problem) {
+    auto* box = new QMessageBox(QMessageBox::Warning, caption, problem, QMessageBox::Ok, mainWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    present(box);
+}
+
+void openWaybills(db::Database& db, const QStringList& orderIds, const QString& defaultCarrier,
+                  const QString& printer) {
+    QString problem;
+    if (DocumentPreviewWindow* window =
+            openWaybillPreview(db, orderIds, defaultCarrier, printer, mainWindow(), problem)) {
+        present(window);
+    } else {
+        warn(QStringLiteral("快递单打印"), problem);
+    }
 }
 
 }  // namespace
@@ -126,4 +145,35 @@ PRINT_EXPORT void QUORVANE_CALL Loadaddress(QuorvaneConnection conn) {
         return;
     }
     present(new AddressWindow(*db, prompts(), mainWindow()));
+}
+
+PRINT_EXPORT void QUORVANE_CALL Loadprint(QuorvaneConnection conn, const char* orderId,
+                                          const char* defaultCarrier, const char* waybillPrinter) {
+    quorvane::db::Database* db = usable(conn);
+    if (!db) {
+        return;
+    }
+    const QString id = text(orderId).trimmed();
+    if (id.isEmpty() || id == QLatin1String("0")) {
+        present(
+            new TemplateDesigner(*db, prompts(), text(defaultCarrier), text(waybillPrinter), mainWindow()));
+        return;
+    }
+    openWaybills(*db, {id}, text(defaultCarrier), text(waybillPrinter));
+}
+
+PRINT_EXPORT void QUORVANE_CALL LoadBatchPrint(QuorvaneConnection conn, const char* orderIds,
+                                               const char* defaultCarrier, const char* waybillPrinter) {
+    quorvane::db::Database* db = usable(conn);
+    if (!db) {
+        return;
+    }
+    QStringList ids;
+    for (const QString& id : text(orderIds).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        ids << id.trimmed();
+    }
+    if (ids.isEmpty()) {
+        return;
+    }
+    openWaybills(*db, ids, text(defaultCarrier), text(waybillPrinter));
 }

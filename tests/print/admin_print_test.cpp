@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QProcess>
 
+#include "db/carrier_repository.h"
 #include "db/order_repository.h"
 #include "print_fixture.h"
 #include "support/test_environment.h"
@@ -57,8 +58,40 @@ TEST_F(AdminPrintTest, StatusSheetPdfCarriesTheOrdersData) {
 
     EXPECT_EQ(runAdmin({"print", "delivery-note", "--order", "987654", "--pdf", pdfPath("none")}, &err), 1);
     EXPECT_TRUE(err.contains("987654")) << err.toStdString();
-    EXPECT_EQ(runAdmin({"print", "waybill", "--order", order, "--pdf", pdfPath("x")}), 2);
+    EXPECT_EQ(runAdmin({"print", "waybill", "--order", order, "--pdf", pdfPath("x"), "--paper", "A4"}), 2)
+        << "waybills take their paper from the template";
     EXPECT_EQ(runAdmin({"print", "status", "--pdf", pdfPath("x")}), 2) << "--order is required";
+}
+
+TEST_F(AdminPrintTest, WaybillPdfTakesARollNumberOnlyWhenAskedTo) {
+    db::CarrierRow carrier;
+    carrier.name = QStringLiteral("中通速递");
+    carrier.endNo = QStringLiteral("ZT0099");
+    carrier.enabled = true;
+    ASSERT_TRUE(db::CarrierRepository(db_).insert(carrier));
+    const QString carrierId = scalar(db_, "select max(id) as v from express");
+    OrderSpec spec;
+    spec.name = QStringLiteral("钱七");
+    const QString order = insertOrder(db_, spec);
+
+    QString err;
+    for (const bool claim : {false, true}) {
+        const QString path = pdfPath(claim ? "claimed" : "shown");
+        QStringList command{"print", "waybill", "--order", order, "--pdf", path, "--carrier", carrierId};
+        if (claim) {
+            command << "--claim";
+        }
+        ASSERT_EQ(runAdmin(command, &err), 0) << err.toStdString();
+        const QList<PdfPage> pages = readPdf(path);
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_NE(pages[0].find("钱七"), nullptr);
+        EXPECT_NE(pages[0].find("ZT0099"), nullptr) << claim;
+        EXPECT_EQ(scalar(db_, "select end_no as v from express where id = ?", {carrierId.toLongLong()}),
+                  claim ? "ZT0100" : "ZT0099");
+    }
+    EXPECT_EQ(
+        runAdmin({"print", "waybill", "--order", order, "--pdf", pdfPath("x"), "--carrier", "999"}, &err), 1);
+    EXPECT_TRUE(err.contains("999")) << err.toStdString();
 }
 
 }  // namespace

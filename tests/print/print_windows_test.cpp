@@ -70,15 +70,16 @@ TEST_F(PrintWindowsTest, AddressWindowAddsRefusesAndMovesTheDefault) {
     EXPECT_EQ(grid->item(0, 0)->text(), "√") << "the remaining address became the default";
 }
 
-TEST_F(PrintWindowsTest, TheModuleOpensItsWindowsAndLeavesTheWaybillExportOut) {
+TEST_F(PrintWindowsTest, TheModuleOpensItsWindowsOnTheProgramsConnection) {
     void* module =
         dlopen(QDir(binDir()).filePath("print.so").toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
-    EXPECT_EQ(dlsym(module, "Loadprint"), nullptr);
     auto* loadAddress = reinterpret_cast<decltype(&Loadaddress)>(dlsym(module, "Loadaddress"));
     auto* loadStatus = reinterpret_cast<decltype(&LoadOrderStatus)>(dlsym(module, "LoadOrderStatus"));
     auto* loadNote = reinterpret_cast<decltype(&LoadOrderPrint)>(dlsym(module, "LoadOrderPrint"));
-    ASSERT_TRUE(loadAddress && loadStatus && loadNote);
+    auto* loadWaybill = reinterpret_cast<decltype(&Loadprint)>(dlsym(module, "Loadprint"));
+    auto* loadBatch = reinterpret_cast<decltype(&LoadBatchPrint)>(dlsym(module, "LoadBatchPrint"));
+    ASSERT_TRUE(loadAddress && loadStatus && loadNote && loadWaybill && loadBatch);
 
     const QString order = insertOrder(db_, OrderSpec{});
     insertLine(db_, order, lineOf("0", "0", "帆布包", "大", "蓝", "45", "1", "45", "0"));
@@ -87,6 +88,10 @@ TEST_F(PrintWindowsTest, TheModuleOpensItsWindowsAndLeavesTheWaybillExportOut) {
     loadAddress(conn);
     loadStatus(conn, id.constData());
     loadNote(conn, id.constData(), "", "", "", "", "", "EPSON-LQ");
+    loadWaybill(conn, id.constData(), "0", "EPSON-LQ");
+    loadWaybill(conn, "0", "0", "");
+    const QByteArray both = id + "|" + id;
+    loadBatch(conn, both.constData(), "0", "");
     QStringList titles;
     QList<QWidget*> opened;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -96,7 +101,8 @@ TEST_F(PrintWindowsTest, TheModuleOpensItsWindowsAndLeavesTheWaybillExportOut) {
         }
     }
     titles.sort();
-    EXPECT_EQ(titles, (QStringList{"发货单打印", "寄件地址设置", "订单状态"}));
+    EXPECT_EQ(titles, (QStringList{"发货单打印", "寄件地址设置", "快递单打印", "快递打印模板",
+                                   "批量打印快递单", "订单状态"}));
     for (QWidget* widget : opened) {
         if (auto* preview = qobject_cast<print::DocumentPreviewWindow*>(widget)) {
             // No printer on the test machine: only the PDF, said in the status line.

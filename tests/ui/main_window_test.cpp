@@ -73,7 +73,7 @@ TEST_F(MainWindowTest, HasEveryMenuOfTheTable) {
         {"订单状态调整",
          {"买家已付款", "货到付款", "卖家已发货", "物流代收款", "买家已确认", "物流已回款", "卖家已评价",
           "卖家已评价"}},
-        {"表格1右键菜单2", {"合并多条订单", "订单批量发货", "订单批量评价"}},
+        {"表格1右键菜单2", {"合并多条订单", "订单批量发货", "订单批量评价", "批量打印快递单"}},
     };
     for (const auto& [menu, expected] : items) {
         QMenu* found = main().menu(menu);

@@ -46,7 +46,13 @@ int usage(int code) {
            "      Writes the order's delivery note, sales slip or status sheet as a PDF, the\n"
            "      same document as the print windows, with the shop's settings as labels,\n"
            "      company and after-sales data. Reads QUORVANE_DB_PASSWORD; runs on the\n"
-           "      offscreen platform when there is no display.\n";
+           "      offscreen platform when there is no display.\n"
+           "  print waybill --host H [--port P] --user U --database D --order ID[|ID...]\n"
+           "        --pdf FILE [--carrier ID] [--claim]\n"
+           "      Writes the orders' waybills (one page each) on the carrier's template (the\n"
+           "      default carrier of the settings unless --carrier is given). The numbers\n"
+           "      shown are those the carrier's waybill roll offers; the roll moves on only\n"
+           "      with --claim, which takes the numbers as printing from the window does.\n";
     return code;
 }
 

@@ -1,5 +1,5 @@
-// quorvane-admin print: writes an order's delivery note, sales slip or status
-// sheet as a PDF, the same document the print module's windows show, with the
+// quorvane-admin print: writes an order's waybill, delivery note, sales slip
+// or status sheet as a PDF, the same document the print module's windows show, with the
 // values the program would pass (the shop's settings and the order's row).
 #include <QTextStream>
 
@@ -11,24 +11,93 @@
 #include "options.h"
 #include "order_documents.h"
 #include "order_print_source.h"
+#include "waybill_source.h"
 
 namespace quorvane::admin {
+
+namespace {
+
+// The waybills of --order (ids joined by "|") on the carrier of --carrier or
+// of the settings; numbers claimed from the roll only with --claim.
+int printWaybills(db::Database& db, const Options& options) {
+    QTextStream err(stderr);
+    const QString prefix = QStringLiteral("quorvane-admin print: ");
+    QString problem;
+    std::optional<print::WaybillJob> job = print::WaybillJob::load(
+        db, options.values.value("--order").split(QLatin1Char('|'), Qt::SkipEmptyParts), problem);
+    if (!job) {
+        err << prefix << problem << "\n";
+        return 1;
+    }
+    QString carrierId = options.values.value("--carrier");
+    if (carrierId.isEmpty()) {
+        core::settings::SystemSettings settings;
+        if (const db::ReadResult<QString> stored = db::SettingsRepository(db).systemValue();
+            stored && *stored) {
+            settings.applyStored(**stored);
+        }
+        carrierId = settings.defaultCarrier();
+    }
+    const std::optional<QList<print::WaybillCarrier>> carriers = print::enabledCarriers(db);
+    if (!carriers) {
+        err << prefix << "cannot read the carriers: " << db.lastError() << "\n";
+        return 1;
+    }
+    std::optional<print::WaybillCarrier> carrier;
+    for (const print::WaybillCarrier& candidate : *carriers) {
+        if (candidate.id == carrierId) {
+            carrier = candidate;
+        }
+    }
+    if (!carrier) {
+        err << prefix << "no enabled carrier with id \"" << carrierId << "\"\n";
+        return 1;
+    }
+    job->setCarrier(*carrier);
+    print::Document document = job->preview();
+    if (options.flags.contains(QStringLiteral("--claim"))) {
+        QStringList notes;
+        QStringList claimed;
+        document = job->claimForOutput(notes, &claimed);
+        for (const QString& note : notes) {
+            err << prefix << note << "\n";
+        }
+        if (!claimed.isEmpty()) {
+            QTextStream(stdout) << "claimed " << claimed.join(QStringLiteral(", ")) << "\n";
+        }
+    }
+    const QString path = options.values.value("--pdf");
+    if (!print::writePdf(document, path)) {
+        err << prefix << "cannot write " << path << "\n";
+        return 1;
+    }
+    QTextStream(stdout) << path << ": " << document.pages.size()
+                        << (document.pages.size() == 1 ? " page" : " pages") << "\n";
+    return 0;
+}
+
+}  // namespace
 
 int runPrint(const QStringList& args) {
     QTextStream err(stderr);
     const QString prefix = QStringLiteral("quorvane-admin print: ");
     if (args.isEmpty() || args.first().startsWith(QLatin1String("--"))) {
-        err << prefix << "name the document: delivery-note, sales-slip or status\n";
+        err << prefix << "name the document: waybill, delivery-note, sales-slip or status\n";
         return 2;
     }
     const QString kind = args.first();
-    if (kind != QLatin1String("delivery-note") && kind != QLatin1String("sales-slip") &&
+    const bool waybill = kind == QLatin1String("waybill");
+    if (!waybill && kind != QLatin1String("delivery-note") && kind != QLatin1String("sales-slip") &&
         kind != QLatin1String("status")) {
         err << prefix << "unknown document \"" << kind << "\"\n";
         return 2;
     }
-    const Options options = parseOptions(
-        args.mid(1), {"--host", "--port", "--user", "--database", "--order", "--pdf", "--paper"});
+    const Options options =
+        waybill ? parseOptions(args.mid(1),
+                               {"--host", "--port", "--user", "--database", "--order", "--pdf", "--carrier"},
+                               {"--claim"})
+                : parseOptions(args.mid(1),
+                               {"--host", "--port", "--user", "--database", "--order", "--pdf", "--paper"});
     if (!options.error.isEmpty()) {
         err << prefix << options.error << "\n";
         return 2;
@@ -64,6 +133,9 @@ int runPrint(const QStringList& args) {
         err << prefix << "cannot open database " << server.database << " at " << server.host << ": "
             << db.lastError() << "\n";
         return 1;
+    }
+    if (waybill) {
+        return printWaybills(db, options);
     }
     QString problem;
     const std::optional<print::OrderPrintData> order =

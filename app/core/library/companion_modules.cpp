@@ -44,6 +44,14 @@ void CompanionModules::loadPrint(const QString& orderId, const QString& defaultC
     }
 }
 
+void CompanionModules::loadBatchPrint(const QStringList& orderIds, const QString& defaultCarrier,
+                                      const QString& waybillPrinter) {
+    if (auto* fn = QUORVANE_RESOLVE(module("print.so"), LoadBatchPrint)) {
+        fn(connection_, gbk(orderIds.join(QLatin1Char('|'))).constData(), gbk(defaultCarrier).constData(),
+           gbk(waybillPrinter).constData());
+    }
+}
+
 void CompanionModules::loadOrderStatus(const QString& orderId) {
     if (auto* fn = QUORVANE_RESOLVE(module("print.so"), LoadOrderStatus)) {
         fn(connection_, gbk(orderId).constData());

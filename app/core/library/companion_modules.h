@@ -53,6 +53,8 @@ class CompanionModules {
                         const QString& company, const QString& payDate, const QString& service,
                         const QString& deliveryNotePrinter);
     void loadPrint(const QString& orderId, const QString& defaultCarrier, const QString& waybillPrinter);
+    void loadBatchPrint(const QStringList& orderIds, const QString& defaultCarrier,
+                        const QString& waybillPrinter);
     void loadOrderStatus(const QString& orderId);
     void loadAddress();
 

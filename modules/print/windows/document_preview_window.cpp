@@ -70,9 +70,11 @@ DocumentPreviewWindow::DocumentPreviewWindow(const QString& caption, Builder bui
     status_->setObjectName(QStringLiteral("状态栏"));
 
     auto* buttons = new QHBoxLayout;
+    buttons_ = buttons;
     buttons->addWidget(printButton_);
     buttons->addWidget(pdfButton);
     buttons->addSpacing(12);
+    controlsAt_ = buttons->count();
     buttons->addWidget(paperLabel);
     buttons->addWidget(paperBox_);
     buttons->addStretch(1);
@@ -111,6 +113,30 @@ void DocumentPreviewWindow::setStatus(const QString& text) {
     status_->setText(text);
 }
 
+void DocumentPreviewWindow::addControl(const QString& label, QWidget* control) {
+    auto* caption = new QLabel(label, this);
+    caption->setBuddy(control);
+    control->setParent(this);
+    buttons_->insertWidget(controlsAt_++, caption);
+    buttons_->insertWidget(controlsAt_++, control);
+    buttons_->insertSpacing(controlsAt_++, 12);
+}
+
+void DocumentPreviewWindow::refresh() {
+    choosePaper(paperBox_->currentIndex());
+}
+
+Document DocumentPreviewWindow::outputDocument(QString& note) {
+    return prepareOutput ? prepareOutput(note) : document_;
+}
+
+void DocumentPreviewWindow::outputDone(const QString& status, const QString& note) {
+    if (prepareOutput) {
+        refresh();
+    }
+    setStatus(note.isEmpty() ? status : status + QStringLiteral("；") + note);
+}
+
 void DocumentPreviewWindow::choosePaper(int index) {
     if (index < 0 || index >= papers_.size()) {
         return;
@@ -147,19 +173,23 @@ void DocumentPreviewWindow::print() {
         return;
     }
     QPrinter printer(QPrinterInfo::printerInfo(printer_), QPrinter::HighResolution);
-    if (printDocument(document_, printer)) {
-        setStatus(QStringLiteral("已发送到打印机：") + printer_);
+    QString note;
+    const Document document = outputDocument(note);
+    if (printDocument(document, printer)) {
+        outputDone(QStringLiteral("已发送到打印机：") + printer_, note);
     } else {
-        setStatus(QStringLiteral("打印失败：打印机 %1 不可用").arg(printer_));
+        outputDone(QStringLiteral("打印失败：打印机 %1 不可用").arg(printer_), note);
     }
 }
 
 bool DocumentPreviewWindow::exportPdf(const QString& path) {
-    if (writePdf(document_, path)) {
-        setStatus(QStringLiteral("已导出PDF：") + QDir::toNativeSeparators(path));
+    QString note;
+    const Document document = outputDocument(note);
+    if (writePdf(document, path)) {
+        outputDone(QStringLiteral("已导出PDF：") + QDir::toNativeSeparators(path), note);
         return true;
     }
-    setStatus(QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path));
+    outputDone(QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path), note);
     return false;
 }
 

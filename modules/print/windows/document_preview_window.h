@@ -16,6 +16,7 @@
 #include "paper.h"
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPrintPreviewWidget;
 class QPrinter;
@@ -49,11 +50,23 @@ class DocumentPreviewWindow : public QWidget {
     // Writes the PDF to path; false (with the status line saying so) on failure.
     bool exportPdf(const QString& path);
 
+    // When set, printing and PDF export output the document it returns
+    // instead of the preview's (the waybills claim their numbers there), put
+    // note in the status line and then rebuild the preview.
+    std::function<Document(QString& note)> prepareOutput;
+    // Builds the document again with the chosen paper (after the data changed).
+    void refresh();
+    // Adds a labelled control to the button row, before the paper box.
+    void addControl(const QString& label, QWidget* control);
+
   private:
     void choosePaper(int index);
     void paint(QPrinter* printer);
     void print();
     void setStatus(const QString& text);
+    // The document to output and the note of the preparation.
+    Document outputDocument(QString& note);
+    void outputDone(const QString& status, const QString& note);
 
     Builder build_;
     QList<Paper> papers_;
@@ -65,6 +78,8 @@ class DocumentPreviewWindow : public QWidget {
     QComboBox* paperBox_ = nullptr;
     QPushButton* printButton_ = nullptr;
     QLabel* status_ = nullptr;
+    QHBoxLayout* buttons_ = nullptr;
+    int controlsAt_ = 0;
 };
 
 }  // namespace quorvane::print

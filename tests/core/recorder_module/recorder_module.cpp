@@ -57,6 +57,10 @@ RECORDER_EXPORT void QUORVANE_CALL LoadOrderPrint(intptr_t conn, const char* a, 
 RECORDER_EXPORT void QUORVANE_CALL Loadprint(intptr_t conn, const char* a, const char* b, const char* c) {
     record("Loadprint", static_cast<long long>(conn), a, b, c);
 }
+RECORDER_EXPORT void QUORVANE_CALL LoadBatchPrint(intptr_t conn, const char* a, const char* b,
+                                                  const char* c) {
+    record("LoadBatchPrint", static_cast<long long>(conn), a, b, c);
+}
 RECORDER_EXPORT void QUORVANE_CALL LoadOrderStatus(intptr_t conn, const char* a) {
     record("LoadOrderStatus", static_cast<long long>(conn), a);
 }

@@ -1,7 +1,7 @@
 // The buyer and shop commands in the real main window, with a recording
-// stand-in for online.so and browser.so in the program folder and a stand-in
+// stand-in for online.so, browser.so and print.so in the program folder and a stand-in
 // for the desktop's opener: the messenger addresses, the rating pop-up with
-// its place and its closing, the batch shipping and rating, the order
+// its place and its closing, the batch shipping, rating and waybills, the order
 // callback of the online module, the shop-browser chooser, and the shipping
 // entries of a plain operator.
 #include <QAction>
@@ -41,7 +41,7 @@ class BuyerCommandsTest : public ShellFixture {
   protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        for (const char* module : {"online.so", "browser.so"}) {
+        for (const char* module : {"online.so", "browser.so", "print.so"}) {
             ASSERT_TRUE(QFile::link(RECORDER_MODULE_PATH, QDir(folder_.path()).filePath(module)));
         }
         programFolder_ = folder_.path();
@@ -266,6 +266,9 @@ TEST_F(BuyerCommandsTest, BatchCommandsTakeTheSelectedOrdersAndTheModuleRefreshe
     main().action("表格1右键菜单2", "订单批量评价")->trigger();
     EXPECT_EQ(calls(), "onlinewatch|1\nloadbatchrate|" + conn() + "|" + selected +
                            QStringLiteral("|很好的买家哦，感谢您的光临！\n"));
+    // The waybills of the same rows: default carrier and waybill printer, fields 3 and 4.
+    main().action("表格1右键菜单2", "批量打印快递单")->trigger();
+    EXPECT_EQ(calls(), "LoadBatchPrint|" + conn() + "|" + selected + "|0|\n");
 
     // The module reports an order it shipped: its row shows the stored status
     // at once, the selection stays.

@@ -99,7 +99,7 @@ void OrdersAreaTest::createArea(const QString& operatorName, bool administrator)
     }
     auto* several = new QMenu(QStringLiteral("表格1右键菜单2"), window_.get());
     several->setObjectName(several->title());
-    for (const char* caption : {"合并多条订单", "订单批量发货", "订单批量评价"}) {
+    for (const char* caption : {"合并多条订单", "订单批量发货", "订单批量评价", "批量打印快递单"}) {
         several->addAction(QString::fromUtf8(caption));
     }
     orders::findMenuActions(window_.get(), widgets.menus);

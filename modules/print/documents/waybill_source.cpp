@@ -1,0 +1,167 @@
+#include "waybill_source.h"
+
+#include "core/shipping/ship_rules.h"
+#include "db/address_repository.h"
+#include "db/carrier_repository.h"
+#include "db/order_shipping_repository.h"
+#include "db/template_repository.h"
+#include "order_print_source.h"
+
+namespace quorvane::print {
+namespace {
+
+// How many numbers a claim may skip when other desks keep taking them.
+constexpr int kClaimAttempts = 20;
+
+}  // namespace
+
+std::optional<QList<WaybillCarrier>> enabledCarriers(db::Database& db) {
+    const std::optional<QList<db::CarrierRow>> rows = db::CarrierRepository(db).all();
+    if (!rows) {
+        return std::nullopt;
+    }
+    QList<WaybillCarrier> carriers;
+    for (const db::CarrierRow& row : *rows) {
+        if (row.enabled) {
+            carriers << WaybillCarrier{row.id, row.name};
+        }
+    }
+    return carriers;
+}
+
+WaybillTemplate loadWaybillTemplate(db::Database& db, const WaybillCarrier& carrier) {
+    const WaybillTemplate builtIn = builtInTemplate(carrier.name);
+    const auto stored = db::TemplateRepository(db).find(carrier.id);
+    if (!stored || !*stored) {
+        return builtIn;
+    }
+    return templateFromColumns(**stored, builtIn);
+}
+
+bool saveWaybillTemplate(db::Database& db, const QString& carrierId, const WaybillTemplate& waybill) {
+    return db::TemplateRepository(db).save(carrierId, templateColumns(waybill));
+}
+
+std::optional<WaybillJob> WaybillJob::load(db::Database& db, const QStringList& orderIds, QString& problem,
+                                           const QDate& date) {
+    QList<OrderPrintData> orders;
+    for (const QString& id : orderIds) {
+        std::optional<OrderPrintData> order = loadOrderPrintData(db, id, problem);
+        if (!order) {
+            return std::nullopt;
+        }
+        orders << *order;
+    }
+    const auto sender = db::AddressRepository(db).defaultAddress();
+    if (!sender) {
+        problem = QStringLiteral("读取寄件地址失败：") + db.lastError();
+        return std::nullopt;
+    }
+    return WaybillJob(db, std::move(orders), sender->value_or(core::print::SenderAddress{}), date);
+}
+
+WaybillJob::WaybillJob(db::Database& db, QList<OrderPrintData> orders, core::print::SenderAddress sender,
+                       const QDate& date)
+    : db_(&db),
+      orders_(std::move(orders)),
+      sender_(std::move(sender)),
+      date_(date),
+      template_(builtInTemplate(QString())) {}
+
+void WaybillJob::setCarrier(const WaybillCarrier& carrier) {
+    carrier_ = carrier;
+    template_ = loadWaybillTemplate(*db_, carrier);
+}
+
+QString WaybillJob::recordedNumber(const OrderPrintData& order) const {
+    const PrintShipment* latest = nullptr;
+    for (const PrintShipment& shipment : order.shipments) {
+        if (shipment.carrier == carrier_.name && !shipment.number.isEmpty() &&
+            (!latest || shipment.date >= latest->date)) {
+            latest = &shipment;
+        }
+    }
+    return latest ? latest->number : QString();
+}
+
+Document WaybillJob::build(const QStringList& numbers) const {
+    QList<WaybillData> waybills;
+    for (qsizetype i = 0; i < orders_.size(); ++i) {
+        WaybillData data = waybillData(orders_[i], sender_, date_);
+        data.number = numbers.value(i);
+        waybills << data;
+    }
+    return waybillDocument(template_, waybills);
+}
+
+Document WaybillJob::preview() {
+    QString next;
+    if (!carrier_.id.isEmpty()) {
+        next = db::OrderShippingRepository(*db_).waybillRoll(carrier_.id).value_or(QString());
+    }
+    if (core::shipping::nextWaybillNumber(next).isEmpty()) {
+        next.clear();  // no roll
+    }
+    QStringList numbers;
+    offered_.clear();
+    for (const OrderPrintData& order : orders_) {
+        const QString recorded = recordedNumber(order);
+        if (!recorded.isEmpty()) {
+            numbers << recorded;
+            offered_ << QString();
+        } else {
+            numbers << next;
+            offered_ << next;
+            if (!next.isEmpty()) {
+                next = core::shipping::nextWaybillNumber(next);
+            }
+        }
+    }
+    return build(numbers);
+}
+
+Document WaybillJob::claimForOutput(QStringList& notes, QStringList* claimed) {
+    db::OrderShippingRepository shipping(*db_);
+    QStringList numbers;
+    // The numbers the preview showed are claimed as shown; once one of them
+    // is lost, the rest come straight from the roll.
+    bool followPreview = offered_.size() == orders_.size();
+    for (qsizetype i = 0; i < orders_.size(); ++i) {
+        const OrderPrintData& order = orders_[i];
+        const QString recorded = recordedNumber(order);
+        if (!recorded.isEmpty() || carrier_.id.isEmpty()) {
+            numbers << recorded;
+            continue;
+        }
+        QString number;
+        QStringList taken;
+        QString expected = followPreview ? offered_[i] : QString();
+        for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
+            const QString roll =
+                expected.isEmpty() ? shipping.waybillRoll(carrier_.id).value_or(QString()) : expected;
+            expected.clear();
+            if (core::shipping::nextWaybillNumber(roll).isEmpty()) {
+                break;  // no roll (any more)
+            }
+            if (shipping.claimWaybillNumber(carrier_.id, roll)) {
+                number = roll;
+                break;
+            }
+            taken << roll;
+            followPreview = false;
+        }
+        if (!taken.isEmpty()) {
+            notes << (number.isEmpty() ? QStringLiteral("订单 %1 未能取得快递单号").arg(order.id)
+                                       : QStringLiteral("单号 %1 已被其他电脑使用，订单 %2 改用 %3")
+                                             .arg(taken.join(QStringLiteral("、")), order.id, number));
+        }
+        if (!number.isEmpty() && claimed) {
+            *claimed << number;
+        }
+        numbers << number;
+    }
+    offered_.clear();
+    return build(numbers);
+}
+
+}  // namespace quorvane::print

@@ -1,0 +1,87 @@
+// The waybills of one or more orders read from the shop's database: the
+// orders, the default sender address, the carrier's template (the stored one,
+// or the built-in starting layout) and the tracking numbers.
+//
+// The tracking number of a waybill:
+//  - an order that already has a shipment with this carrier prints that
+//    shipment's number again (a reprint takes no new number);
+//  - otherwise, when the carrier has a waybill roll (`end_no` with digits),
+//    the waybill prints the roll's number. The preview only shows the numbers
+//    the roll offers; printing or exporting claims them, one per waybill,
+//    through OrderShippingRepository::claimWaybillNumber, the same claim the
+//    ship window makes. A number that another desk took meanwhile is skipped
+//    for the next one, and the note says so;
+//  - otherwise the waybill has no number and no barcode.
+// Printing writes no shipment: the order's shipment is recorded when it is
+// shipped, where the operator enters the printed number.
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "document.h"
+#include "order_documents.h"
+#include "waybill_document.h"
+#include "waybill_template.h"
+
+namespace quorvane::db {
+class Database;
+}
+
+namespace quorvane::print {
+
+struct WaybillCarrier {
+    QString id;
+    QString name;
+};
+
+// The enabled carriers in storage order; nullopt when the statement fails.
+std::optional<QList<WaybillCarrier>> enabledCarriers(db::Database& db);
+// The carrier's stored template over its built-in layout (the built-in one
+// alone when none is stored or it cannot be read).
+WaybillTemplate loadWaybillTemplate(db::Database& db, const WaybillCarrier& carrier);
+bool saveWaybillTemplate(db::Database& db, const QString& carrierId, const WaybillTemplate& waybill);
+
+class WaybillJob {
+  public:
+    // Reads the orders (in the order given) and the default sender address;
+    // nullopt with problem set when one cannot be read.
+    static std::optional<WaybillJob> load(db::Database& db, const QStringList& orderIds, QString& problem,
+                                          const QDate& date = QDate::currentDate());
+
+    // Chooses the carrier and reads its template.
+    void setCarrier(const WaybillCarrier& carrier);
+    const WaybillCarrier& carrier() const { return carrier_; }
+    const WaybillTemplate& waybillTemplate() const { return template_; }
+    const QList<OrderPrintData>& orders() const { return orders_; }
+
+    // The waybills as the preview shows them: recorded numbers, and the
+    // numbers the roll offers now (nothing claimed).
+    Document preview();
+    // Claims a roll number for each waybill that needs one (the number the
+    // latest preview showed, or the roll's next one when that was taken) and
+    // returns the document to print; notes receives what the operator should know (taken
+    // numbers skipped, a claim that failed). claimed receives the numbers
+    // taken from the roll.
+    Document claimForOutput(QStringList& notes, QStringList* claimed = nullptr);
+
+  private:
+    WaybillJob(db::Database& db, QList<OrderPrintData> orders, core::print::SenderAddress sender,
+               const QDate& date);
+    QString recordedNumber(const OrderPrintData& order) const;
+    Document build(const QStringList& numbers) const;
+
+    db::Database* db_;
+    QList<OrderPrintData> orders_;
+    core::print::SenderAddress sender_;
+    QDate date_;
+    WaybillCarrier carrier_;
+    WaybillTemplate template_;
+    QStringList offered_;  // the roll numbers of the latest preview, per waybill
+};
+
+}  // namespace quorvane::print

@@ -1,0 +1,244 @@
+// Waybills of stored orders on their carrier's template, read back from the
+// PDF with pdftotext: where each field lands, the hidden fields, the numbers
+// taken from the carrier's roll, the template's storage, the batch and the
+// designer driven offscreen.
+#include <QGraphicsView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "db/address_repository.h"
+#include "db/carrier_repository.h"
+#include "db/order_shipping_repository.h"
+#include "db/template_repository.h"
+#include "document_renderer.h"
+#include "print_fixture.h"
+#include "support/scripted_prompts.h"
+#include "template_designer.h"
+#include "waybill_preview.h"
+#include "waybill_source.h"
+
+namespace quorvane::testing {
+namespace {
+
+constexpr double kMmPerPoint = 25.4 / 72;
+
+class WaybillTest : public PrintTest {
+  protected:
+    void SetUp() override {
+        PrintTest::SetUp();
+        db::CarrierRow carrier;
+        carrier.name = QStringLiteral("韵达快运");
+        carrier.endNo = QStringLiteral("YD1000");
+        carrier.enabled = true;
+        ASSERT_TRUE(db::CarrierRepository(db_).insert(carrier));
+        carrierId_ = scalar(db_, "select max(id) as v from express");
+        core::print::SenderAddress sender;
+        sender.aName = QStringLiteral("仓库");
+        sender.name = QStringLiteral("王小二");
+        sender.mobile = QStringLiteral("13911112222");
+        sender.address = QStringLiteral("杭州市西湖区文三路100号");
+        ASSERT_TRUE(db::AddressRepository(db_).add(sender).has_value());
+    }
+
+    QString order(const QString& name) {
+        OrderSpec spec;
+        spec.name = name;
+        const QString id = insertOrder(db_, spec);
+        insertLine(db_, id, lineOf("0", "0", "帆布包", "大号", "藏青", "45", "2", "90", "0"));
+        return id;
+    }
+    print::WaybillJob job(const QStringList& ids) {
+        QString problem;
+        std::optional<print::WaybillJob> loaded =
+            print::WaybillJob::load(db_, ids, problem, QDate(2024, 5, 17));
+        EXPECT_TRUE(loaded.has_value()) << problem.toStdString();
+        loaded->setCarrier({carrierId_, QStringLiteral("韵达快运")});
+        return std::move(*loaded);
+    }
+    QList<PdfPage> pdf(const print::Document& document, const QString& name) {
+        const QString path = pdfPath(name);
+        EXPECT_TRUE(print::writePdf(document, path));
+        return readPdf(path);
+    }
+    QString roll() { return db::OrderShippingRepository(db_).waybillRoll(carrierId_).value_or("?"); }
+
+    QString carrierId_;
+};
+
+TEST_F(WaybillTest, FieldsLandWhereTheTemplatePlacesThemAndHiddenOnesAreLeftOut) {
+    struct Case {
+        const char* field;
+        QRectF box;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"c_name", {120, 20, 40, 8}, "张三"},
+        {"c_mobile", {165, 20, 50, 8}, "13800000000"},
+        {"c_address", {120, 32, 95, 12}, "浙江省杭州市西湖区文三路1号"},
+        {"s_name", {15, 20, 40, 8}, "王小二"},
+        {"s_mobile", {60, 45, 45, 8}, "13911112222"},
+        {"explain", {15, 70, 90, 20}, "帆布包"},
+    };
+    print::WaybillTemplate layout = print::builtInTemplate(QStringLiteral("韵达快运"));
+    layout.offsetMm = QPointF(2.5, -1.5);
+    layout.hidden = {QStringLiteral("s_address"), QStringLiteral("code")};
+    for (const Case& c : cases) {
+        layout.fields[QLatin1String(c.field)] = print::FieldBox{c.box, 10, false, print::FieldAlign::Left};
+    }
+    ASSERT_TRUE(print::saveWaybillTemplate(db_, carrierId_, layout));
+
+    print::WaybillJob waybills = job({order(QStringLiteral("张三"))});
+    const print::Document document = waybills.preview();
+    EXPECT_EQ(document.pageSizeMm, QSizeF(230, 127));
+    const QList<PdfPage> pages = pdf(document, "fields");
+    ASSERT_EQ(pages.size(), 1);
+    for (const Case& c : cases) {
+        const PdfWord* word = pages[0].find(QString::fromUtf8(c.text));
+        ASSERT_NE(word, nullptr) << c.field << " in " << pages[0].text().toStdString();
+        EXPECT_NEAR(word->box.left() * kMmPerPoint, c.box.x() + 2.5, 1.0) << c.field;
+        EXPECT_NEAR(word->box.top() * kMmPerPoint, c.box.y() - 1.5, 1.5) << c.field;
+    }
+    const QString text = pages[0].text();
+    EXPECT_FALSE(text.contains(QStringLiteral("文三路100号"))) << "s_address is hidden";
+    EXPECT_FALSE(text.contains(QStringLiteral("YD1000"))) << "code is hidden";
+    EXPECT_TRUE(text.contains(QStringLiteral("藏青"))) << "the goods carry the colour";
+}
+
+TEST_F(WaybillTest, PrintingClaimsOneRollNumberPerWaybillAndThePreviewNone) {
+    const QString id = order(QStringLiteral("张三"));
+    QString problem;
+    std::unique_ptr<print::DocumentPreviewWindow> window(
+        print::openWaybillPreview(db_, {id}, carrierId_, "", nullptr, problem, QStringList{}, QString()));
+    ASSERT_NE(window, nullptr) << problem.toStdString();
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(window->document().pageSizeMm, QSizeF(230, 127));
+    EXPECT_EQ(roll(), "YD1000") << "the preview claims nothing";
+
+    for (const char* expected : {"YD1000", "YD1001"}) {
+        const QString path = pdfPath(expected);
+        ASSERT_TRUE(window->exportPdf(path));
+        const QList<PdfPage> pages = readPdf(path);
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_NE(pages[0].find(expected), nullptr) << pages[0].text().toStdString();
+        EXPECT_TRUE(window->statusText().contains(QString("快递单号：") + expected))
+            << window->statusText().toStdString();
+    }
+    EXPECT_EQ(roll(), "YD1002");
+
+    // Another desk takes the number the preview shows: the print takes the next and says so.
+    ASSERT_TRUE(db::OrderShippingRepository(db_).claimWaybillNumber(carrierId_, "YD1002"));
+    ASSERT_TRUE(window->exportPdf(pdfPath("lost")));
+    EXPECT_NE(readPdf(pdfPath("lost")).value(0).find("YD1003"), nullptr);
+    EXPECT_TRUE(window->statusText().contains(QStringLiteral("单号 YD1002 已被其他电脑使用")))
+        << window->statusText().toStdString();
+    EXPECT_EQ(roll(), "YD1004");
+
+    // An order already shipped with this carrier prints its recorded number again.
+    ASSERT_TRUE(db_.run("insert into order_express (oid, wdate, wname, wno, wprice, whttp, wnote) values "
+                        "(?, '2024-05-17 10:00:00', '韵达快运', 'YD0999', '0', '', '')",
+                        {id.toLongLong()})
+                    .ok());
+    print::WaybillJob shipped = job({id});
+    QStringList notes;
+    const print::Document reprint = shipped.claimForOutput(notes);
+    EXPECT_NE(pdf(reprint, "reprint").value(0).find("YD0999"), nullptr);
+    EXPECT_EQ(roll(), "YD1004");
+}
+
+TEST_F(WaybillTest, BatchGivesEachOrderItsOwnPageReceiverAndNumber) {
+    QStringList ids;
+    const QStringList names{"赵一", "钱二", "孙三", "李四", "周五"};
+    for (const QString& name : names) {
+        ids << order(name);
+    }
+    print::WaybillJob waybills = job(ids);
+    EXPECT_EQ(waybills.preview().pages.size(), 5);
+    EXPECT_EQ(roll(), "YD1000");
+    QStringList notes, claimed;
+    const QList<PdfPage> pages = pdf(waybills.claimForOutput(notes, &claimed), "batch");
+    EXPECT_TRUE(notes.isEmpty()) << notes.join(";").toStdString();
+    EXPECT_EQ(claimed, (QStringList{"YD1000", "YD1001", "YD1002", "YD1003", "YD1004"}));
+    ASSERT_EQ(pages.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NE(pages[i].find(names[i]), nullptr) << i;
+        EXPECT_NE(pages[i].find(claimed[i]), nullptr) << i;
+        for (int other = 0; other < 5; ++other) {
+            if (other != i) {
+                EXPECT_EQ(pages[i].find(names[other]), nullptr) << i << " shows " << other;
+            }
+        }
+    }
+    EXPECT_EQ(roll(), "YD1005");
+}
+
+TEST_F(WaybillTest, TemplateStoresChineseAndReadsBackTheSame) {
+    print::WaybillTemplate layout = print::builtInTemplate(QStringLiteral("韵达快运"));
+    layout.background = QStringLiteral("/home/店主/扫描件/韵达面单（新版）.png");
+    layout.offsetMm = QPointF(-1.2, 0.8);
+    layout.hidden = {QStringLiteral("c_company"), QStringLiteral("notes2")};
+    layout.fields[QStringLiteral("c_name")] = {QRectF(101.5, 22.5, 33, 9), 14, true,
+                                               print::FieldAlign::Center};
+    ASSERT_TRUE(print::saveWaybillTemplate(db_, carrierId_, layout));
+    layout.fields[QStringLiteral("c_zip")].rect.moveTo(5, 5);
+    ASSERT_TRUE(print::saveWaybillTemplate(db_, carrierId_, layout)) << "the second save updates the row";
+    EXPECT_EQ(scalar(db_, "select count(*) as v from `template` where eid = ?", {carrierId_.toLongLong()}),
+              "1");
+    EXPECT_EQ(
+        scalar(db_, "select `set` as v from `template`"),
+        QStringLiteral("paper=230x127;offset=-1.2,0.8;background=/home/店主/扫描件/韵达面单（新版）.png"));
+
+    const print::WaybillTemplate back =
+        print::loadWaybillTemplate(db_, {carrierId_, QStringLiteral("韵达快运")});
+    EXPECT_EQ(back.background, layout.background);
+    EXPECT_EQ(back.offsetMm, layout.offsetMm);
+    EXPECT_EQ(back.hidden, layout.hidden);
+    EXPECT_EQ(back.fields, layout.fields);
+}
+
+TEST_F(WaybillTest, DesignerMovesAFieldBoxAndSavesItsPlace) {
+    ScriptedPrompts prompts;
+    auto* designer = new print::TemplateDesigner(db_, prompts, carrierId_, "", nullptr);
+    designer->setAttribute(Qt::WA_DeleteOnClose, false);
+    std::unique_ptr<print::TemplateDesigner> owned(designer);
+    designer->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(designer));
+    print::FieldBoxItem* box = designer->fieldItem("c_name");
+    ASSERT_NE(box, nullptr);
+    const QRectF before = box->boxMm();
+
+    // Drag the box by its middle 20 mm right and 10 mm down.
+    QGraphicsView* view = designer->view();
+    const QPointF grip = before.center();
+    const QPoint from = view->mapFromScene(grip);
+    const QPoint to = view->mapFromScene(grip + QPointF(20, 10));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(view->viewport(), (from + to) / 2);
+    QTest::mouseMove(view->viewport(), to);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+    const QRectF moved = box->boxMm();
+    EXPECT_NEAR(moved.x(), before.x() + 20, 0.6);
+    EXPECT_NEAR(moved.y(), before.y() + 10, 0.6);
+    EXPECT_EQ(moved.size(), before.size());
+
+    // Hide a field through the list, then save.
+    auto* list = designer->findChild<QListWidget*>("字段列表");
+    ASSERT_NE(list, nullptr);
+    list->item(print::waybillFieldNames().indexOf("c_tel"))->setCheckState(Qt::Unchecked);
+    designer->findChild<QPushButton*>("保存按钮")->click();
+
+    const print::WaybillTemplate stored = print::loadWaybillTemplate(db_, {carrierId_, "韵达快运"});
+    EXPECT_NEAR(stored.fields.value("c_name").rect.x(), moved.x(), 0.05);
+    EXPECT_NEAR(stored.fields.value("c_name").rect.y(), moved.y(), 0.05);
+    EXPECT_TRUE(stored.isHidden("c_tel"));
+
+    // A designer opened afterwards shows the stored place; 恢复默认 brings the built-in one back.
+    print::TemplateDesigner again(db_, prompts, carrierId_, "", nullptr);
+    again.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_NEAR(again.fieldItem("c_name")->boxMm().x(), moved.x(), 0.05);
+    again.findChild<QPushButton*>("恢复默认按钮")->click();
+    EXPECT_EQ(again.fieldItem("c_name")->boxMm(), before);
+}
+
+}  // namespace
+}  // namespace quorvane::testing
