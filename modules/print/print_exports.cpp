@@ -1,14 +1,12 @@
 // The exports of print.so. The program calls them on its interface thread;
 // each reads what it needs through the program's connection and opens a
 // non-modal window owned by the main window.
-#include <QApplication>
-#include <QMainWindow>
 #include <QMessageBox>
 
 #include "address_window.h"
-#include "core/text/gbk_text.h"
 #include "db/database.h"
 #include "document_preview_window.h"
+#include "module_kit.h"
 #include "order_print_source.h"
 #include "quorvane_modules.h"
 #include "template_designer.h"
@@ -19,36 +17,6 @@
 
 namespace quorvane::print {
 namespace {
-
-QString text(const char* value) {
-    return value ? core::text::fromGbk(QByteArray(value)) : QString();
-}
-
-ui::WidgetPrompts& prompts() {
-    static auto* shared = new ui::WidgetPrompts;  // lives as long as the process
-    return *shared;
-}
-
-// The program's main window: the owner of the module's windows.
-QWidget* mainWindow() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow*>(widget) && widget->isVisible()) {
-            return widget;
-        }
-    }
-    return QApplication::activeWindow();
-}
-
-db::Database* usable(QuorvaneConnection conn) {
-    db::Database* db = quorvane_module_database(conn);
-    return db && db->isOpen() ? db : nullptr;
-}
-
-void present(QWidget* window) {
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
 
 void warn(const QString& caption, const QString& problem);
 
@@ -66,24 +34,25 @@ void openPreview(db::Database& db, const QString& orderId, const QString& captio
     }
     auto* window = new DocumentPreviewWindow(
         caption, [data = *order, build](Paper paper) { return build(data, paper); }, std::move(papers),
-        printer, mainWindow());
-    present(window);
+        printer, modules::programMainWindow());
+    modules::presentWindow(window);
 }
 
 // Shows a problem without blocking the program.
 void warn(const QString& caption, const QString& problem) {
-    auto* box = new QMessageBox(QMessageBox::Warning, caption, problem, QMessageBox::Ok, mainWindow());
+    auto* box = new QMessageBox(QMessageBox::Warning, caption, problem, QMessageBox::Ok,
+                                modules::programMainWindow());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
-    present(box);
+    modules::presentWindow(box);
 }
 
 void openWaybills(db::Database& db, const QStringList& orderIds, const QString& defaultCarrier,
                   const QString& printer) {
     QString problem;
-    if (DocumentPreviewWindow* window =
-            openWaybillPreview(db, orderIds, defaultCarrier, printer, mainWindow(), problem)) {
-        present(window);
+    if (DocumentPreviewWindow* window = openWaybillPreview(db, orderIds, defaultCarrier, printer,
+                                                           modules::programMainWindow(), problem)) {
+        modules::presentWindow(window);
     } else {
         warn(QStringLiteral("快递单打印"), problem);
     }
@@ -93,87 +62,91 @@ void openWaybills(db::Database& db, const QStringList& orderIds, const QString& 
 }  // namespace quorvane::print
 
 using namespace quorvane::print;
+namespace modules = quorvane::modules;
 
 PRINT_EXPORT void QUORVANE_CALL LoadShipPrint(QuorvaneConnection conn, const char* orderId,
                                               const char* company, const char* name, const char* tel,
                                               const char* mobile, const char* address, const char* shop,
                                               const char* afterSalesPhone, const char* website,
                                               const char* service, const char* deliveryNotePrinter) {
-    quorvane::db::Database* db = usable(conn);
+    quorvane::db::Database* db = modules::openConnection(conn);
     if (!db) {
         return;
     }
-    const SalesSlipCall call{text(company),         text(name),    text(tel),
-                             text(mobile),          text(address), text(shop),
-                             text(afterSalesPhone), text(website), text(service)};
+    const SalesSlipCall call{
+        modules::callText(company),         modules::callText(name),    modules::callText(tel),
+        modules::callText(mobile),          modules::callText(address), modules::callText(shop),
+        modules::callText(afterSalesPhone), modules::callText(website), modules::callText(service)};
     openPreview(
-        *db, text(orderId), QStringLiteral("销售单打印"),
+        *db, modules::callText(orderId), QStringLiteral("销售单打印"),
         [call](const OrderPrintData& order, Paper paper) { return salesSlip(order, call, paper); },
-        {Paper::A5Landscape, Paper::A4}, text(deliveryNotePrinter));
+        {Paper::A5Landscape, Paper::A4}, modules::callText(deliveryNotePrinter));
 }
 
 PRINT_EXPORT void QUORVANE_CALL LoadOrderPrint(QuorvaneConnection conn, const char* orderId,
                                                const char* sizeLabel, const char* colourLabel,
                                                const char* company, const char* payDate, const char* service,
                                                const char* deliveryNotePrinter) {
-    quorvane::db::Database* db = usable(conn);
+    quorvane::db::Database* db = modules::openConnection(conn);
     if (!db) {
         return;
     }
-    const DeliveryNoteCall call{text(sizeLabel), text(colourLabel), text(company), text(payDate),
-                                text(service)};
+    const DeliveryNoteCall call{modules::callText(sizeLabel), modules::callText(colourLabel),
+                                modules::callText(company), modules::callText(payDate),
+                                modules::callText(service)};
     openPreview(
-        *db, text(orderId), QStringLiteral("发货单打印"),
+        *db, modules::callText(orderId), QStringLiteral("发货单打印"),
         [call](const OrderPrintData& order, Paper paper) { return deliveryNote(order, call, paper); },
-        {Paper::A4, Paper::A5}, text(deliveryNotePrinter));
+        {Paper::A4, Paper::A5}, modules::callText(deliveryNotePrinter));
 }
 
 PRINT_EXPORT void QUORVANE_CALL LoadOrderStatus(QuorvaneConnection conn, const char* orderId) {
-    quorvane::db::Database* db = usable(conn);
+    quorvane::db::Database* db = modules::openConnection(conn);
     if (!db) {
         return;
     }
     openPreview(
-        *db, text(orderId), QStringLiteral("订单状态"),
+        *db, modules::callText(orderId), QStringLiteral("订单状态"),
         [](const OrderPrintData& order, Paper paper) { return statusSheet(order, paper); },
         {Paper::A4, Paper::A5}, QString());
 }
 
 PRINT_EXPORT void QUORVANE_CALL Loadaddress(QuorvaneConnection conn) {
-    quorvane::db::Database* db = usable(conn);
+    quorvane::db::Database* db = modules::openConnection(conn);
     if (!db) {
         return;
     }
-    present(new AddressWindow(*db, prompts(), mainWindow()));
+    modules::presentWindow(new AddressWindow(*db, modules::modulePrompts(), modules::programMainWindow()));
 }
 
 PRINT_EXPORT void QUORVANE_CALL Loadprint(QuorvaneConnection conn, const char* orderId,
                                           const char* defaultCarrier, const char* waybillPrinter) {
-    quorvane::db::Database* db = usable(conn);
+    quorvane::db::Database* db = modules::openConnection(conn);
     if (!db) {
         return;
     }
-    const QString id = text(orderId).trimmed();
+    const QString id = modules::callText(orderId).trimmed();
     if (id.isEmpty() || id == QLatin1String("0")) {
-        present(
-            new TemplateDesigner(*db, prompts(), text(defaultCarrier), text(waybillPrinter), mainWindow()));
+        modules::presentWindow(
+            new TemplateDesigner(*db, modules::modulePrompts(), modules::callText(defaultCarrier),
+                                 modules::callText(waybillPrinter), modules::programMainWindow()));
         return;
     }
-    openWaybills(*db, {id}, text(defaultCarrier), text(waybillPrinter));
+    openWaybills(*db, {id}, modules::callText(defaultCarrier), modules::callText(waybillPrinter));
 }
 
 PRINT_EXPORT void QUORVANE_CALL LoadBatchPrint(QuorvaneConnection conn, const char* orderIds,
                                                const char* defaultCarrier, const char* waybillPrinter) {
-    quorvane::db::Database* db = usable(conn);
+    quorvane::db::Database* db = modules::openConnection(conn);
     if (!db) {
         return;
     }
     QStringList ids;
-    for (const QString& id : text(orderIds).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+    for (const QString& id : modules::callText(orderIds).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
         ids << id.trimmed();
     }
     if (ids.isEmpty()) {
         return;
     }
-    openWaybills(*db, ids, text(defaultCarrier), text(waybillPrinter));
+    openWaybills(*db, ids, modules::callText(defaultCarrier), modules::callText(waybillPrinter));
 }
