@@ -480,4 +480,8 @@ void TemplateDesigner::printTestPage() {
                          : QStringLiteral("打印失败：打印机 %1 不可用").arg(printer_));
 }
 
+TemplateDesigner::~TemplateDesigner() {
+    scene_->disconnect(this);
+}
+
 }  // namespace quorvane::print

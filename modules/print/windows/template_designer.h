@@ -74,6 +74,9 @@ class TemplateDesigner : public QWidget {
   public:
     TemplateDesigner(db::Database& db, services::Prompts& prompts, const QString& defaultCarrier,
                      const QString& waybillPrinter, QWidget* owner);
+    // Drops the scene's signals first: the scene, a child, is deleted after
+    // this object and announces its emptied selection on the way.
+    ~TemplateDesigner() override;
 
     // The layout as the designer holds it now (not yet saved).
     WaybillTemplate currentTemplate() const;
