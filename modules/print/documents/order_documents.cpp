@@ -162,6 +162,11 @@ PageFlow::Margins margins(Paper paper) {
     return small(paper) ? PageFlow::Margins{10, 10, 10, 12} : PageFlow::Margins{};
 }
 
+// The delivery address with its postcode after it, when there is one.
+QString addressWithPostcode(const OrderPrintData& order) {
+    return order.address + (order.zip.isEmpty() ? QString() : QStringLiteral("  邮编：") + order.zip);
+}
+
 QString orNone(const QString& text) {
     return text.isEmpty() ? QStringLiteral("—") : text;
 }
@@ -192,10 +197,7 @@ Document deliveryNote(const OrderPrintData& order, const DeliveryNoteCall& call,
                {QStringLiteral("电话"), order.tel},
                {QStringLiteral("手机"), order.mobile}},
               3, size);
-    addFields(flow,
-              {{QStringLiteral("收货地址"),
-                order.address + (order.zip.isEmpty() ? QString() : QStringLiteral("  邮编：") + order.zip)}},
-              1, size);
+    addFields(flow, {{QStringLiteral("收货地址"), addressWithPostcode(order)}}, 1, size);
     flow.moveDown(2);
     addLineTable(flow, order, call.sizeLabel.isEmpty() ? order.sizeLabel : call.sizeLabel,
                  call.colourLabel.isEmpty() ? order.colourLabel : call.colourLabel, size - 1);
@@ -260,10 +262,7 @@ Document statusSheet(const OrderPrintData& order, Paper paper) {
                {QStringLiteral("电话"), order.tel},
                {QStringLiteral("手机"), order.mobile}},
               3, size);
-    addFields(flow,
-              {{QStringLiteral("收货地址"),
-                order.address + (order.zip.isEmpty() ? QString() : QStringLiteral("  邮编：") + order.zip)}},
-              1, size);
+    addFields(flow, {{QStringLiteral("收货地址"), addressWithPostcode(order)}}, 1, size);
     if (!order.notes.isEmpty()) {
         addFields(flow, {{QStringLiteral("备注"), order.notes}}, 1, size);
     }
