@@ -36,6 +36,18 @@ ShippableOrder readOrder(const Query& query) {
     return order;
 }
 
+// The printed waybills. The unique key makes a reprint replace the row.
+const QString kPrintedWaybillTable = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS `order_waybill` (\r\n"
+    "  `id` int(18) NOT NULL AUTO_INCREMENT,\r\n"
+    "  `oid` int(18) NOT NULL,\r\n"
+    "  `eid` int(18) NOT NULL,\r\n"
+    "  `wno` varchar(50) NOT NULL,\r\n"
+    "  `pdate` datetime NOT NULL,\r\n"
+    "  PRIMARY KEY (`id`),\r\n"
+    "  UNIQUE KEY `order_carrier` (`oid`, `eid`)\r\n"
+    ") ENGINE=InnoDB DEFAULT CHARSET=gbk ROW_FORMAT=DYNAMIC");
+
 }  // namespace
 
 std::optional<QList<ShippableOrder>> OrderShippingRepository::read(const QString& sql,
@@ -110,6 +122,57 @@ void OrderShippingRepository::releaseWaybillNumber(const QString& carrierId, con
         db_.run(QStringLiteral("update `express` set `end_no` = ? where `id` = ? and `end_no` = ?"),
                 {number, carrierId.toLongLong(), next});
     }
+}
+
+bool OrderShippingRepository::recordPrintedWaybill(const QString& orderId, const QString& carrierId,
+                                                   const QString& number, const QDateTime& printedAt) {
+    // Databases set up before printed waybills were kept lack the table.
+    if (!db_.run(kPrintedWaybillTable).ok()) {
+        return false;
+    }
+    return db_
+        .run(QStringLiteral("insert into `order_waybill` (`oid`, `eid`, `wno`, `pdate`) values (?, ?, ?, ?) "
+                            "on duplicate key update `wno` = values(`wno`), `pdate` = values(`pdate`)"),
+             {orderId.toLongLong(), carrierId.toLongLong(), number, dateText(printedAt)})
+        .ok();
+}
+
+std::optional<QString> OrderShippingRepository::printedWaybill(const QString& orderId,
+                                                               const QString& carrierId) {
+    Query table =
+        db_.run(QStringLiteral("select 1 from information_schema.TABLES "
+                               "where TABLE_SCHEMA = database() and TABLE_NAME = 'order_waybill'"));
+    if (!table.ok()) {
+        return std::nullopt;
+    }
+    if (!table.next()) {
+        return QString();  // no table yet: nothing has been printed
+    }
+    Query query = db_.run(QStringLiteral("select `wno` from `order_waybill` where `oid` = ? and `eid` = ?"),
+                          {orderId.toLongLong(), carrierId.toLongLong()});
+    if (!query.ok()) {
+        return std::nullopt;
+    }
+    return query.next() ? query.text(QStringLiteral("wno")) : QString();
+}
+
+std::optional<WaybillOffer> OrderShippingRepository::offeredWaybill(const QString& orderId,
+                                                                    const QString& carrierId) {
+    const std::optional<QString> printed = printedWaybill(orderId, carrierId);
+    if (!printed) {
+        return std::nullopt;
+    }
+    if (!printed->isEmpty()) {
+        return WaybillOffer{*printed, true, false};
+    }
+    const std::optional<QString> roll = waybillRoll(carrierId);
+    if (!roll) {
+        return std::nullopt;
+    }
+    if (core::shipping::nextWaybillNumber(*roll).isEmpty()) {
+        return WaybillOffer{};  // no roll
+    }
+    return WaybillOffer{*roll, false, true};
 }
 
 std::optional<QString> OrderShippingRepository::waybillRoll(const QString& carrierId) {

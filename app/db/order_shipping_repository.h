@@ -39,6 +39,13 @@ struct ShippableOrder {
     QDateTime rateDate;     // invalid while NULL
 };
 
+// The tracking number the ship windows offer for an order and a carrier.
+struct WaybillOffer {
+    QString number;         // empty: nothing to offer
+    bool printed = false;   // the number of the order's printed waybill
+    bool fromRoll = false;  // the carrier's roll number (claimed when shipped)
+};
+
 enum class StoreOutcome {
     Stored,
     // The order has been deleted meanwhile.
@@ -69,6 +76,22 @@ class OrderShippingRepository {
     // The number a carrier's roll offers now; nullopt when the carrier is gone
     // or the statement fails (an empty text: no roll).
     std::optional<QString> waybillRoll(const QString& carrierId);
+
+    // Printed waybills: the number a waybill was printed with for an order
+    // and a carrier, so that the order is shipped with the number on its
+    // parcel and a reprint takes no new number from the roll. Kept in the
+    // program's own table `order_waybill` (one row per order and carrier),
+    // created the first time a waybill is recorded.
+    // Records (or replaces) the number printed for the order with the carrier.
+    bool recordPrintedWaybill(const QString& orderId, const QString& carrierId, const QString& number,
+                              const QDateTime& printedAt);
+    // The number printed for the order with the carrier; an empty text when
+    // none was printed; nullopt when the statement fails.
+    std::optional<QString> printedWaybill(const QString& orderId, const QString& carrierId);
+    // The number to ship the order with the carrier: the number its waybill
+    // was printed with, else the number the carrier's roll offers now, else
+    // none; nullopt when a statement fails.
+    std::optional<WaybillOffer> offeredWaybill(const QString& orderId, const QString& carrierId);
 
     // In one transaction: the shipment row, and the status `newStatus` when
     // the order still has `expectedStatus` (no status change when newStatus is

@@ -159,6 +159,23 @@ TEST_F(BatchWindowsTest, TheRollFillsConsecutiveNumbersThatAreClaimedInTurn) {
     }
 }
 
+TEST_F(BatchWindowsTest, PrintedWaybillNumbersFillTheirOrdersCellsForTheirCarrier) {
+    const QString printed = order(2, "", "2");
+    const QString plain = order(2, "", "2");
+    ASSERT_TRUE(db::OrderShippingRepository(check_).recordPrintedWaybill(printed, yundaId_, "YD-77",
+                                                                         QDateTime::currentDateTime()));
+    openShip({printed, plain});
+    EXPECT_EQ(cell(0, Ship::NumberColumn), "YD-77");
+    EXPECT_EQ(cell(1, Ship::NumberColumn), "");
+    auto* carriers = ship_->findChild<QComboBox*>("批量物流框");
+    carriers->setCurrentText("中通速递");
+    EXPECT_EQ(cell(0, Ship::NumberColumn), "") << "the number belongs to the carrier it was printed for";
+    carriers->setCurrentText("韵达快运");
+    ship_->findChild<QPushButton*>("单号段填充按钮")->click();
+    EXPECT_EQ(cell(0, Ship::NumberColumn), "YD-77") << "the roll fills only the order without a waybill";
+    EXPECT_EQ(cell(1, Ship::NumberColumn), "000123");
+}
+
 TEST_F(BatchWindowsTest, AStopOrACloseEndsTheRunAfterTheOrderInHand) {
     for (const bool closing : {false, true}) {
         SCOPED_TRACE(closing ? "close" : "stop");

@@ -128,6 +128,29 @@ TEST_F(ShipWindowTest, TheCarriersWaybillRollOffersItsNumberAndMovesOnWhenUsed) 
     EXPECT_EQ(value("select end_no as v from express where id=?", {yundaId_}), "000125");
 }
 
+TEST_F(ShipWindowTest, ThePrintedWaybillsNumberIsOfferedAndTheRollStaysWhereItIs) {
+    const QString id = order(2, "", "2");
+    // The print module printed the order's waybill with Yunda's roll number.
+    ASSERT_TRUE(check_.run("update express set end_no='000124' where id=?", {yundaId_}).ok());
+    ASSERT_TRUE(db::OrderShippingRepository(check_).recordPrintedWaybill(id, yundaId_, "000123",
+                                                                         QDateTime::currentDateTime()));
+    open(id, ShipMode::Offline);
+    EXPECT_EQ(find<QLineEdit>("物流单号框")->text(), "") << "nothing was printed with ZTO";
+    find<QComboBox>("物流公司框")->setCurrentText("韵达快运");
+    EXPECT_EQ(find<QLineEdit>("物流单号框")->text(), "000123");
+    EXPECT_EQ(find<QLabel>("单号段提示")->text(), "单号取自为该订单打印的快递单");
+    find<QComboBox>("物流公司框")->setCurrentText("中通速递");
+    EXPECT_EQ(find<QLineEdit>("物流单号框")->text(), "") << "the printed number belongs to Yunda";
+    find<QComboBox>("物流公司框")->setCurrentText("韵达快运");
+
+    find<QPushButton>("确认发货按钮")->click();
+    settle();
+    EXPECT_TRUE(window_.isNull());
+    EXPECT_EQ(value("select wno as v from order_express where oid=?", {id}), "000123");
+    EXPECT_EQ(value("select end_no as v from express where id=?", {yundaId_}), "000124")
+        << "the printed number was taken from the roll when it was printed";
+}
+
 TEST_F(ShipWindowTest, AMarketplaceRefusalKeepsTheWindowAndItsInput) {
     const QString id = order(1, "8001");
     server_.refuseTrade("8001", QStringLiteral("订单已申请退款"));

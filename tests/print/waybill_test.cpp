@@ -115,26 +115,37 @@ TEST_F(WaybillTest, PrintingClaimsOneRollNumberPerWaybillAndThePreviewNone) {
     EXPECT_EQ(window->document().pageSizeMm, QSizeF(230, 127));
     EXPECT_EQ(roll(), "YD1000") << "the preview claims nothing";
 
-    for (const char* expected : {"YD1000", "YD1001"}) {
-        const QString path = pdfPath(expected);
+    // The first print takes the roll's number and records it for the order;
+    // a reprint shows the same number and takes none.
+    for (const char* attempt : {"first", "reprint"}) {
+        const QString path = pdfPath(attempt);
         ASSERT_TRUE(window->exportPdf(path));
         const QList<PdfPage> pages = readPdf(path);
         ASSERT_EQ(pages.size(), 1);
-        EXPECT_NE(pages[0].find(expected), nullptr) << pages[0].text().toStdString();
-        EXPECT_TRUE(window->statusText().contains(QString("快递单号：") + expected))
-            << window->statusText().toStdString();
+        EXPECT_NE(pages[0].find("YD1000"), nullptr) << attempt << pages[0].text().toStdString();
+        EXPECT_EQ(roll(), "YD1001") << attempt;
     }
-    EXPECT_EQ(roll(), "YD1002");
-
-    // Another desk takes the number the preview shows: the print takes the next and says so.
-    ASSERT_TRUE(db::OrderShippingRepository(db_).claimWaybillNumber(carrierId_, "YD1002"));
-    ASSERT_TRUE(window->exportPdf(pdfPath("lost")));
-    EXPECT_NE(readPdf(pdfPath("lost")).value(0).find("YD1003"), nullptr);
-    EXPECT_TRUE(window->statusText().contains(QStringLiteral("单号 YD1002 已被其他电脑使用")))
+    EXPECT_TRUE(window->statusText().isEmpty() || !window->statusText().contains("YD1001"))
         << window->statusText().toStdString();
-    EXPECT_EQ(roll(), "YD1004");
+    EXPECT_EQ(db::OrderShippingRepository(db_).printedWaybill(id, carrierId_), QString("YD1000"));
 
-    // An order already shipped with this carrier prints its recorded number again.
+    // Another desk takes the number a second order's preview shows: the print
+    // takes the next and says so.
+    const QString second = order(QStringLiteral("李四"));
+    std::unique_ptr<print::DocumentPreviewWindow> other(
+        print::openWaybillPreview(db_, {second}, carrierId_, "", nullptr, problem, QStringList{}, QString()));
+    ASSERT_NE(other, nullptr) << problem.toStdString();
+    other->setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(db::OrderShippingRepository(db_).claimWaybillNumber(carrierId_, "YD1001"));
+    ASSERT_TRUE(other->exportPdf(pdfPath("lost")));
+    EXPECT_NE(readPdf(pdfPath("lost")).value(0).find("YD1002"), nullptr);
+    EXPECT_TRUE(other->statusText().contains(QStringLiteral("单号 YD1001 已被其他电脑使用")))
+        << other->statusText().toStdString();
+    EXPECT_TRUE(other->statusText().contains(QStringLiteral("快递单号：YD1002")))
+        << other->statusText().toStdString();
+    EXPECT_EQ(roll(), "YD1003");
+
+    // An order already shipped with this carrier prints its shipment's number.
     ASSERT_TRUE(db_.run("insert into order_express (oid, wdate, wname, wno, wprice, whttp, wnote) values "
                         "(?, '2024-05-17 10:00:00', '韵达快运', 'YD0999', '0', '', '')",
                         {id.toLongLong()})
@@ -143,7 +154,7 @@ TEST_F(WaybillTest, PrintingClaimsOneRollNumberPerWaybillAndThePreviewNone) {
     QStringList notes;
     const print::Document reprint = shipped.claimForOutput(notes);
     EXPECT_NE(pdf(reprint, "reprint").value(0).find("YD0999"), nullptr);
-    EXPECT_EQ(roll(), "YD1004");
+    EXPECT_EQ(roll(), "YD1003");
 }
 
 TEST_F(WaybillTest, BatchGivesEachOrderItsOwnPageReceiverAndNumber) {

@@ -134,6 +134,7 @@ bool BatchShipWindow::setOrders(const QStringList& orderIds) {
             cell->setForeground(QColor(0x80, 0x80, 0x80));
         }
     }
+    fillPrintedNumbers();
     table_->setColumnWidth(NumberColumn, qMax(table_->columnWidth(NumberColumn), 130));
     // Scanning can start at once in the first number cell.
     goToNextNumber(-1);
@@ -170,18 +171,39 @@ const db::CarrierRow* BatchShipWindow::currentCarrier() const {
     return index >= 0 && index < carriers_.size() ? &carriers_[index] : nullptr;
 }
 
+void BatchShipWindow::fillPrintedNumbers() {
+    const db::CarrierRow* carrier = currentCarrier();
+    db::OrderShippingRepository shipping(context_.db);
+    for (int row = 0; row < entries_.size(); ++row) {
+        if (!needsNumber(row)) {
+            continue;
+        }
+        Entry& entry = entries_[row];
+        const bool showsEarlier = !entry.printedNumber.isEmpty() && number(row) == entry.printedNumber;
+        // An unreadable record counts as none: the operator types or scans the number.
+        const QString printed =
+            carrier ? shipping.printedWaybill(entry.order.id, carrier->id).value_or(QString()) : QString();
+        if (showsEarlier || (number(row).isEmpty() && !printed.isEmpty())) {
+            setNumber(row, printed, false);
+            table_->item(row, NumberColumn)
+                ->setToolTip(printed.isEmpty() ? QString() : QStringLiteral("取自为该订单打印的快递单"));
+        }
+        entry.printedNumber = printed;
+    }
+}
+
 void BatchShipWindow::carrierChosen() {
     // Roll numbers belong to the roll of the carrier that gave them.
     const db::CarrierRow* carrier = currentCarrier();
-    if (rollCarrier_.isEmpty() || (carrier && carrier->id == rollCarrier_)) {
-        return;
-    }
-    for (int row = 0; row < entries_.size(); ++row) {
-        if (pending(row) && !entries_[row].rollNumber.isEmpty()) {
-            setNumber(row, QString(), false);
+    if (!rollCarrier_.isEmpty() && !(carrier && carrier->id == rollCarrier_)) {
+        for (int row = 0; row < entries_.size(); ++row) {
+            if (pending(row) && !entries_[row].rollNumber.isEmpty()) {
+                setNumber(row, QString(), false);
+            }
         }
+        rollCarrier_.clear();
     }
-    rollCarrier_.clear();
+    fillPrintedNumbers();
 }
 
 bool BatchShipWindow::needsNumber(int row) const {

@@ -64,7 +64,12 @@ class BatchShipWindow : public BatchWindow {
         core::shipping::ShipMode mode = core::shipping::ShipMode::Offline;
         // The roll number put into the cell (empty: typed by the operator).
         QString rollNumber;
+        // The number of the order's waybill printed with the chosen carrier.
+        QString printedNumber;
     };
+    // Puts each order's printed waybill number (of the chosen carrier) into
+    // its empty number cell, and takes out the numbers of an earlier carrier.
+    void fillPrintedNumbers();
     void fillCarriers();
     void carrierChosen();
     const db::CarrierRow* currentCarrier() const;

@@ -261,24 +261,34 @@ const db::CarrierRow* ShipWindow::currentCarrier() const {
 
 void ShipWindow::carrierChosen() {
     const db::CarrierRow* carrier = currentCarrier();
-    const QString previousRoll = rollNumber_;
+    const QString previousOffer = offeredNumber_;
     rollNumber_.clear();
+    offeredNumber_.clear();
+    bool printed = false;
     if (carrier && !order_.again && numberBox_->isEnabled()) {
-        // The roll's number as it stands now (another desk may have moved it).
-        const QString roll =
-            db::OrderShippingRepository(context_.db).waybillRoll(carrier->id).value_or(QString());
-        if (!core::shipping::nextWaybillNumber(roll).isEmpty()) {
-            rollNumber_ = roll;
+        // The order's printed waybill, else the roll as it stands now (another
+        // desk may have moved it).
+        const db::WaybillOffer offer = db::OrderShippingRepository(context_.db)
+                                           .offeredWaybill(stored_.id, carrier->id)
+                                           .value_or(db::WaybillOffer{});
+        offeredNumber_ = offer.number;
+        printed = offer.printed;
+        if (offer.fromRoll) {
+            rollNumber_ = offer.number;
         }
     }
     const QString typed = numberBox_->text().trimmed();
-    if (!order_.again && (typed.isEmpty() || typed == previousRoll)) {
-        numberBox_->setText(rollNumber_);
+    if (!order_.again && (typed.isEmpty() || typed == previousOffer)) {
+        numberBox_->setText(offeredNumber_);
         numberBox_->selectAll();
     }
-    rollHint_->setText(rollNumber_.isEmpty()
-                           ? QString()
-                           : QStringLiteral("单号取自该物流的运单号段，确认发货后自动换成下一个单号"));
+    if (printed) {
+        rollHint_->setText(QStringLiteral("单号取自为该订单打印的快递单"));
+    } else {
+        rollHint_->setText(rollNumber_.isEmpty()
+                               ? QString()
+                               : QStringLiteral("单号取自该物流的运单号段，确认发货后自动换成下一个单号"));
+    }
     rollHint_->setVisible(!rollHint_->text().isEmpty());
 }
 
@@ -349,7 +359,7 @@ void ShipWindow::confirm() {
         return;
     }
     if (result.kind == services::OnlineResult::Kind::NumberTaken) {
-        rollNumber_ = result.nextRollNumber;
+        rollNumber_ = offeredNumber_ = result.nextRollNumber;
         numberBox_->setText(rollNumber_);
     }
     if (result.kind == services::OnlineResult::Kind::OrderChanged) {

@@ -64,6 +64,9 @@ class ShipWindow : public QWidget {
     bool busy_ = false;
     // The number the chosen carrier's roll offered (empty: none).
     QString rollNumber_;
+    // The number the window offered for the chosen carrier: the printed
+    // waybill's or the roll's (empty: none).
+    QString offeredNumber_;
 
     QComboBox* carrierBox_ = nullptr;
     QLineEdit* numberBox_ = nullptr;

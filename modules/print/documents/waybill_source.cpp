@@ -1,5 +1,7 @@
 #include "waybill_source.h"
 
+#include <QDateTime>
+
 #include "core/shipping/ship_rules.h"
 #include "db/address_repository.h"
 #include "db/carrier_repository.h"
@@ -71,6 +73,22 @@ WaybillJob::WaybillJob(db::Database& db, QList<OrderPrintData> orders, core::pri
 void WaybillJob::setCarrier(const WaybillCarrier& carrier) {
     carrier_ = carrier;
     template_ = loadWaybillTemplate(*db_, carrier);
+    readPrintedNumbers();
+}
+
+void WaybillJob::readPrintedNumbers() {
+    printed_.clear();
+    if (carrier_.id.isEmpty()) {
+        return;
+    }
+    db::OrderShippingRepository shipping(*db_);
+    for (const OrderPrintData& order : orders_) {
+        // An unreadable record counts as none: the waybill then takes a roll number.
+        const QString number = shipping.printedWaybill(order.id, carrier_.id).value_or(QString());
+        if (!number.isEmpty()) {
+            printed_.insert(order.id, number);
+        }
+    }
 }
 
 QString WaybillJob::recordedNumber(const OrderPrintData& order) const {
@@ -81,7 +99,7 @@ QString WaybillJob::recordedNumber(const OrderPrintData& order) const {
             latest = &shipment;
         }
     }
-    return latest ? latest->number : QString();
+    return latest ? latest->number : printed_.value(order.id);
 }
 
 Document WaybillJob::build(const QStringList& numbers) const {
@@ -155,8 +173,16 @@ Document WaybillJob::claimForOutput(QStringList& notes, QStringList* claimed) {
                                        : QStringLiteral("单号 %1 已被其他电脑使用，订单 %2 改用 %3")
                                              .arg(taken.join(QStringLiteral("、")), order.id, number));
         }
-        if (!number.isEmpty() && claimed) {
-            *claimed << number;
+        if (!number.isEmpty()) {
+            if (claimed) {
+                *claimed << number;
+            }
+            if (shipping.recordPrintedWaybill(order.id, carrier_.id, number, QDateTime::currentDateTime())) {
+                printed_.insert(order.id, number);
+            } else {
+                notes << QStringLiteral("订单 %1 的快递单号 %2 未能记录，发货时请核对单号")
+                             .arg(order.id, number);
+            }
         }
         numbers << number;
     }

@@ -4,7 +4,9 @@
 //
 // The tracking number of a waybill:
 //  - an order that already has a shipment with this carrier prints that
-//    shipment's number again (a reprint takes no new number);
+//    shipment's number again, and an order whose waybill was printed with
+//    this carrier before prints that number again (a reprint takes no new
+//    number);
 //  - otherwise, when the carrier has a waybill roll (`end_no` with digits),
 //    the waybill prints the roll's number. The preview only shows the numbers
 //    the roll offers; printing or exporting claims them, one per waybill,
@@ -12,11 +14,14 @@
 //    ship window makes. A number that another desk took meanwhile is skipped
 //    for the next one, and the note says so;
 //  - otherwise the waybill has no number and no barcode.
-// Printing writes no shipment: the order's shipment is recorded when it is
-// shipped, where the operator enters the printed number.
+// Printing records each claimed number as the order's printed waybill
+// (OrderShippingRepository::recordPrintedWaybill), and the ship windows offer
+// that number when the order is shipped with the carrier. Printing writes no
+// shipment: the order is shipped in the ship windows.
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -73,6 +78,7 @@ class WaybillJob {
     WaybillJob(db::Database& db, QList<OrderPrintData> orders, core::print::SenderAddress sender,
                const QDate& date);
     QString recordedNumber(const OrderPrintData& order) const;
+    void readPrintedNumbers();
     Document build(const QStringList& numbers) const;
 
     db::Database* db_;
@@ -81,7 +87,8 @@ class WaybillJob {
     QDate date_;
     WaybillCarrier carrier_;
     WaybillTemplate template_;
-    QStringList offered_;  // the roll numbers of the latest preview, per waybill
+    QStringList offered_;              // the roll numbers of the latest preview, per waybill
+    QHash<QString, QString> printed_;  // order id -> number printed with the carrier
 };
 
 }  // namespace quorvane::print
