@@ -1,7 +1,7 @@
 // Quorvane: the order desk program.
 #include <QApplication>
-#include <QDir>
 
+#include "core/config/program_config.h"
 #include "db/diagnostics.h"
 #include "shell/main_window.h"
 #include "shell/shell.h"
@@ -27,10 +27,7 @@ int main(int argc, char** argv) {
     // The program folder holds the libraries and modules; config.ini lies there
     // too unless QUORVANE_CONFIG names another file.
     const QString programFolder = QCoreApplication::applicationDirPath();
-    QString configPath = qEnvironmentVariable("QUORVANE_CONFIG");
-    if (configPath.isEmpty()) {
-        configPath = QDir(programFolder).filePath(QStringLiteral("config.ini"));
-    }
+    const QString configPath = quorvane::core::config::programConfigPath(programFolder);
 
     quorvane::ui::WidgetPrompts prompts;
     quorvane::AppContext context(programFolder, configPath, prompts);

@@ -125,9 +125,10 @@ void QUORVANE_CALL Loadprint(QuorvaneConnection conn, const char* orderId, const
                              const char* waybillPrinter);
 /* Prints the waybills of several orders in one preview, one page per order
  * (beyond the single Loadprint): orderIds are order ids joined by "|" in the
- * order of the list; defaultCarrier and waybillPrinter as for Loadprint. Each
- * page takes its own number from the carrier's waybill roll when the job is
- * printed or exported, not in the preview. */
+ * order of the list, or "" for every order waiting for shipping;
+ * defaultCarrier and waybillPrinter as for Loadprint. Each page takes its own
+ * number from the carrier's waybill roll when the job is printed or exported,
+ * not in the preview, unless the order's waybill was printed before. */
 void QUORVANE_CALL LoadBatchPrint(QuorvaneConnection conn, const char* orderIds, const char* defaultCarrier,
                                   const char* waybillPrinter);
 /* Shows the status sheet of an order. */

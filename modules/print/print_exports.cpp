@@ -145,8 +145,6 @@ PRINT_EXPORT void QUORVANE_CALL LoadBatchPrint(QuorvaneConnection conn, const ch
     for (const QString& id : modules::callText(orderIds).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
         ids << id.trimmed();
     }
-    if (ids.isEmpty()) {
-        return;
-    }
+    // No ids: the waybills of every order waiting for shipping.
     openWaybills(*db, ids, modules::callText(defaultCarrier), modules::callText(waybillPrinter));
 }

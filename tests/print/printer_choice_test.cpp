@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "core/print/printer_choice.h"
+#include "core/print/printer_offsets.h"
 #include "document_preview_window.h"
 #include "pdf_text.h"
 #include "print_fixture.h"
@@ -36,6 +37,32 @@ TEST(PrinterChoiceTest, TheNamedPrinterWhenInstalledElseTheSystemDefaultWithANot
         EXPECT_EQ(choice.printer, c.printer) << c.named.toStdString();
         EXPECT_EQ(choice.note, c.note) << c.named.toStdString();
     }
+}
+
+TEST(PrinterOffsetsTest, EachPrinterKeepsItsOwnBoundedOffsetInTheDesksConfig) {
+    struct Case {
+        const char* text;
+        QPointF offset;
+    };
+    const Case cases[] = {
+        {"1.5,-0.5", {1.5, -0.5}}, {" 2 , 3 ", {2, 3}}, {"80,-99", {50, -50}},
+        {"1.26,0", {1.3, 0}},      {"", {0, 0}},        {"abc", {0, 0}},
+        {"1,2,3", {0, 0}},         {"nan,1", {0, 1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(core::print::offsetFromText(QString::fromUtf8(c.text)), c.offset) << c.text;
+    }
+
+    QTemporaryDir folder;
+    const core::print::PrinterOffsets offsets(folder.filePath("config.ini"));
+    // Printer names with characters an INI key cannot hold keep apart.
+    const QString odd = QStringLiteral("针式 [2]=LQ;630K ");
+    ASSERT_TRUE(offsets.store(odd, {2.5, -1}));
+    ASSERT_TRUE(offsets.store(QStringLiteral("Brother-QL"), {0, 4}));
+    EXPECT_EQ(offsets.offsetOf(odd), QPointF(2.5, -1));
+    EXPECT_EQ(offsets.offsetOf(QStringLiteral("Brother-QL")), QPointF(0, 4));
+    EXPECT_EQ(offsets.offsetOf(QStringLiteral("针式 [2]")), QPointF());
+    EXPECT_EQ(offsets.offsetOf(QString()), QPointF());
 }
 
 print::Document oneLine(print::Paper paper) {

@@ -2,9 +2,13 @@
 // PDF with pdftotext: where each field lands, the hidden fields, the numbers
 // taken from the carrier's roll, the template's storage, the batch and the
 // designer driven offscreen.
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGraphicsView>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "db/address_repository.h"
@@ -181,6 +185,78 @@ TEST_F(WaybillTest, BatchGivesEachOrderItsOwnPageReceiverAndNumber) {
         }
     }
     EXPECT_EQ(roll(), "YD1005");
+}
+
+TEST_F(WaybillTest, ThePrintersOffsetMovesWhatIsPrintedThereAndNotThePdf) {
+    QTemporaryDir folder;
+    qputenv("QUORVANE_CONFIG", folder.filePath("config.ini").toUtf8());
+    const QString id = order(QStringLiteral("张三"));
+    auto open = [&](const QString& printer) {
+        QString problem;
+        std::unique_ptr<print::DocumentPreviewWindow> window(print::openWaybillPreview(
+            db_, {id}, carrierId_, printer, nullptr, problem, QStringList{"LQ-630K", "Brother"}, "Brother"));
+        EXPECT_NE(window, nullptr) << problem.toStdString();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        return window;
+    };
+    auto leftOf = [](const QString& path, const char* text) {
+        const PdfWord* word = readPdf(path).value(0).find(text);
+        return word ? word->box.left() * kMmPerPoint : -1000.0;
+    };
+    auto topOf = [](const QString& path, const char* text) {
+        const PdfWord* word = readPdf(path).value(0).find(text);
+        return word ? word->box.top() * kMmPerPoint : -1000.0;
+    };
+    {
+        auto window = open("LQ-630K");
+        window->findChild<QDoubleSpinBox*>("打印偏移右框")->setValue(4);
+        window->findChild<QDoubleSpinBox*>("打印偏移下框")->setValue(-2.5);
+    }
+    auto window = open("LQ-630K");
+    EXPECT_EQ(window->findChild<QDoubleSpinBox*>("打印偏移右框")->value(), 4) << "kept for this printer";
+    const QString pdf = pdfPath("unmoved");
+    ASSERT_TRUE(window->exportPdf(pdf));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = pdfPath("moved");
+    printer.setOutputFileName(printed);
+    ASSERT_TRUE(window->printOn(printer));
+    EXPECT_NEAR(leftOf(printed, "张三") - leftOf(pdf, "张三"), 4, 0.3);
+    EXPECT_NEAR(topOf(printed, "张三") - topOf(pdf, "张三"), -2.5, 0.3);
+
+    auto other = open("Brother");
+    EXPECT_EQ(other->findChild<QDoubleSpinBox*>("打印偏移右框")->value(), 0) << "another printer, no offset";
+    qunsetenv("QUORVANE_CONFIG");
+}
+
+TEST_F(WaybillTest, TheOrderRangeSwitchesToEveryOrderWaitingForShipping) {
+    const QString chosen = order(QStringLiteral("赵一"));
+    order(QStringLiteral("钱二"));
+    const QString shipped = order(QStringLiteral("孙三"));
+    ASSERT_TRUE(db_.run("update `order` set status = 3 where id = ?", {shipped.toLongLong()}).ok());
+    QString problem;
+    std::unique_ptr<print::DocumentPreviewWindow> window(
+        print::openWaybillPreview(db_, {chosen}, carrierId_, "", nullptr, problem, QStringList{}, QString()));
+    ASSERT_NE(window, nullptr) << problem.toStdString();
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(window->document().pages.size(), 1);
+    auto* range = window->findChild<QComboBox*>("订单范围框");
+    ASSERT_NE(range, nullptr);
+    range->setCurrentIndex(1);
+    EXPECT_EQ(window->document().pages.size(), 2) << "the two paid orders, not the shipped one";
+
+    // Called with no orders at all, the preview starts with every waiting order;
+    // with none waiting it says so and opens nothing.
+    std::unique_ptr<print::DocumentPreviewWindow> all(
+        print::openWaybillPreview(db_, {}, carrierId_, "", nullptr, problem, QStringList{}, QString()));
+    ASSERT_NE(all, nullptr) << problem.toStdString();
+    all->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(all->document().pages.size(), 2);
+    EXPECT_EQ(all->windowTitle(), "批量打印快递单");
+    ASSERT_TRUE(db_.run("update `order` set status = 3").ok());
+    EXPECT_EQ(print::openWaybillPreview(db_, {}, carrierId_, "", nullptr, problem, QStringList{}, QString()),
+              nullptr);
+    EXPECT_EQ(problem, "没有等待发货的订单。");
 }
 
 TEST_F(WaybillTest, TemplateStoresChineseAndReadsBackTheSame) {

@@ -141,17 +141,22 @@ QPageLayout pageLayout(const Document& document) {
 
 }  // namespace
 
-void renderDocument(const Document& document, QPainter& painter, QPagedPaintDevice& device) {
+void renderDocument(const Document& document, QPainter& painter, QPagedPaintDevice& device,
+                    QPointF offsetMm) {
+    const QPointF shift = offsetMm * (device.logicalDpiX() / 25.4);
     bool first = true;
     for (const Page& page : document.pages) {
         if (!first) {
             device.newPage();
         }
         first = false;
+        painter.save();
+        painter.translate(shift);
         PageRenderer renderer(painter, device);
         for (const Item& item : page.items) {
             std::visit(renderer, item);
         }
+        painter.restore();
     }
 }
 
@@ -169,7 +174,7 @@ bool writePdf(const Document& document, const QString& path) {
     return painter.end() && QFile::exists(path);
 }
 
-bool printDocument(const Document& document, QPrinter& printer) {
+bool printDocument(const Document& document, QPrinter& printer, QPointF offsetMm) {
     printer.setDocName(document.title);
     printer.setFullPage(true);
     printer.setPageLayout(pageLayout(document));
@@ -177,7 +182,7 @@ bool printDocument(const Document& document, QPrinter& printer) {
     if (!painter.begin(&printer)) {
         return false;
     }
-    renderDocument(document, painter, printer);
+    renderDocument(document, painter, printer, offsetMm);
     return painter.end();
 }
 

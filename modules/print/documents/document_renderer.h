@@ -3,6 +3,7 @@
 // text in a PDF.
 #pragma once
 
+#include <QPointF>
 #include <QString>
 
 #include "document.h"
@@ -14,11 +15,14 @@ class QPrinter;
 namespace quorvane::print {
 
 // Draws the pages on painter, which is active on device; the device's page
-// size must already be the document's. Starts a new device page between pages.
-void renderDocument(const Document& document, QPainter& painter, QPagedPaintDevice& device);
+// size must already be the document's. Starts a new device page between
+// pages. Everything moves by offsetMm (a printer's calibration).
+void renderDocument(const Document& document, QPainter& painter, QPagedPaintDevice& device,
+                    QPointF offsetMm = {});
 // Writes the document as a PDF file; false when the file cannot be written.
 bool writePdf(const Document& document, const QString& path);
-// Sets the printer's page to the document's size and prints every page.
-bool printDocument(const Document& document, QPrinter& printer);
+// Sets the printer's page to the document's size and prints every page,
+// moved by the printer's offset.
+bool printDocument(const Document& document, QPrinter& printer, QPointF offsetMm = {});
 
 }  // namespace quorvane::print

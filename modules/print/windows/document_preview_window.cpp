@@ -113,6 +113,10 @@ void DocumentPreviewWindow::setStatus(const QString& text) {
     status_->setText(text);
 }
 
+void DocumentPreviewWindow::showProblem(const QString& text) {
+    setStatus(text);
+}
+
 void DocumentPreviewWindow::addControl(const QString& label, QWidget* control) {
     auto* caption = new QLabel(label, this);
     caption->setBuddy(control);
@@ -173,13 +177,19 @@ void DocumentPreviewWindow::print() {
         return;
     }
     QPrinter printer(QPrinterInfo::printerInfo(printer_), QPrinter::HighResolution);
+    printOn(printer);
+}
+
+bool DocumentPreviewWindow::printOn(QPrinter& printer) {
     QString note;
     const Document document = outputDocument(note);
-    if (printDocument(document, printer)) {
+    const QPointF offset = printerOffset ? printerOffset(printer_) : QPointF();
+    if (printDocument(document, printer, offset)) {
         outputDone(QStringLiteral("已发送到打印机：") + printer_, note);
-    } else {
-        outputDone(QStringLiteral("打印失败：打印机 %1 不可用").arg(printer_), note);
+        return true;
     }
+    outputDone(QStringLiteral("打印失败：打印机 %1 不可用").arg(printer_), note);
+    return false;
 }
 
 bool DocumentPreviewWindow::exportPdf(const QString& path) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -54,8 +55,17 @@ class DocumentPreviewWindow : public QWidget {
     // instead of the preview's (the waybills claim their numbers there), put
     // note in the status line and then rebuild the preview.
     std::function<Document(QString& note)> prepareOutput;
+    // The calibration offset of a printer of this desk, in millimetres; asked
+    // when printing (none when unset). PDF output is never moved.
+    std::function<QPointF(const QString& printer)> printerOffset;
+    // Prints on printer what the 打印 button prints on the chosen printer: the
+    // document to output, moved by the chosen printer's offset.
+    bool printOn(QPrinter& printer);
+
     // Builds the document again with the chosen paper (after the data changed).
     void refresh();
+    // Says in the status line why the last change of a control failed.
+    void showProblem(const QString& text);
     // Adds a labelled control to the button row, before the paper box.
     void addControl(const QString& label, QWidget* control);
 
