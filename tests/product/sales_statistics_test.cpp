@@ -310,6 +310,8 @@ TEST_F(SalesStatisticsWindowTest, LastMonthFillsTheTreeAndTheChart) {
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("今天按钮")), Qt::LeftButton);
     EXPECT_EQ(model->rowCount(), 1) << "only the total on a day without sales";
     EXPECT_TRUE(bars(window).isEmpty());
+    EXPECT_EQ(window->findChild<QChartView*>(QStringLiteral("畅销图表"))->chart()->title(),
+              QStringLiteral("所选日期内没有销售"));
     shoot(window, "empty_day");
 }
 

@@ -331,12 +331,20 @@ void SalesStatisticsWindow::fillChart() {
     auto* chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->hide();
-    chart->setTitle(QStringLiteral("畅销产品前%1名（按%2）")
-                        .arg(best.size())
-                        .arg(byQuantity ? QStringLiteral("数量") : QStringLiteral("销售额")));
     QFont titleFont = font();
     titleFont.setBold(true);
     chart->setTitleFont(titleFont);
+    QChart* old = chart_->chart();
+    if (best.isEmpty()) {
+        // Nothing sold: a caption rather than an empty frame of axes.
+        chart->setTitle(QStringLiteral("所选日期内没有销售"));
+        chart_->setChart(chart);
+        delete old;
+        return;
+    }
+    chart->setTitle(QStringLiteral("畅销产品前%1名（按%2）")
+                        .arg(best.size())
+                        .arg(byQuantity ? QStringLiteral("数量") : QStringLiteral("销售额")));
 
     auto* set = new QBarSet(byQuantity ? QStringLiteral("数量") : QStringLiteral("销售额"));
     set->setColor(QColor(0x3C, 0x7D, 0xC4));
@@ -375,7 +383,6 @@ void SalesStatisticsWindow::fillChart() {
     chart->addAxis(values, Qt::AlignBottom);
     series->attachAxis(values);
 
-    QChart* old = chart_->chart();
     chart_->setChart(chart);
     delete old;
 }
