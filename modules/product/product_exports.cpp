@@ -1,14 +1,13 @@
 // The exports of product.so. The program calls them on its interface thread;
 // each opens a non-modal window owned by the main window that works on the
-// program's connection. The batch import (LoadImport) and the statistics
-// (LoadProductTotal) are not part of this module yet, so the program reports
-// them as missing.
+// program's connection.
 #include "class_window.h"
 #include "db/database.h"
 #include "module_kit.h"
 #include "product_manager_window.h"
 #include "product_window.h"
 #include "quorvane_modules.h"
+#include "sales_statistics_window.h"
 #include "ui/widget_prompts.h"
 
 #define PRODUCT_EXPORT extern "C" __attribute__((visibility("default")))
@@ -68,4 +67,13 @@ PRODUCT_EXPORT void QUORVANE_CALL LoadClass(QuorvaneConnection conn, const char*
     }
     presentWindow(new ClassWindow(*db, modulePrompts(), label(classLabel, ProductLabels().classLabel),
                                   programMainWindow()));
+}
+
+PRODUCT_EXPORT void QUORVANE_CALL LoadProductTotal(QuorvaneConnection conn, const char* classLabel) {
+    quorvane::db::Database* db = quorvane::modules::openConnection(conn);
+    if (!db) {
+        return;
+    }
+    presentWindow(new SalesStatisticsWindow(
+        *db, modulePrompts(), label(classLabel, ProductLabels().classLabel), programMainWindow()));
 }

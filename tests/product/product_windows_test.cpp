@@ -356,7 +356,6 @@ TEST_F(ProductWindowsTest, TheModuleOpensItsWindowsWithThePassedLabels) {
     QLibrary module(binDir() + QStringLiteral("/product.so"));
     ASSERT_TRUE(module.load()) << module.errorString().toStdString();
     EXPECT_EQ(module.resolve("LoadImport"), nullptr);
-    EXPECT_EQ(module.resolve("LoadProductTotal"), nullptr);
     auto* addProduct = reinterpret_cast<decltype(&LoadAddProduct)>(module.resolve("LoadAddProduct"));
     auto* viewProduct = reinterpret_cast<decltype(&LoadViewProduct)>(module.resolve("LoadViewProduct"));
     auto* classes = reinterpret_cast<decltype(&LoadClass)>(module.resolve("LoadClass"));
