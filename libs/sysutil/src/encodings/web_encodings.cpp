@@ -1,7 +1,7 @@
 #include "web_encodings.h"
 
 #include "common/export.h"
-#include "common/gbk.h"
+#include "gbk/gbk.h"
 #include "common/hex.h"
 #include "common/result_slot.h"
 

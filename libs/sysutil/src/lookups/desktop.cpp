@@ -7,7 +7,7 @@
 #include <QThread>
 
 #include "common/export.h"
-#include "common/gbk.h"
+#include "gbk/gbk.h"
 #include "common/result_slot.h"
 
 namespace sysutil {

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "common/export.h"
-#include "common/gbk.h"
+#include "gbk/gbk.h"
 #include "common/hosts.h"
 #include "common/result_slot.h"
 #include "http/transfer.h"
