@@ -1,6 +1,12 @@
 // The shared regular expression over a trade page of about 50 KB: the
-// order-number pattern that the online download runs over every sold-items page.
+// order-number pattern that the online download runs over every sold-items page,
+// against its yardstick: converting the page with iconv and matching the
+// converted text with PCRE2's JIT directly (regular_search should cost at most
+// 1.2 times as much).
+#define PCRE2_CODE_UNIT_WIDTH 8
 #include <benchmark/benchmark.h>
+#include <iconv.h>
+#include <pcre2.h>
 
 #include <string>
 
@@ -58,6 +64,82 @@ void BM_OrderNumberSearchAndRead(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
 BENCHMARK(BM_OrderNumberSearchAndRead)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: the order-number pattern compiled once with PCRE2's JIT, and
+// the page converted with iconv.
+class Yardstick {
+  public:
+    Yardstick() {
+        const std::string pattern = QStringLiteral("订单编号：(\\d*)").toUtf8().toStdString();
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                              PCRE2_UTF | PCRE2_CASELESS | PCRE2_MULTILINE, &error, &offset, nullptr);
+        pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE);
+        data_ = pcre2_match_data_create_from_pattern(code_, nullptr);
+        cd_ = iconv_open("UTF-8", "GBK");
+    }
+    ~Yardstick() {
+        iconv_close(cd_);
+        pcre2_match_data_free(data_);
+        pcre2_code_free(code_);
+    }
+    Yardstick(const Yardstick&) = delete;
+    Yardstick& operator=(const Yardstick&) = delete;
+
+    std::string convert(const std::string& gbk) {
+        std::string utf8(gbk.size() * 2, '\0');
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(gbk.data());
+        size_t inLeft = gbk.size();
+        char* out = utf8.data();
+        size_t outLeft = utf8.size();
+        iconv(cd_, &in, &inLeft, &out, &outLeft);
+        utf8.resize(utf8.size() - outLeft);
+        return utf8;
+    }
+
+    int matchAll(const std::string& utf8) {
+        int matches = 0;
+        PCRE2_SIZE start = 0;
+        while (pcre2_jit_match(code_, reinterpret_cast<PCRE2_SPTR>(utf8.data()), utf8.size(), start, 0, data_,
+                               nullptr) > 0) {
+            ++matches;
+            start = pcre2_get_ovector_pointer(data_)[1];
+        }
+        return matches;
+    }
+
+  private:
+    pcre2_code* code_ = nullptr;
+    pcre2_match_data* data_ = nullptr;
+    iconv_t cd_;
+};
+
+void BM_IconvConvertAndJitMatch(benchmark::State& state) {
+    const std::string page = soldItemsPage();
+    Yardstick yardstick;
+    int matches = 0;
+    for (auto _ : state) {
+        matches = yardstick.matchAll(yardstick.convert(page));
+        benchmark::DoNotOptimize(matches);
+    }
+    state.counters["matches"] = matches;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+BENCHMARK(BM_IconvConvertAndJitMatch)->Unit(benchmark::kMicrosecond);
+
+void BM_JitMatchOnly(benchmark::State& state) {
+    Yardstick yardstick;
+    const std::string utf8 = yardstick.convert(soldItemsPage());
+    int matches = 0;
+    for (auto _ : state) {
+        matches = yardstick.matchAll(utf8);
+        benchmark::DoNotOptimize(matches);
+    }
+    state.counters["matches"] = matches;
+}
+BENCHMARK(BM_JitMatchOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

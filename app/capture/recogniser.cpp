@@ -194,9 +194,13 @@ void Recogniser::apply(RecognitionForm& form, const RecognisedOrder& order) {
         }
     }
     core::orders::OrderDraft draft = form.draft();
-    order.applyTo(draft, form.shopAccounts(), form.orderTypeEntries(),
-                  form.windowKind() == WindowKind::Entry);
+    const bool takeLines = form.windowKind() == WindowKind::Entry;
+    order.applyTo(draft, form.shopAccounts(), form.orderTypeEntries(), takeLines);
     form.showDraft(draft);
+    if (takeLines && order.linesIncomplete) {
+        // The other fields are filled; the operator enters the lines.
+        form.prompts().warning(services::incompleteLinesWarning());
+    }
 }
 
 QString Recogniser::fetchFirstMarketplacePage(const ShopAccount& account, const QString& orderNumber) {

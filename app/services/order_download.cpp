@@ -297,6 +297,10 @@ void OrderDownload::downloadOrder(const ShopAccount& shop, const QString& number
         ++tally_.failed;
         return;
     }
+    if (order.linesIncomplete) {
+        // The order is stored without lines; the operator adds them by hand.
+        tally_.problems << orderProblem(draft.tOrder, incompleteLinesWarning());
+    }
     store(draft);
 }
 

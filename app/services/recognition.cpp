@@ -1,5 +1,7 @@
 #include "services/recognition.h"
 
+#include <QElapsedTimer>
+
 #include "core/library/spot_library.h"
 #include "core/text/gbk_text.h"
 #include "services/page_text.h"
@@ -56,14 +58,41 @@ std::optional<RecognisedOrder::Delivery> deliveryOf(const QString& block) {
     return delivery;
 }
 
-QList<core::orders::DraftLine> productLines(core::library::SpotLibrary& spot, const QByteArray& page) {
-    const QStringList pictures = splitList(spot.tbImages(page));
-    const QStringList titles = splitList(spot.tbProduct(page));
-    const QStringList sizes = paddedTo(splitList(spot.tbSize(page)), titles.size());
-    const QStringList colours = paddedTo(splitList(spot.tbColor(page)), titles.size());
-    const QStringList prices = splitList(spot.tbPrice(page));
-    const QStringList quantities = splitList(spot.tbAmount(page));
-    const QStringList discounts = paddedTo(splitList(spot.tbCheap(page)), titles.size());
+// How long the product-line exports may take together: each export bounds its
+// own searches, and past this the remaining ones are not run, so reading a page
+// stays well under a second whatever its layout.
+constexpr qint64 kProductLinesTimeMs = 500;
+
+// The product lines of a page, or none when a product-line export reports a
+// search that stopped at its budget, or the exports together run out of time:
+// a list would no longer line up with the others, so no line is taken (and the
+// exports after it are not run).
+std::optional<QList<core::orders::DraftLine>> productLines(core::library::SpotLibrary& spot,
+                                                           const QByteArray& page) {
+    using ReadList = QString (core::library::SpotLibrary::*)(const QByteArray&);
+    using Spot = core::library::SpotLibrary;
+    const ReadList reads[] = {&Spot::tbImages, &Spot::tbProduct, &Spot::tbSize, &Spot::tbColor,
+                              &Spot::tbPrice,  &Spot::tbAmount,  &Spot::tbCheap};
+    QElapsedTimer timer;
+    timer.start();
+    QList<QStringList> lists;
+    for (const ReadList read : reads) {
+        if (timer.elapsed() > kProductLinesTimeMs) {
+            return std::nullopt;
+        }
+        const QString list = (spot.*read)(page);
+        if (spot.lastSearchIncomplete()) {
+            return std::nullopt;
+        }
+        lists.append(splitList(list));
+    }
+    const QStringList& pictures = lists[0];
+    const QStringList& titles = lists[1];
+    const QStringList sizes = paddedTo(lists[2], titles.size());
+    const QStringList colours = paddedTo(lists[3], titles.size());
+    const QStringList& prices = lists[4];
+    const QStringList& quantities = lists[5];
+    const QStringList discounts = paddedTo(lists[6], titles.size());
 
     QList<core::orders::DraftLine> lines;
     for (qsizetype j = 0; j < titles.size(); ++j) {
@@ -134,6 +163,7 @@ void recogniseFirstMarketplace(RecognisedOrder& result, core::library::SpotLibra
     result.notes = spot.tbNotes(formCode, gbk);
     if (formCode == kHtmlSource) {
         result.lines = productLines(spot, gbk);
+        result.linesIncomplete = !result.lines.has_value();
     }
 }
 
@@ -265,6 +295,10 @@ RecognisedOrder recognise(core::library::SpotLibrary& spot, int formCode, const 
         recogniseSecondMarketplace(result, spot, formCode, page, gbk);
     }
     return result;
+}
+
+QString incompleteLinesWarning() {
+    return QStringLiteral("网页内容过长或格式异常，未能完整识别商品，请手动填写商品。");
 }
 
 QString unpaidWarning() {

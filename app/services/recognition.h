@@ -78,6 +78,10 @@ struct RecognisedOrder {
     // The product lines of a fetched first-marketplace page (free text, each
     // with its picture address), numbered from 1; none read from other pages.
     std::optional<QList<core::orders::DraftLine>> lines;
+    // The page's product lines could not be read fully (a search stopped at
+    // its budget): no lines are taken rather than lines whose values belong to
+    // other items, and the operator is told to enter them.
+    bool linesIncomplete = false;
     // The page's delivery label was found: the form was filled (and the type
     // box is painted anew).
     bool filled = false;
@@ -93,9 +97,12 @@ struct RecognisedOrder {
                  const QStringList& typeBoxEntries, bool takeLines) const;
 };
 
-// Reads a trade page: form code 0 for copied text, 1 for the HTML source.
 // The warning shown when a recognised trade is not paid.
 QString unpaidWarning();
+// The warning shown when the product lines of a page could not be read fully.
+QString incompleteLinesWarning();
+
+// Reads a trade page: form code 0 for copied text, 1 for the HTML source.
 
 RecognisedOrder recognise(core::library::SpotLibrary& spot, int formCode, const QString& page);
 

@@ -1,6 +1,7 @@
 // The marketplace login request and recognition of fetched trade pages,
 // against a fake marketplace on 127.0.0.1.
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
@@ -10,6 +11,7 @@
 #include "capture_fixture.h"
 #include "core/text/gbk_text.h"
 #include "services/marketplace_login.h"
+#include "services/recognition.h"
 #include "support/fake_web_server.h"
 #include "support/qt_printers.h"
 
@@ -124,6 +126,34 @@ TEST_F(FetchedPage, LinesWithoutPriceOrQuantityKeepThoseCellsEmpty) {
         EXPECT_EQ(form->lines[2], c.third);
         EXPECT_EQ(form->pictureSources.size(), 3);
     }
+}
+
+// A page whose item section is one long line that the picture pattern cannot
+// get through within its budget: the other fields are filled, no product line
+// is taken (the typed line stays) and the operator is told to enter them.
+TEST_F(FetchedPage, PageWhoseLinesCannotBeReadFullyFillsNoLinesAndSaysSo) {
+    QString page = tradePage(QStringLiteral("capture/tb_fetched_three_items.html"));
+    page.remove(QStringLiteral("\r\n"));
+    const QString itemsEnd = QStringLiteral("<tbody class=\"misc-info\">");
+    ASSERT_EQ(page.count(itemsEnd), 1);
+    page.replace(itemsEnd, QStringLiteral("<img alt=\"icon\" />").repeated(668 * 1024 / 19) + itemsEnd);
+    server_.addTradePage("900000000004", core::text::toGbk(page));
+    auto form = typedForm(WindowKind::Entry, QStringLiteral("900000000004"));
+
+    QElapsedTimer timer;
+    timer.start();
+    recogniser_->recogniseButton(*form);
+    EXPECT_LT(timer.elapsed(), 2000);
+
+    EXPECT_EQ(form->texts[FormField::BuyerAccount], "tb_lucy2010");
+    EXPECT_EQ(form->texts[FormField::Name], "李小红");
+    EXPECT_EQ(form->texts[FormField::Postcode], "100020");
+    ASSERT_EQ(form->lines.size(), 1);
+    EXPECT_EQ(form->lines[0][1], "手写产品");
+    EXPECT_EQ(form->pictureSources, QStringList{QStringLiteral("/tmp/hand.jpg")});
+    EXPECT_EQ(prompts_.texts(), QStringList{services::incompleteLinesWarning()});
+    EXPECT_EQ(services::incompleteLinesWarning(),
+              QStringLiteral("网页内容过长或格式异常，未能完整识别商品，请手动填写商品。"));
 }
 
 TEST_F(FetchedPage, CashOnDeliveryAmountOfTheHtmlPage) {

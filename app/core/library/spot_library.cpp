@@ -65,6 +65,11 @@ QString SpotLibrary::tbImages(const QByteArray& gbkPage) {
     return pageText(QUORVANE_RESOLVE(module_, s_TBimages), gbkPage);
 }
 
+bool SpotLibrary::lastSearchIncomplete() {
+    const auto fn = QUORVANE_RESOLVE(module_, spot_lastSearchIncomplete);
+    return fn && fn() != 0;
+}
+
 QString SpotLibrary::ppUser(int form, const QByteArray& gbkPage) {
     return formText(QUORVANE_RESOLVE(module_, s_PPuser), form, gbkPage);
 }

@@ -38,6 +38,10 @@ class SpotLibrary {
     QString ppAddress(int form, const QByteArray& gbkPage);
     QDateTime ppDate(int form, const QByteArray& gbkPage);
 
+    // A search of the latest export stopped at its budget: its values may be
+    // incomplete (a product-line list may no longer line up with the items).
+    bool lastSearchIncomplete();
+
     ModuleLibrary& module() { return module_; }
 
   private:

@@ -35,3 +35,7 @@ EXPORT const char* QUORVANE_CALL regular_subText(int match, int group) {
     (void)group;
     return "engine";
 }
+
+EXPORT int QUORVANE_CALL regular_lastIncomplete(void) {
+    return 0;
+}

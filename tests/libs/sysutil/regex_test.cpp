@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "gbk_fixture.h"
@@ -115,6 +116,53 @@ TEST(Regex, BytesThatAreNotGbkSurviveTheRoundTrip) {
     ASSERT_EQ(Regular_create("a.b.", 1, 1, 1), 1);
     EXPECT_EQ(regular_search(subject.c_str()), 1);
     EXPECT_EQ(result(regular_text(1)), subject);
+}
+
+// A subject that makes the expression backtrack without end stops at the
+// search's budget: the matches found before it are kept and counted, and the
+// search says it is incomplete instead of looking like the end of the matches.
+TEST(Regex, SearchThatRunsOutOfBudgetKeepsItsMatchesAndSaysSo) {
+    struct Case {
+        const char* pattern;
+        std::string subject;
+        int matches;
+        int incomplete;
+    };
+    const std::string hopeless(40, 'a');
+    // One picture, then icons without an address on the same line: each "alt="
+    // sends the nested ".*" over the rest of the line again.
+    std::string longLine = "<img alt=x src=\"1\">";
+    while (longLine.size() < 400 * 1024) {
+        longLine += "<img alt=y />";
+    }
+    const Case cases[] = {
+        {"(a|aa)+b|c", "c c c " + hopeless, 3, 1},
+        {"(a|aa)+b|c", "c c c", 3, 0},
+        {"(a+)+$", hopeless + "!", 0, 1},
+        // Nested greedy ".*" over one long line without the closing parts.
+        {"\\<img.*alt=.*src *= *['\"](.*)[\"'].*\\>", longLine, 0, 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Regular_create(c.pattern, 1, 1, 1), 1);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(regular_search(c.subject.c_str()), c.matches) << c.pattern;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900)) << c.pattern;
+        EXPECT_EQ(regular_number(), c.matches) << c.pattern;
+        EXPECT_EQ(regular_lastIncomplete(), c.incomplete) << c.pattern;
+    }
+    // The reading exports leave the report; the next create or search resets it.
+    ASSERT_EQ(Regular_create("(a|aa)+b|c", 1, 1, 1), 1);
+    regular_search(hopeless.c_str());
+    ASSERT_EQ(regular_lastIncomplete(), 1);
+    regular_text(1);
+    regular_subText(1, 1);
+    regular_number();
+    EXPECT_EQ(regular_lastIncomplete(), 1);
+    regular_search("b");
+    EXPECT_EQ(regular_lastIncomplete(), 0);
+    regular_search(hopeless.c_str());
+    ASSERT_EQ(Regular_create("x", 1, 1, 1), 1);
+    EXPECT_EQ(regular_lastIncomplete(), 0);
 }
 
 }  // namespace

@@ -72,6 +72,16 @@ const char* QUORVANE_CALL s_TBcheap(const char* page);
 /* The item pictures' addresses. */
 const char* QUORVANE_CALL s_TBimages(const char* page);
 
+/* 1 when a regular-expression search of the latest export called on this
+ * thread stopped at its budget, else 0. Every search is bounded (sysutil's
+ * match and time limits, and a time limit for each export's searches together)
+ * so that a page whose layout makes a pattern backtrack without end cannot
+ * hold the caller; such an export still returns what it found, but values may
+ * be missing, so the n-th value of a product-line list may no longer belong to
+ * the n-th item. Each export call resets it. An extra export beyond the
+ * sixteen of the classic table. */
+int QUORVANE_CALL spot_lastSearchIncomplete(void);
+
 /* Second marketplace, copied text (form 0). */
 
 /* The buyer's account number. */

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/export.h"
+#include "common/incomplete_search.h"
 #include "common/result_slot.h"
 #include "date/date_value.h"
 #include "markers.h"
@@ -106,6 +107,7 @@ std::string notes(std::string_view page, int form) {
 }  // namespace spot
 
 SPOT_EXPORT const char* QUORVANE_CALL s_TBuser(int form, const char* page) {
+    spot::beginExport();
     const std::string text = spot::pageCopy(page);
     std::string_view user;
     if (form == spot::kTextForm) {
@@ -117,6 +119,7 @@ SPOT_EXPORT const char* QUORVANE_CALL s_TBuser(int form, const char* page) {
 }
 
 SPOT_EXPORT const char* QUORVANE_CALL s_TBorder(int form, const char* page) {
+    spot::beginExport();
     const std::string text = spot::pageCopy(page);
     std::string_view order;
     if (form == spot::kTextForm) {
@@ -128,6 +131,7 @@ SPOT_EXPORT const char* QUORVANE_CALL s_TBorder(int form, const char* page) {
 }
 
 SPOT_EXPORT const char* QUORVANE_CALL s_TBaddress(int form, const char* page) {
+    spot::beginExport();
     const std::string text = spot::pageCopy(page);
     if (form == spot::kTextForm) {
         return spot::addressSlot.store(spot::addressFromText(text));
@@ -139,6 +143,7 @@ SPOT_EXPORT const char* QUORVANE_CALL s_TBaddress(int form, const char* page) {
 }
 
 SPOT_EXPORT double QUORVANE_CALL s_TBdate(int form, const char* page) {
+    spot::beginExport();
     const std::string text = spot::pageCopy(page);
     if (form == spot::kTextForm) {
         return spot::dateValueOrNow(spot::trim(spot::between(text, spot::tb::kPayTime, "\r")));
@@ -150,6 +155,7 @@ SPOT_EXPORT double QUORVANE_CALL s_TBdate(int form, const char* page) {
 }
 
 SPOT_EXPORT const char* QUORVANE_CALL s_TBnotes(int form, const char* page) {
+    spot::beginExport();
     const std::string text = spot::pageCopy(page);
     if (form != spot::kTextForm && form != spot::kHtmlForm) {
         return spot::notesSlot.store({});

@@ -1,9 +1,11 @@
 // Product lines of a first-marketplace trade page in HTML: one value per item
 // row, each list joined with "|".
+#include <chrono>
 #include <string>
 #include <string_view>
 
 #include "common/export.h"
+#include "common/incomplete_search.h"
 #include "common/result_slot.h"
 #include "markers.h"
 #include "regex/sysutil_regex.h"
@@ -47,7 +49,15 @@ std::string blockList(const char* page, std::string_view marker, const char* pat
     }
     std::size_t start = find(section, marker);
     bool firstBlock = true;
+    // Each block is searched on its own, so the time of all of them together
+    // is bounded too; past the first block that stops at its budget the rest
+    // would no longer line up with the items.
+    const auto deadline = std::chrono::steady_clock::now() + kExportSearchTime;
     while (start != npos) {
+        if (exportIncomplete() || std::chrono::steady_clock::now() > deadline) {
+            markIncomplete();
+            break;
+        }
         const std::size_t blockBegin = start + marker.size();
         const std::size_t next = find(section, marker, blockBegin);
         const std::size_t blockEnd = next == npos ? section.size() : next;
@@ -65,29 +75,36 @@ std::string blockList(const char* page, std::string_view marker, const char* pat
 }  // namespace spot
 
 SPOT_EXPORT const char* QUORVANE_CALL s_TBproduct(const char* page) {
+    spot::beginExport();
     return spot::productSlot.store(spot::itemList(page, spot::tb::kProductPattern));
 }
 
 SPOT_EXPORT const char* QUORVANE_CALL s_TBsize(const char* page) {
+    spot::beginExport();
     return spot::sizeSlot.store(spot::blockList(page, spot::tb::kPropsBlock, spot::tb::kSizePattern));
 }
 
 SPOT_EXPORT const char* QUORVANE_CALL s_TBcolor(const char* page) {
+    spot::beginExport();
     return spot::colorSlot.store(spot::blockList(page, spot::tb::kPropsBlock, spot::tb::kColorPattern));
 }
 
 SPOT_EXPORT const char* QUORVANE_CALL s_TBprice(const char* page) {
+    spot::beginExport();
     return spot::priceSlot.store(spot::itemList(page, spot::tb::kPricePattern));
 }
 
 SPOT_EXPORT const char* QUORVANE_CALL s_TBamount(const char* page) {
+    spot::beginExport();
     return spot::amountSlot.store(spot::itemList(page, spot::tb::kAmountPattern));
 }
 
 SPOT_EXPORT const char* QUORVANE_CALL s_TBcheap(const char* page) {
+    spot::beginExport();
     return spot::cheapSlot.store(spot::blockList(page, spot::tb::kDiscountBlock, spot::tb::kCheapPattern));
 }
 
 SPOT_EXPORT const char* QUORVANE_CALL s_TBimages(const char* page) {
+    spot::beginExport();
     return spot::imagesSlot.store(spot::itemList(page, spot::tb::kImagesPattern));
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/export.h"
+#include "common/incomplete_search.h"
 #include "common/result_slot.h"
 #include "date/date_value.h"
 #include "markers.h"
@@ -62,11 +63,13 @@ double paymentTime(std::string_view page) {
 }  // namespace spot
 
 SPOT_EXPORT const char* QUORVANE_CALL s_PPuser(int form, const char* page) {
+    spot::beginExport();
     const std::string text = spot::pageCopy(page);
     return spot::userSlot.store(form == spot::kTextForm ? spot::user(text) : std::string());
 }
 
 SPOT_EXPORT const char* QUORVANE_CALL s_PPorder(int form, const char* page) {
+    spot::beginExport();
     const std::string text = spot::pageCopy(page);
     std::string_view order;
     if (form == spot::kTextForm) {
@@ -76,6 +79,7 @@ SPOT_EXPORT const char* QUORVANE_CALL s_PPorder(int form, const char* page) {
 }
 
 SPOT_EXPORT const char* QUORVANE_CALL s_PPaddress(int form, const char* page) {
+    spot::beginExport();
     const std::string text = spot::pageCopy(page);
     std::string_view address;
     if (form == spot::kTextForm) {
@@ -85,6 +89,7 @@ SPOT_EXPORT const char* QUORVANE_CALL s_PPaddress(int form, const char* page) {
 }
 
 SPOT_EXPORT double QUORVANE_CALL s_PPdate(int form, const char* page) {
+    spot::beginExport();
     if (form != spot::kTextForm) {
         return spot::currentDateValue();
     }

@@ -4,13 +4,15 @@
 
 #include <cstring>
 
+#include "common/incomplete_search.h"
 #include "sysutil/sysutil.h"
 #include "text/page_text.h"
 
 namespace spot {
 namespace {
 
-// sysutil's regular-expression exports, typed by their declarations in
+// sysutil's regular-expression exports (with its report of a search that
+// stopped at its budget), typed by their declarations in
 // sysutil's header (spot resolves them by name and never links sysutil).
 struct SysutilRegex {
     decltype(&::Regular_create) create = nullptr;
@@ -18,6 +20,7 @@ struct SysutilRegex {
     decltype(&::regular_number) number = nullptr;
     decltype(&::regular_text) text = nullptr;
     decltype(&::regular_subText) subText = nullptr;
+    decltype(&::regular_lastIncomplete) lastIncomplete = nullptr;
 };
 
 template <typename Function>
@@ -50,7 +53,8 @@ SysutilRegex load() {
     SysutilRegex bound;
     if (bind(library, "Regular_create", bound.create) && bind(library, "regular_search", bound.search) &&
         bind(library, "regular_number", bound.number) && bind(library, "regular_text", bound.text) &&
-        bind(library, "regular_subText", bound.subText)) {
+        bind(library, "regular_subText", bound.subText) &&
+        bind(library, "regular_lastIncomplete", bound.lastIncomplete)) {
         api = bound;
     }
     return api;
@@ -65,11 +69,21 @@ const SysutilRegex& sysutil() {
 
 bool available() {
     const SysutilRegex& api = sysutil();
-    return api.create && api.search && api.number && api.text && api.subText;
+    return api.create && api.search && api.number && api.text && api.subText && api.lastIncomplete;
 }
 
 bool createExpression(const char* pattern) {
     return available() && sysutil().create(pattern, 1, 1, 1) != 0;
+}
+
+// Runs the shared expression over the subject; a search that stopped at its
+// budget marks the export incomplete.
+int search(const SysutilRegex& api, std::string_view subject) {
+    const int count = api.search(std::string(subject).c_str());
+    if (api.lastIncomplete() != 0) {
+        markIncomplete();
+    }
+    return count;
 }
 
 std::string_view resultText(const char* text) {
@@ -86,7 +100,7 @@ std::string RegexList::collect(std::string_view subject) const {
         return joined;
     }
     const SysutilRegex& api = sysutil();
-    api.search(std::string(subject).c_str());
+    search(api, subject);
     const int count = api.number();
     for (int i = 1; i <= count; ++i) {
         if (i > 1) {
@@ -102,7 +116,7 @@ std::string singleLongNumber(std::string_view text) {
         return {};
     }
     const SysutilRegex& api = sysutil();
-    if (api.search(std::string(text).c_str()) != 1) {
+    if (search(api, text) != 1) {
         return {};
     }
     return std::string(resultText(api.text(1)));

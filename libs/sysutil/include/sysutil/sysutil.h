@@ -88,6 +88,14 @@ const char* QUORVANE_CALL regular_text(int match);
 /* The text of capture group `group` (from 1) of match `match` (from 1); the
  * empty text for a group that took no part or does not exist. */
 const char* QUORVANE_CALL regular_subText(int match, int group);
+/* 1 when the latest regular_search of the calling thread stopped at its
+ * budget, else 0. Every search has one (a match limit and a time limit) so
+ * that a subject that makes the expression backtrack without end cannot hold
+ * the caller; a search that runs out keeps the matches found until then, and
+ * regular_search returns their number as usual, but later matches may be
+ * missing. Regular_create and regular_search reset it; the reading exports
+ * leave it. An extra export beyond the classic table. */
+int QUORVANE_CALL regular_lastIncomplete(void);
 
 /* ---- Credential cipher ----------------------------------------------------
  * The key is read once per process, from QUORVANE_CIPHER_KEY or from the file

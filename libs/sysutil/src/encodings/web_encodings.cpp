@@ -1,9 +1,9 @@
 #include "web_encodings.h"
 
 #include "common/export.h"
-#include "common/gbk.h"
 #include "common/hex.h"
 #include "common/result_slot.h"
+#include "gbk/gbk.h"
 
 namespace sysutil {
 namespace {

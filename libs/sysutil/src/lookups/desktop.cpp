@@ -7,8 +7,8 @@
 #include <QThread>
 
 #include "common/export.h"
-#include "common/gbk.h"
 #include "common/result_slot.h"
+#include "gbk/gbk.h"
 
 namespace sysutil {
 

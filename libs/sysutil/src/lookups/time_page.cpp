@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "common/gbk.h"
+#include "gbk/gbk.h"
 
 namespace sysutil {
 namespace {

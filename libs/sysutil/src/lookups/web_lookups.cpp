@@ -2,9 +2,9 @@
 #include <cstring>
 
 #include "common/export.h"
-#include "common/gbk.h"
 #include "common/hosts.h"
 #include "common/result_slot.h"
+#include "gbk/gbk.h"
 #include "http/transfer.h"
 #include "lookups/desktop.h"
 #include "regex/regex_state.h"

@@ -3,32 +3,105 @@
 
 #include <pcre2.h>
 
+#include <chrono>
+
 #include "common/export.h"
-#include "common/gbk.h"
 #include "common/result_slot.h"
+#include "gbk/gbk.h"
 
 namespace sysutil {
+namespace {
+
+// The budget of one match attempt. The match limit bounds the backtracking of
+// both the JIT and the interpreter: at this value a hopeless attempt over a
+// long line gives up after some 50 ms of processor time, while an attempt that
+// succeeds by scanning a 2 MB line a few times stays far inside it. The depth
+// limit bounds the interpreter's nesting (the JIT's is its stack).
+constexpr uint32_t kMatchLimit = 20'000'000;
+constexpr uint32_t kDepthLimit = 100'000;
+constexpr size_t kJitStackStart = 32 * 1024;
+constexpr size_t kJitStackMax = 4 * 1024 * 1024;
+// The budget of a whole search: a search whose many attempts each stay inside
+// their limit still ends after this long, reported as incomplete.
+constexpr std::chrono::milliseconds kSearchTime(150);
+// How many compiled patterns stay cached.
+constexpr size_t kCacheSize = 32;
+
+thread_local bool lastSearchIncomplete = false;
+
+}  // namespace
 
 struct RegexState::Compiled {
-    pcre2_code* code = nullptr;
+    std::string pattern;  // as given, in GBK
+    uint32_t options = 0;
+    pcre2_code* code = nullptr;  // null: the engine rejected the pattern
     pcre2_match_data* matchData = nullptr;
+    pcre2_match_context* matchContext = nullptr;
+    pcre2_jit_stack* jitStack = nullptr;
+
+    Compiled() = default;
+    Compiled(const Compiled&) = delete;
+    Compiled& operator=(const Compiled&) = delete;
     ~Compiled() {
+        pcre2_match_context_free(matchContext);
+        pcre2_jit_stack_free(jitStack);
         pcre2_match_data_free(matchData);
         pcre2_code_free(code);
     }
 };
+
+namespace {
+
+// Compiles a pattern with its match budget. Null when the engine cannot be set
+// up at all; a Compiled without code when it rejects the pattern.
+std::shared_ptr<RegexState::Compiled> compile(std::string_view patternGbk, uint32_t options) {
+    pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+    if (!context) {
+        return nullptr;
+    }
+    // Only a line feed ends a line, for "." as well as for "^" and "$".
+    pcre2_set_newline(context, PCRE2_NEWLINE_LF);
+    auto compiled = std::make_shared<RegexState::Compiled>();
+    compiled->pattern = std::string(patternGbk);
+    compiled->options = options;
+    const std::string pattern = gbkToUtf8(patternGbk);
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    compiled->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options,
+                                   &errorCode, &errorOffset, context);
+    pcre2_compile_context_free(context);
+    if (!compiled->code) {
+        return compiled;
+    }
+    pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE);
+    compiled->matchData = pcre2_match_data_create_from_pattern(compiled->code, nullptr);
+    compiled->matchContext = pcre2_match_context_create(nullptr);
+    compiled->jitStack = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
+    if (!compiled->matchData || !compiled->matchContext) {
+        return nullptr;
+    }
+    pcre2_set_match_limit(compiled->matchContext, kMatchLimit);
+    pcre2_set_depth_limit(compiled->matchContext, kDepthLimit);
+    if (compiled->jitStack) {
+        pcre2_jit_stack_assign(compiled->matchContext, nullptr, compiled->jitStack);
+    }
+    return compiled;
+}
+
+}  // namespace
 
 RegexState::RegexState() = default;
 RegexState::~RegexState() = default;
 
 bool RegexState::create(std::string_view patternGbk, bool ignoreCase, bool multiline, bool global) {
     compiled_.reset();
-    matches_.clear();
+    spans_.clear();
+    matchCount_ = 0;
     subject_.clear();
     ready_ = false;
+    incomplete_ = false;
     global_ = global;
 
-    std::string pattern = gbkToUtf8(patternGbk);
     // ECMAScript behaviour: "$" only at the very end unless multiline; empty
     // classes allowed; a back-reference to an unset group matches the empty text;
     // \u and \x escapes as in ECMAScript.
@@ -40,57 +113,61 @@ bool RegexState::create(std::string_view patternGbk, bool ignoreCase, bool multi
     if (multiline) {
         options |= PCRE2_MULTILINE;
     }
-    pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
-    if (!context) {
-        return false;
+    for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+        if ((*it)->options == options && (*it)->pattern == patternGbk) {
+            cache_.splice(cache_.begin(), cache_, it);
+            compiled_ = cache_.front();
+            break;
+        }
     }
-    // Only a line feed ends a line, for "." as well as for "^" and "$".
-    pcre2_set_newline(context, PCRE2_NEWLINE_LF);
-    int errorCode = 0;
-    PCRE2_SIZE errorOffset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options,
-                                     &errorCode, &errorOffset, context);
-    pcre2_compile_context_free(context);
+    if (!compiled_) {
+        std::shared_ptr<Compiled> compiled = compile(patternGbk, options);
+        if (!compiled) {
+            return false;
+        }
+        cache_.push_front(compiled);
+        if (cache_.size() > kCacheSize) {
+            cache_.pop_back();
+        }
+        compiled_ = std::move(compiled);
+    }
     ready_ = true;
-    if (!code) {
-        // A rejected pattern: the state is ready but matches nothing.
-        return true;
-    }
-    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-    compiled_ = std::make_unique<Compiled>();
-    compiled_->code = code;
-    compiled_->matchData = pcre2_match_data_create_from_pattern(code, nullptr);
-    if (!compiled_->matchData) {
-        compiled_.reset();
-    }
     return true;
 }
 
 int RegexState::search(std::string_view subjectGbk) {
-    matches_.clear();
+    spans_.clear();
+    matchCount_ = 0;
     subject_.clear();
-    if (!ready_ || !compiled_) {
+    incomplete_ = false;
+    if (!ready_ || !compiled_ || !compiled_->code) {
         return 0;
     }
+    const auto deadline = std::chrono::steady_clock::now() + kSearchTime;
     subject_ = gbkToUtf8(subjectGbk);
     auto* subject = reinterpret_cast<PCRE2_SPTR>(subject_.data());
     const size_t length = subject_.size();
+    pcre2_match_data* matchData = compiled_->matchData;
+    groupsPerMatch_ = pcre2_get_ovector_count(matchData);
     size_t start = 0;
     while (start <= length) {
-        int rc = pcre2_match(compiled_->code, subject, length, start, PCRE2_NO_UTF_CHECK,
-                             compiled_->matchData, nullptr);
-        if (rc < 0) {
+        const int rc = pcre2_match(compiled_->code, subject, length, start, PCRE2_NO_UTF_CHECK, matchData,
+                                   compiled_->matchContext);
+        if (rc == PCRE2_ERROR_NOMATCH) {
             break;
         }
-        PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(compiled_->matchData);
-        uint32_t pairs = pcre2_get_ovector_count(compiled_->matchData);
-        std::vector<Span> spans;
-        spans.reserve(pairs);
-        for (uint32_t i = 0; i < pairs; ++i) {
-            bool set = i < static_cast<uint32_t>(rc) && ovector[2 * i] != PCRE2_UNSET;
-            spans.push_back(set ? Span{ovector[2 * i], ovector[2 * i + 1], true} : Span{0, 0, false});
+        if (rc < 0) {
+            // The match or depth limit, the JIT stack or memory ran out: what
+            // follows is unknown, so the search is incomplete.
+            incomplete_ = true;
+            break;
         }
-        matches_.push_back(std::move(spans));
+        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData);
+        for (uint32_t i = 0; i < groupsPerMatch_; ++i) {
+            const bool set = i < static_cast<uint32_t>(rc) && ovector[2 * i] != PCRE2_UNSET;
+            spans_.push_back(set ? Span{ovector[2 * i], ovector[2 * i + 1], true} : Span{0, 0, false});
+        }
+        ++matchCount_;
         if (!global_) {
             break;
         }
@@ -106,6 +183,10 @@ int RegexState::search(std::string_view subjectGbk) {
             }
         }
         start = matchEnd;
+        if (std::chrono::steady_clock::now() > deadline) {
+            incomplete_ = true;
+            break;
+        }
     }
     return count();
 }
@@ -121,18 +202,17 @@ std::string RegexState::matchText(int match) const {
     if (match < 1 || match > count()) {
         return {};
     }
-    return spanText(matches_[static_cast<size_t>(match - 1)][0]);
+    return spanText(spans_[static_cast<size_t>(match - 1) * groupsPerMatch_]);
 }
 
 std::string RegexState::groupText(int match, int group) const {
     if (match < 1 || match > count() || group < 1) {
         return {};
     }
-    const auto& spans = matches_[static_cast<size_t>(match - 1)];
-    if (static_cast<size_t>(group) >= spans.size()) {
+    if (static_cast<size_t>(group) >= groupsPerMatch_) {
         return {};
     }
-    return spanText(spans[static_cast<size_t>(group)]);
+    return spanText(spans_[static_cast<size_t>(match - 1) * groupsPerMatch_ + static_cast<size_t>(group)]);
 }
 
 RegexState& sharedRegex() {
@@ -149,6 +229,7 @@ sysutil::ResultSlot regularSubTextSlot;
 
 SYSUTIL_EXPORT int QUORVANE_CALL Regular_create(const char* pattern, int ignoreCase, int multiline,
                                                 int global) {
+    sysutil::lastSearchIncomplete = false;
     return sysutil::sharedRegex().create(sysutil::argText(pattern), ignoreCase != 0, multiline != 0,
                                          global != 0)
                ? 1
@@ -156,7 +237,14 @@ SYSUTIL_EXPORT int QUORVANE_CALL Regular_create(const char* pattern, int ignoreC
 }
 
 SYSUTIL_EXPORT int QUORVANE_CALL regular_search(const char* subject) {
-    return sysutil::sharedRegex().search(sysutil::argText(subject));
+    sysutil::lastSearchIncomplete = false;
+    const int count = sysutil::sharedRegex().search(sysutil::argText(subject));
+    sysutil::lastSearchIncomplete = sysutil::sharedRegex().incomplete();
+    return count;
+}
+
+SYSUTIL_EXPORT int QUORVANE_CALL regular_lastIncomplete(void) {
+    return sysutil::lastSearchIncomplete ? 1 : 0;
 }
 
 SYSUTIL_EXPORT int QUORVANE_CALL regular_number(void) {

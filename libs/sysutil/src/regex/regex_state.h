@@ -2,8 +2,16 @@
 // latest search. Matching works on characters of the text converted from GBK,
 // with ECMAScript semantics (the dot stops only at a line feed, "$" without
 // multiline matches only at the very end, unset groups are empty).
+//
+// Every search has a budget: each match attempt has a match limit, a depth
+// limit and a bounded JIT stack, and the whole search a time limit, so that a
+// page that makes a pattern backtrack without end (long lines and greedy
+// ".*") cannot hold the caller for more than a fraction of a second. A search
+// that runs out of budget keeps the matches it found and says so: it is
+// incomplete, never silently shorter.
 #pragma once
 
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +21,9 @@ namespace sysutil {
 
 class RegexState {
   public:
+    // A compiled pattern with its match budget (defined with the engine).
+    struct Compiled;
+
     RegexState();
     ~RegexState();
     RegexState(const RegexState&) = delete;
@@ -24,7 +35,9 @@ class RegexState {
     bool create(std::string_view patternGbk, bool ignoreCase, bool multiline, bool global);
     // Runs the expression over the subject (GBK); returns the number of matches.
     int search(std::string_view subjectGbk);
-    int count() const { return static_cast<int>(matches_.size()); }
+    // The latest search stopped at its budget: later matches may be missing.
+    bool incomplete() const { return incomplete_; }
+    int count() const { return matchCount_; }
     // Whole text of match n (from 1), in GBK; empty when out of range.
     std::string matchText(int match) const;
     // Text of group g (from 1) of match n (from 1), in GBK; empty when the group
@@ -37,15 +50,23 @@ class RegexState {
         size_t end;
         bool set;
     };
-    struct Compiled;
 
     std::string spanText(const Span& span) const;
 
-    std::unique_ptr<Compiled> compiled_;
+    // The expression of the latest create: one of the cached compiled
+    // patterns, or null for a pattern the engine rejects.
+    std::shared_ptr<const Compiled> compiled_;
+    // Recently used patterns, most recent first: callers set the same few
+    // patterns over and over, and compiling one costs more than a search.
+    std::list<std::shared_ptr<const Compiled>> cache_;
     bool ready_ = false;
     bool global_ = false;
+    bool incomplete_ = false;
     std::string subject_;  // UTF-8 copy of the latest subject
-    std::vector<std::vector<Span>> matches_;
+    // The spans of every match, groupsPerMatch_ of them per match.
+    std::vector<Span> spans_;
+    size_t groupsPerMatch_ = 0;
+    int matchCount_ = 0;
 };
 
 // The one matcher of the process, shared by every caller of the library.
