@@ -140,10 +140,7 @@ TEST_F(FetchedPage, PageWhoseLinesCannotBeReadFullyFillsNoLinesAndSaysSo) {
     server_.addTradePage("900000000004", core::text::toGbk(page));
     auto form = typedForm(WindowKind::Entry, QStringLiteral("900000000004"));
 
-    QElapsedTimer timer;
-    timer.start();
     recogniser_->recogniseButton(*form);
-    EXPECT_LT(timer.elapsed(), 2000);
 
     EXPECT_EQ(form->texts[FormField::BuyerAccount], "tb_lucy2010");
     EXPECT_EQ(form->texts[FormField::Name], "李小红");

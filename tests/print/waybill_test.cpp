@@ -7,6 +7,7 @@
 #include <QGraphicsView>
 #include <QListWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -257,6 +258,34 @@ TEST_F(WaybillTest, TheOrderRangeSwitchesToEveryOrderWaitingForShipping) {
     EXPECT_EQ(print::openWaybillPreview(db_, {}, carrierId_, "", nullptr, problem, QStringList{}, QString()),
               nullptr);
     EXPECT_EQ(problem, "没有等待发货的订单。");
+}
+
+// The barcode a scanner reads off the printed waybill: the PDF rendered at a
+// printer's resolution and decoded with zbar.
+TEST_F(WaybillTest, TheBarcodeDecodesBackToTheTrackingNumber) {
+    QTemporaryDir folder;
+    for (const char* roll : {"YD1000", "9876543210123", "jt-2024/a7"}) {
+        SCOPED_TRACE(roll);
+        ASSERT_TRUE(
+            db_.run("update express set end_no = ? where id = ?", {QString::fromUtf8(roll), carrierId_})
+                .ok());
+        print::WaybillJob waybills = job({order(QStringLiteral("张三"))});
+        QStringList notes, claimed;
+        const print::Document document = waybills.claimForOutput(notes, &claimed);
+        const QString pdf = folder.filePath("code.pdf");
+        ASSERT_TRUE(print::writePdf(document, pdf));
+        QProcess render;
+        render.start("pdftoppm", {"-r", "300", "-png", "-singlefile", pdf, folder.filePath("code")});
+        ASSERT_TRUE(render.waitForFinished(30000) && render.exitCode() == 0)
+            << render.readAllStandardError().constData();
+        QProcess decode;
+        decode.start("zbarimg",
+                     {"--raw", "-q", "-Sdisable", "-Scode128.enable", folder.filePath("code.png")});
+        ASSERT_TRUE(decode.waitForFinished(30000)) << "zbarimg (package zbar-tools) is needed";
+        const QString read = QString::fromUtf8(decode.readAllStandardOutput()).trimmed();
+        ASSERT_EQ(claimed, QStringList{QString::fromUtf8(roll)});
+        EXPECT_EQ(read, claimed.value(0));
+    }
 }
 
 TEST_F(WaybillTest, TemplateStoresChineseAndReadsBackTheSame) {
