@@ -1,10 +1,10 @@
 // The exports of product.so. The program calls them on its interface thread;
 // each opens a non-modal window owned by the main window that works on the
-// program's connection. The batch import (LoadImport) and the statistics
-// (LoadProductTotal) are not part of this module yet, so the program reports
-// them as missing.
+// program's connection. The statistics (LoadProductTotal) are not part of
+// this module yet, so the program reports them as missing.
 #include "class_window.h"
 #include "db/database.h"
+#include "import_window.h"
 #include "module_kit.h"
 #include "product_manager_window.h"
 #include "product_window.h"
@@ -68,4 +68,14 @@ PRODUCT_EXPORT void QUORVANE_CALL LoadClass(QuorvaneConnection conn, const char*
     }
     presentWindow(new ClassWindow(*db, modulePrompts(), label(classLabel, ProductLabels().classLabel),
                                   programMainWindow()));
+}
+
+PRODUCT_EXPORT void QUORVANE_CALL LoadImport(QuorvaneConnection conn, const char* sizeLabel,
+                                             const char* colourLabel) {
+    quorvane::db::Database* db = quorvane::modules::openConnection(conn);
+    if (!db) {
+        return;
+    }
+    presentWindow(
+        new ImportWindow(*db, modulePrompts(), labels(nullptr, sizeLabel, colourLabel), programMainWindow()));
 }
