@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
         }
         return timer.nsecsElapsed() / 1e6;
     };
+    std::vector<double> phases;  // reading and checking the file
     const auto import = [&] {
         QElapsedTimer timer;
         timer.start();
@@ -151,8 +152,10 @@ int main(int argc, char** argv) {
         if (!plan.errors.isEmpty()) {
             die(plan.errors.first().text());
         }
+        const double checked = timer.nsecsElapsed() / 1e6;
         const quorvane::services::ImportOutcome outcome =
             quorvane::services::storeImport(db, plan, {}, quorvane::product::pictureForImport);
+        phases.push_back(checked);
         if (!outcome.stored || outcome.added != products) {
             die("the import failed: " + outcome.problem);
         }
@@ -194,6 +197,7 @@ int main(int argc, char** argv) {
         << QString::asprintf(
                "batch import from the file (median of %d):   %8.1f ms  (%.2f x LOAD DATA; at most 2)\n", runs,
                imported, imported / load)
+        << QString::asprintf("  of which reading and checking the file:   %8.1f ms\n", median(phases))
         << QString::asprintf("the same file again, every product updated: %8.1f ms\n", updateTimes.front());
     out.flush();
 

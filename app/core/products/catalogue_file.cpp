@@ -57,23 +57,44 @@ const QHash<QString, CatalogueField>& knownHeaders() {
 }
 
 // A money cell as a plain non-negative decimal, allowing a currency sign in
-// front and "元" behind; nullopt when it is no such number.
+// front and "元" behind; nullopt when it is no such number. (Read by hand:
+// the import reads tens of thousands of cells.)
 std::optional<QString> moneyCell(const QString& cell) {
-    static const QRegularExpression money(QStringLiteral("^[¥￥]?\\s*(\\d+(?:\\.\\d*)?|\\.\\d+)\\s*元?$"));
-    const QRegularExpressionMatch match = money.match(cell.trimmed());
-    if (!match.hasMatch()) {
+    QStringView text = QStringView(cell).trimmed();
+    if (text.startsWith(QChar(0xA5)) || text.startsWith(QChar(0xFFE5))) {
+        text = text.mid(1).trimmed();
+    }
+    if (text.endsWith(QChar(0x5143))) {  // 元
+        text = text.chopped(1).trimmed();
+    }
+    int digits = 0;
+    int points = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('.')) {
+            ++points;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            ++digits;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || points > 1) {
         return std::nullopt;
     }
-    return amountText(match.captured(1));
+    return amountText(text.toString());
 }
 
 std::optional<QString> stockCell(const QString& cell) {
-    static const QRegularExpression whole(QStringLiteral("^\\d+$"));
-    const QString text = cell.trimmed();
-    if (!whole.match(text).hasMatch()) {
+    const QStringView text = QStringView(cell).trimmed();
+    if (text.isEmpty()) {
         return std::nullopt;
     }
-    return stockText(text);
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return std::nullopt;
+        }
+    }
+    return stockText(text.toString());
 }
 
 QString quoted(const QString& text) {
@@ -192,6 +213,19 @@ QList<TextRecord> parseDelimited(const QString& text, QChar separator) {
             field.clear();
             inQuotes = true;
             fieldStarted = true;
+        } else if (c != separator && c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != kQuote) {
+            // A run of plain characters is taken at once.
+            qsizetype end = i + 1;
+            while (end < size) {
+                const QChar next = text.at(end);
+                if (next == separator || next == QLatin1Char('\r') || next == QLatin1Char('\n') ||
+                    next == kQuote) {
+                    break;
+                }
+                ++end;
+            }
+            field += QStringView(text).mid(i, end - i);
+            i = end - 1;
         } else if (c == separator) {
             endField();
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
@@ -298,12 +332,16 @@ QList<CatalogueField> mapHeader(const QStringList& header, const CatalogueLabels
 }
 
 QStringList specsFromCell(const QString& cell) {
-    static const QRegularExpression separators(QStringLiteral("[|｜、，,;；]"));
+    static const QString separators = QStringLiteral("|｜、，,;；");
     QStringList specs;
-    for (const QString& part : cell.split(separators)) {
-        const QString spec = part.trimmed();
-        if (!spec.isEmpty()) {
-            specs << spec;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= cell.size(); ++i) {
+        if (i == cell.size() || separators.contains(cell.at(i))) {
+            const QString spec = cell.mid(start, i - start).trimmed();
+            if (!spec.isEmpty()) {
+                specs << spec;
+            }
+            start = i + 1;
         }
     }
     return specs;
@@ -362,6 +400,22 @@ ImportPlan planImport(const QList<TextRecord>& records, const QList<CatalogueFie
         return plan;
     }
 
+    // Whether GBK holds a text, asked once for each distinct text (names and
+    // colours repeat over the rows).
+    QHash<QString, bool> gbkChecked;
+    const auto storable = [&gbkChecked](const QString& value) {
+        auto known = gbkChecked.constFind(value);
+        if (known == gbkChecked.constEnd()) {
+            known = gbkChecked.insert(value, text::isGbkRepresentable(value));
+        }
+        return *known;
+    };
+    // The column of each field, -1 when none.
+    int columns[static_cast<int>(CatalogueField::Picture) + 1];
+    for (int field = 0; field <= static_cast<int>(CatalogueField::Picture); ++field) {
+        columns[field] = columnOf.value(static_cast<CatalogueField>(field), -1);
+    }
+
     QHash<QString, Group> groups;
     for (qsizetype r = 1; r < records.size(); ++r) {
         const TextRecord& record = records[r];
@@ -369,7 +423,7 @@ ImportPlan planImport(const QList<TextRecord>& records, const QList<CatalogueFie
         const int line = record.line;
         const int errorsBefore = static_cast<int>(plan.errors.size());
         const auto cell = [&](CatalogueField field) {
-            const int column = columnOf.value(field, -1);
+            const int column = columns[static_cast<int>(field)];
             return column >= 0 && column < record.fields.size() ? record.fields[column].trimmed() : QString();
         };
         const auto fail = [&](CatalogueField field, const QString& message) {
@@ -380,7 +434,7 @@ ImportPlan planImport(const QList<TextRecord>& records, const QList<CatalogueFie
                 fail(field, QStringLiteral("不能超过%1个字（现有%2个）").arg(width).arg(value.size()));
                 return false;
             }
-            if (!text::isGbkRepresentable(value)) {
+            if (!text::isAscii(value) && !storable(value)) {
                 fail(field, QStringLiteral("含有无法保存的字符"));
                 return false;
             }
