@@ -1,6 +1,7 @@
 #include "db/catalogue_repository.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -492,6 +493,233 @@ bool CatalogueRepository::remove(const QString& id) {
         Query product = db_.run(QStringLiteral("delete from `product` where `id` = ?"), {idValue(id)});
         return product.ok() || failed(product);
     });
+}
+
+// ---- Import and export ------------------------------------------------------
+
+namespace {
+
+// Rows per multi-row statement, and the most picture bytes one statement
+// carries (well under the server's default packet limit of 16 MiB).
+constexpr int kRowsPerStatement = 500;
+constexpr qsizetype kBytesPerStatement = 4 * 1024 * 1024;
+
+// "(?, ?, ?)" for n values.
+QString placeholders(int n) {
+    QString text = QStringLiteral("(");
+    for (int i = 0; i < n; ++i) {
+        text += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    }
+    return text + QLatin1Char(')');
+}
+
+// Codes compare as the server's collation compares them: without case.
+QString codeKey(const QString& sn) {
+    return sn.toCaseFolded();
+}
+
+}  // namespace
+
+std::optional<QHash<QString, CatalogueProduct>> CatalogueRepository::productsByCode(
+    const QStringList& codes) {
+    QHash<QString, CatalogueProduct> found;
+    QHash<QString, QString> codeOfId;
+    for (qsizetype start = 0; start < codes.size(); start += kRowsPerStatement) {
+        const QStringList chunk = codes.mid(start, kRowsPerStatement);
+        Query heads = db_.run(QStringLiteral("select `id`, `sn`, `osn`, `class`, `product`, `size` from "
+                                             "`product` where `sn` in ") +
+                                  placeholders(static_cast<int>(chunk.size())),
+                              QVariantList(chunk.begin(), chunk.end()));
+        if (!heads.ok()) {
+            failed(heads);
+            return std::nullopt;
+        }
+        QVariantList ids;
+        while (heads.next()) {
+            CatalogueProduct product;
+            product.id = heads.text(QStringLiteral("id"));
+            product.sn = heads.text(QStringLiteral("sn"));
+            product.osn = heads.text(QStringLiteral("osn"));
+            product.className = heads.text(QStringLiteral("class"));
+            product.name = heads.text(QStringLiteral("product"));
+            product.specs = core::products::splitSpecs(heads.text(QStringLiteral("size")));
+            codeOfId.insert(product.id, codeKey(product.sn));
+            ids << idValue(product.id);
+            found.insert(codeKey(product.sn), product);
+        }
+        if (ids.isEmpty()) {
+            continue;
+        }
+        Query variants =
+            db_.run(QStringLiteral("select `id`, `pid`, `color`, `cost`, `price`, `stock` from "
+                                   "`product_s` where `pid` in ") +
+                        placeholders(static_cast<int>(ids.size())) + QStringLiteral(" order by `pid`, `id`"),
+                    ids);
+        if (!variants.ok()) {
+            failed(variants);
+            return std::nullopt;
+        }
+        while (variants.next()) {
+            CatalogueVariant variant;
+            variant.id = variants.text(QStringLiteral("id"));
+            variant.colour = variants.text(QStringLiteral("color"));
+            variant.cost = variants.text(QStringLiteral("cost"));
+            variant.price = variants.text(QStringLiteral("price"));
+            variant.stock = variants.text(QStringLiteral("stock"));
+            found[codeOfId.value(variants.text(QStringLiteral("pid")))].variants << variant;
+        }
+    }
+    return found;
+}
+
+bool CatalogueRepository::insertChunk(const QList<CatalogueProduct>& products) {
+    QStringList codes;
+    QVariantList heads;
+    QString rows;
+    for (const CatalogueProduct& product : products) {
+        codes << product.sn;
+        heads << product.sn << typed(product.osn) << typed(product.className) << product.name
+              << typed(core::products::joinSpecs(product.specs));
+        rows += (rows.isEmpty() ? QString() : QStringLiteral(", ")) + placeholders(5);
+    }
+    const auto taken = productsByCode(codes);
+    if (!taken) {
+        return false;
+    }
+    if (!taken->isEmpty()) {
+        return refuse(core::products::duplicateCodeMessage(taken->cbegin()->sn));
+    }
+    Query insert = db_.run(
+        QStringLiteral("insert into `product` (`sn`, `osn`, `class`, `product`, `size`) values ") + rows,
+        heads);
+    if (!insert.ok()) {
+        return failed(insert);
+    }
+    // The new ids by code: the codes are unique under the catalogue lock.
+    Query added = db_.run(QStringLiteral("select `id`, `sn` from `product` where `sn` in ") +
+                              placeholders(static_cast<int>(codes.size())),
+                          QVariantList(codes.begin(), codes.end()));
+    if (!added.ok()) {
+        return failed(added);
+    }
+    QHash<QString, QString> idOf;
+    while (added.next()) {
+        idOf.insert(codeKey(added.text(QStringLiteral("sn"))), added.text(QStringLiteral("id")));
+    }
+    QVariantList values;
+    QString variantRows;
+    qsizetype bytes = 0;
+    int count = 0;
+    const auto flush = [&] {
+        if (count == 0) {
+            return true;
+        }
+        Query insertVariants = db_.run(QStringLiteral("insert into `product_s` (`pid`, `color`, `cost`, "
+                                                      "`price`, `stock`, `pic`) values ") +
+                                           variantRows,
+                                       values);
+        values.clear();
+        variantRows.clear();
+        bytes = 0;
+        count = 0;
+        return insertVariants.ok() || failed(insertVariants);
+    };
+    for (const CatalogueProduct& product : products) {
+        const QString id = idOf.value(codeKey(product.sn));
+        if (id.isEmpty()) {
+            return refuse(QStringLiteral("产品“") + product.sn + QStringLiteral("”没有保存成功"));
+        }
+        for (const CatalogueVariant& variant : product.variants) {
+            const qsizetype size = variant.picture ? variant.picture->size() : 0;
+            if (count >= kRowsPerStatement || (count > 0 && bytes + size > kBytesPerStatement)) {
+                if (!flush()) {
+                    return false;
+                }
+            }
+            values << idValue(id) << typed(variant.colour) << typed(variant.cost) << typed(variant.price)
+                   << typed(variant.stock) << pictureValue(variant.picture);
+            variantRows += (variantRows.isEmpty() ? QString() : QStringLiteral(", ")) + placeholders(6);
+            bytes += size;
+            ++count;
+        }
+    }
+    return flush();
+}
+
+bool CatalogueRepository::addMany(const QList<CatalogueProduct>& given,
+                                  const std::function<bool(int added)>& progress) {
+    problem_.clear();
+    QList<CatalogueProduct> products;
+    products.reserve(given.size());
+    QSet<QString> codes;
+    for (const CatalogueProduct& product : given) {
+        products << core::products::normalised(product);
+        if (const auto problem = core::products::productProblem(products.last())) {
+            return refuse(products.last().sn + QStringLiteral("：") + *problem);
+        }
+        if (codes.contains(codeKey(products.last().sn))) {
+            return refuse(core::products::duplicateCodeMessage(products.last().sn));
+        }
+        codes.insert(codeKey(products.last().sn));
+    }
+    return locked([&] {
+        for (qsizetype start = 0; start < products.size(); start += kRowsPerStatement) {
+            if (!insertChunk(products.mid(start, kRowsPerStatement))) {
+                return false;
+            }
+            const int done =
+                static_cast<int>(std::min<qsizetype>(start + kRowsPerStatement, products.size()));
+            if (progress && !progress(done)) {
+                return refuse(QStringLiteral("已取消"));
+            }
+        }
+        return true;
+    });
+}
+
+std::optional<QList<CatalogueProduct>> CatalogueRepository::catalogue() {
+    NativeResult heads = runNative(
+        db_,
+        QStringLiteral("select `id`, `sn`, `osn`, `class`, `product`, `size` from `product` order by `id`"));
+    if (!heads.ok()) {
+        problem_ = heads.error();
+        return std::nullopt;
+    }
+    QList<CatalogueProduct> products;
+    QHash<QString, qsizetype> position;
+    while (heads.next()) {
+        CatalogueProduct product;
+        product.id = heads.text(0);
+        product.sn = heads.text(1);
+        product.osn = heads.text(2);
+        product.className = heads.text(3);
+        product.name = heads.text(4);
+        product.specs = core::products::splitSpecs(heads.text(5));
+        position.insert(product.id, products.size());
+        products << product;
+    }
+    heads.release();
+    NativeResult variants = runNative(
+        db_, QStringLiteral("select `id`, `pid`, `color`, `cost`, `price`, `stock` from `product_s` "
+                            "order by `pid`, `id`"));
+    if (!variants.ok()) {
+        problem_ = variants.error();
+        return std::nullopt;
+    }
+    while (variants.next()) {
+        const auto at = position.constFind(variants.text(1));
+        if (at == position.constEnd()) {
+            continue;  // a variant of a product that no longer exists
+        }
+        CatalogueVariant variant;
+        variant.id = variants.text(0);
+        variant.colour = variants.text(2);
+        variant.cost = variants.text(3);
+        variant.price = variants.text(4);
+        variant.stock = variants.text(5);
+        products[*at].variants << variant;
+    }
+    return products;
 }
 
 }  // namespace quorvane::db

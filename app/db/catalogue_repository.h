@@ -7,8 +7,10 @@
 // windows' lookup reads the same tables through ProductRepository.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -69,6 +71,21 @@ class CatalogueRepository {
     // Deletes a product with its variants; refused while order lines use it.
     bool remove(const QString& id);
 
+    // ---- Import and export ---------------------------------------------
+    // The stored products that have one of these codes, with their variants
+    // (no pictures), by code; nullopt when a statement fails.
+    std::optional<QHash<QString, core::products::CatalogueProduct>> productsByCode(const QStringList& codes);
+    // Adds new products with their variants a few hundred at a time (one
+    // statement for many rows), for the batch import. Each product is checked
+    // as add() checks it; a code that is stored already refuses the whole
+    // call. Stops with false when progress (given the products added so far)
+    // returns false.
+    bool addMany(const QList<core::products::CatalogueProduct>& products,
+                 const std::function<bool(int added)>& progress = {});
+    // Every product with its variants in id order, without pictures; nullopt
+    // when a statement fails.
+    std::optional<QList<core::products::CatalogueProduct>> catalogue();
+
     // Runs several changes of this repository (add, update, remove, the
     // class changes) as one: one transaction under the catalogue lock, stored
     // only when changes returns true and every change inside succeeded.
@@ -88,6 +105,7 @@ class CatalogueRepository {
     int count(const QString& sql, const QVariantList& values);
     bool codeTaken(const QString& sn, const QString& exceptId);
     bool insertVariant(const QString& productId, const core::products::CatalogueVariant& variant);
+    bool insertChunk(const QList<core::products::CatalogueProduct>& products);
 
     Database& db_;
     QString problem_;

@@ -130,6 +130,36 @@ std::optional<qint64> SeedRepository::productCount() {
     return count(QStringLiteral("select count(*) as `m` from `product`"));
 }
 
+std::optional<qint64> SeedRepository::variantCount() {
+    return count(QStringLiteral("select count(*) as `m` from `product_s`"));
+}
+
+bool SeedRepository::emptyCatalogue() {
+    for (const char* table : {"product_s", "product"}) {
+        Query q = db_.run(QStringLiteral("truncate table `%1`").arg(QLatin1String(table)));
+        if (!q.ok()) {
+            error_ = q.error();
+            return false;
+        }
+    }
+    return true;
+}
+
+QString SeedRepository::catalogueLoadStatement(const QString& productFile, const QString& variantFile) {
+    const auto quoted = [](QString path) {
+        return QLatin1Char('\'') +
+               path.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                   .replace(QLatin1Char('\''), QStringLiteral("\\'")) +
+               QLatin1Char('\'');
+    };
+    return QStringLiteral(
+               "LOAD DATA LOCAL INFILE %1 INTO TABLE `product` CHARACTER SET utf8mb4 "
+               "(`id`, `sn`, `osn`, `class`, `product`, `size`); "
+               "LOAD DATA LOCAL INFILE %2 INTO TABLE `product_s` CHARACTER SET utf8mb4 "
+               "(`pid`, `color`, `cost`, `price`, `stock`);")
+        .arg(quoted(productFile), quoted(variantFile));
+}
+
 std::optional<qint64> SeedRepository::count(const QString& sql) {
     Query q = db_.run(sql);
     if (!q.ok() || !q.next()) {

@@ -79,6 +79,15 @@ class SeedRepository {
     // The number of orders and of products; nullopt when the statement fails.
     std::optional<qint64> orderCount();
     std::optional<qint64> productCount();
+    std::optional<qint64> variantCount();
+    // Empties the catalogue tables (products and variants), their ids
+    // starting at 1 again.
+    bool emptyCatalogue();
+    // The statement that loads tab-separated UTF-8 files of products (id,
+    // code, article number, class, name, specs) and variants (product id,
+    // colour, cost, price, stock) with LOAD DATA LOCAL INFILE, for the
+    // mariadb client: the plain load the batch import is measured against.
+    static QString catalogueLoadStatement(const QString& productFile, const QString& variantFile);
 
   private:
     std::optional<qint64> count(const QString& sql);

@@ -36,6 +36,12 @@ class Prompts {
     // Asks for a file to open; empty when cancelled. filter as in Qt's file
     // dialogs ("Pictures (*.png *.jpg)").
     virtual QString openFileName(const QString& title, const QString& filter) = 0;
+    // Asks for a file to write and for a folder; empty when cancelled. Without
+    // an answer of their own they are answered as openFileName is.
+    virtual QString saveFileName(const QString& title, const QString& filter) {
+        return openFileName(title, filter);
+    }
+    virtual QString folderName(const QString& title) { return openFileName(title, {}); }
 
     // Shorthands.
     void information(const QString& text, bool systemModal = false) {

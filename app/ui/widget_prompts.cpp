@@ -107,4 +107,12 @@ QString WidgetPrompts::openFileName(const QString& title, const QString& filter)
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QString(), filter);
 }
 
+QString WidgetPrompts::saveFileName(const QString& title, const QString& filter) {
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, QString(), filter);
+}
+
+QString WidgetPrompts::folderName(const QString& title) {
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title);
+}
+
 }  // namespace quorvane::ui

@@ -12,6 +12,8 @@ class WidgetPrompts : public services::Prompts {
     std::optional<QString> inputText(const QString& prompt, const QString& title,
                                      const QString& initial) override;
     QString openFileName(const QString& title, const QString& filter) override;
+    QString saveFileName(const QString& title, const QString& filter) override;
+    QString folderName(const QString& title) override;
 };
 
 }  // namespace quorvane::ui

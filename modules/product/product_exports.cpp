@@ -3,6 +3,7 @@
 // program's connection.
 #include "class_window.h"
 #include "db/database.h"
+#include "import_window.h"
 #include "module_kit.h"
 #include "product_manager_window.h"
 #include "product_window.h"
@@ -67,6 +68,16 @@ PRODUCT_EXPORT void QUORVANE_CALL LoadClass(QuorvaneConnection conn, const char*
     }
     presentWindow(new ClassWindow(*db, modulePrompts(), label(classLabel, ProductLabels().classLabel),
                                   programMainWindow()));
+}
+
+PRODUCT_EXPORT void QUORVANE_CALL LoadImport(QuorvaneConnection conn, const char* sizeLabel,
+                                             const char* colourLabel) {
+    quorvane::db::Database* db = quorvane::modules::openConnection(conn);
+    if (!db) {
+        return;
+    }
+    presentWindow(
+        new ImportWindow(*db, modulePrompts(), labels(nullptr, sizeLabel, colourLabel), programMainWindow()));
 }
 
 PRODUCT_EXPORT void QUORVANE_CALL LoadProductTotal(QuorvaneConnection conn, const char* classLabel) {

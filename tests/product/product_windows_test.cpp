@@ -350,16 +350,16 @@ TEST_F(ProductWindowsTest, TheClassWindowKeepsTheClasses) {
     EXPECT_EQ(value("select count(*) as v from class where classname='服装'"), "0");
 }
 
-// The module as the program loads it: the three exports open their windows
-// with the labels passed; import and statistics are not exported yet.
+// The module as the program loads it: the exports open their windows with
+// the labels passed.
 TEST_F(ProductWindowsTest, TheModuleOpensItsWindowsWithThePassedLabels) {
     QLibrary module(binDir() + QStringLiteral("/product.so"));
     ASSERT_TRUE(module.load()) << module.errorString().toStdString();
-    EXPECT_EQ(module.resolve("LoadImport"), nullptr);
     auto* addProduct = reinterpret_cast<decltype(&LoadAddProduct)>(module.resolve("LoadAddProduct"));
     auto* viewProduct = reinterpret_cast<decltype(&LoadViewProduct)>(module.resolve("LoadViewProduct"));
     auto* classes = reinterpret_cast<decltype(&LoadClass)>(module.resolve("LoadClass"));
-    ASSERT_TRUE(addProduct && viewProduct && classes);
+    auto* import = reinterpret_cast<decltype(&LoadImport)>(module.resolve("LoadImport"));
+    ASSERT_TRUE(addProduct && viewProduct && classes && import);
     const auto conn = reinterpret_cast<QuorvaneConnection>(&db_);
     const QByteArray cls = core::text::toGbk(QStringLiteral("类别"));
     const QByteArray size = core::text::toGbk(QStringLiteral("尺码"));
@@ -367,6 +367,7 @@ TEST_F(ProductWindowsTest, TheModuleOpensItsWindowsWithThePassedLabels) {
     addProduct(conn, 0, "0", cls.constData(), size.constData(), colour.constData());
     viewProduct(conn, cls.constData(), size.constData(), colour.constData());
     classes(conn, cls.constData());
+    import(conn, size.constData(), colour.constData());
     QStringList titles;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible()) {
@@ -374,7 +375,8 @@ TEST_F(ProductWindowsTest, TheModuleOpensItsWindowsWithThePassedLabels) {
         }
     }
     titles.sort();
-    QStringList expected{QStringLiteral("添加产品"), QStringLiteral("管理类别"), QStringLiteral("管理产品")};
+    QStringList expected{QStringLiteral("添加产品"), QStringLiteral("管理类别"), QStringLiteral("管理产品"),
+                         QStringLiteral("批量导入产品")};
     expected.sort();
     EXPECT_EQ(titles, expected);
     for (QWidget* window : QApplication::topLevelWidgets()) {

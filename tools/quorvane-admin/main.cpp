@@ -52,7 +52,15 @@ int usage(int code) {
            "      Writes the orders' waybills (one page each) on the carrier's template (the\n"
            "      default carrier of the settings unless --carrier is given). The numbers\n"
            "      shown are those the carrier's waybill roll offers; the roll moves on only\n"
-           "      with --claim, which takes the numbers as printing from the window does.\n";
+           "      with --claim, which takes the numbers as printing from the window does.\n"
+           "  products import FILE --host H [--port P] --user U --database D [--pictures DIR]\n"
+           "      Imports a CSV or tab-separated catalogue file (UTF-8 or GBK, a header row,\n"
+           "      one row per colour) as the product module's import window does, with the\n"
+           "      pictures named in it taken from DIR. A file with any error is refused\n"
+           "      whole: the errors go to stderr, nothing is stored, and the exit code is 1.\n"
+           "  products export FILE --host H [--port P] --user U --database D [--with-pictures]\n"
+           "      Writes the catalogue in the same layout (and its pictures into a folder\n"
+           "      beside FILE). Both read QUORVANE_DB_PASSWORD.\n";
     return code;
 }
 
@@ -97,6 +105,9 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("print")) {
         return quorvane::admin::runPrint(args);
+    }
+    if (command == QLatin1String("products")) {
+        return quorvane::admin::runProducts(args);
     }
     if (command == QLatin1String("--help") || command == QLatin1String("help")) {
         return usage(0);

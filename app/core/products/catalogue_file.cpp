@@ -1,0 +1,690 @@
+#include "core/products/catalogue_file.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+#include "core/text/gbk_text.h"
+
+namespace quorvane::core::products {
+namespace {
+
+const QChar kQuote = QLatin1Char('"');
+
+// A header or name compared without blanks, case and the usual punctuation
+// around it ("产品名称：", "Product Name", "*价格").
+QString headerKey(const QString& text) {
+    QString key;
+    for (const QChar c : text) {
+        if (c.isSpace() || c == QLatin1Char('*') || c == QLatin1Char(':') || c == QChar(0xFF1A) ||
+            c == QLatin1Char('_') || c == QLatin1Char('-') || c == QChar(0xFEFF)) {
+            continue;
+        }
+        key += c.toLower();
+    }
+    return key;
+}
+
+// The names a header may give each field besides the captions and labels.
+const QHash<QString, CatalogueField>& knownHeaders() {
+    static const QHash<QString, CatalogueField> headers = [] {
+        QHash<QString, CatalogueField> map;
+        const auto add = [&map](CatalogueField field, std::initializer_list<const char*> names) {
+            for (const char* name : names) {
+                map.insert(headerKey(QString::fromUtf8(name)), field);
+            }
+        };
+        add(CatalogueField::Code, {"产品编号", "编号", "商品编号", "商家编码", "商品编码", "产品编码", "code",
+                                   "sn", "productcode", "sku"});
+        add(CatalogueField::ArticleNumber, {"原编号/货号", "原编号", "货号", "款号", "原货号", "osn",
+                                            "article", "articlenumber", "articleno", "suppliercode"});
+        add(CatalogueField::Class,
+            {"产品分类", "分类", "类别", "商品分类", "分类名称", "class", "category", "type"});
+        add(CatalogueField::Name,
+            {"产品名称", "名称", "商品名称", "品名", "宝贝名称", "name", "product", "productname", "title"});
+        add(CatalogueField::Specs,
+            {"产品规格", "规格", "尺码", "尺寸", "型号", "size", "sizes", "spec", "specs", "specification"});
+        add(CatalogueField::Colour, {"产品颜色", "颜色", "颜色分类", "款式", "colour", "color", "variant"});
+        add(CatalogueField::Cost, {"成本", "成本价", "进价", "进货价", "cost", "costprice"});
+        add(CatalogueField::Price, {"价格", "售价", "销售价", "单价", "一口价", "price", "saleprice"});
+        add(CatalogueField::Stock, {"库存", "库存数量", "数量", "stock", "quantity", "qty"});
+        add(CatalogueField::Picture, {"图片", "图片文件", "图片文件名", "图片名", "图片名称", "picture",
+                                      "image", "photo", "pic", "file"});
+        return map;
+    }();
+    return headers;
+}
+
+// A money cell as a plain non-negative decimal, allowing a currency sign in
+// front and "元" behind; nullopt when it is no such number. (Read by hand:
+// the import reads tens of thousands of cells.)
+std::optional<QString> moneyCell(const QString& cell) {
+    QStringView text = QStringView(cell).trimmed();
+    if (text.startsWith(QChar(0xA5)) || text.startsWith(QChar(0xFFE5))) {
+        text = text.mid(1).trimmed();
+    }
+    if (text.endsWith(QChar(0x5143))) {  // 元
+        text = text.chopped(1).trimmed();
+    }
+    int digits = 0;
+    int points = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('.')) {
+            ++points;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            ++digits;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || points > 1) {
+        return std::nullopt;
+    }
+    return amountText(text.toString());
+}
+
+std::optional<QString> stockCell(const QString& cell) {
+    const QStringView text = QStringView(cell).trimmed();
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return std::nullopt;
+        }
+    }
+    return stockText(text.toString());
+}
+
+QString quoted(const QString& text) {
+    return QStringLiteral("“") + text + QStringLiteral("”");
+}
+
+// The rows of one code while they are read: the product, where each of its
+// values came from, and the colours seen.
+struct Group {
+    int index = 0;  // in plan.products
+    QHash<CatalogueField, int> valueLine;
+    QHash<QString, int> colourLine;
+};
+
+}  // namespace
+
+// ---- Reading delimited text ---------------------------------------------
+
+QString decodeFileText(const QByteArray& bytes, FileEncoding* detected) {
+    const auto report = [detected](FileEncoding encoding) {
+        if (detected) {
+            *detected = encoding;
+        }
+    };
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        report(FileEncoding::Utf8WithBom);
+        return QString::fromUtf8(bytes.mid(3));
+    }
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        // Spreadsheet programs' "Unicode text" export.
+        report(FileEncoding::Utf16);
+        QStringDecoder decoder(QStringDecoder::Utf16, QStringDecoder::Flag::ConvertInitialBom);
+        QString text = decoder.decode(bytes);
+        if (text.startsWith(QChar(0xFEFF))) {
+            text.remove(0, 1);
+        }
+        return text;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) {
+        report(FileEncoding::Utf8);
+        return text;
+    }
+    report(FileEncoding::Gbk);
+    return text::fromGbk(bytes);
+}
+
+QChar detectSeparator(const QString& text) {
+    int tabs = 0;
+    int commas = 0;
+    int semicolons = 0;
+    bool inQuotes = false;
+    for (const QChar c : text) {
+        if (c == kQuote) {
+            inQuotes = !inQuotes;
+        } else if (!inQuotes && (c == QLatin1Char('\n') || c == QLatin1Char('\r'))) {
+            if (tabs + commas + semicolons > 0) {
+                break;  // the first line that has any separator is the header
+            }
+        } else if (!inQuotes) {
+            tabs += c == QLatin1Char('\t');
+            commas += c == QLatin1Char(',');
+            semicolons += c == QLatin1Char(';');
+        }
+    }
+    if (tabs > 0) {
+        return QLatin1Char('\t');
+    }
+    return semicolons > commas ? QLatin1Char(';') : QLatin1Char(',');
+}
+
+QList<TextRecord> parseDelimited(const QString& text, QChar separator) {
+    QList<TextRecord> records;
+    TextRecord record;
+    QString field;
+    bool inQuotes = false;
+    bool fieldStarted = false;  // a quoted field is open or was closed
+    int line = 1;
+    record.line = 1;
+    const auto endField = [&] {
+        record.fields << field;
+        field.clear();
+        fieldStarted = false;
+    };
+    const auto endRecord = [&] {
+        endField();
+        const bool blank = std::all_of(record.fields.cbegin(), record.fields.cend(),
+                                       [](const QString& f) { return f.trimmed().isEmpty(); });
+        if (!blank) {
+            records << record;
+        }
+        record = TextRecord();
+        record.line = line;
+    };
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (inQuotes) {
+            if (c == kQuote) {
+                if (i + 1 < size && text.at(i + 1) == kQuote) {
+                    field += kQuote;
+                    ++i;
+                } else {
+                    inQuotes = false;
+                }
+            } else {
+                if (c == QLatin1Char('\n')) {
+                    ++line;
+                }
+                field += c;
+            }
+            continue;
+        }
+        if (c == kQuote && !fieldStarted && field.trimmed().isEmpty()) {
+            field.clear();
+            inQuotes = true;
+            fieldStarted = true;
+        } else if (c != separator && c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != kQuote) {
+            // A run of plain characters is taken at once.
+            qsizetype end = i + 1;
+            while (end < size) {
+                const QChar next = text.at(end);
+                if (next == separator || next == QLatin1Char('\r') || next == QLatin1Char('\n') ||
+                    next == kQuote) {
+                    break;
+                }
+                ++end;
+            }
+            field += QStringView(text).mid(i, end - i);
+            i = end - 1;
+        } else if (c == separator) {
+            endField();
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n')) {
+                ++i;
+            }
+            ++line;
+            endRecord();
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || fieldStarted || !record.fields.isEmpty()) {
+        endRecord();
+    }
+    return records;
+}
+
+QString delimitedLine(const QStringList& fields, QChar separator) {
+    QStringList written;
+    written.reserve(fields.size());
+    for (const QString& field : fields) {
+        const bool needsQuotes = field.contains(separator) || field.contains(kQuote) ||
+                                 field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r')) ||
+                                 field.startsWith(QLatin1Char(' ')) || field.endsWith(QLatin1Char(' '));
+        if (needsQuotes) {
+            QString inner = field;
+            inner.replace(kQuote, QStringLiteral("\"\""));
+            written << kQuote + inner + kQuote;
+        } else {
+            written << field;
+        }
+    }
+    return written.join(separator);
+}
+
+// ---- The catalogue's columns ----------------------------------------------
+
+QList<CatalogueField> catalogueFields() {
+    return {CatalogueField::Code,   CatalogueField::ArticleNumber, CatalogueField::Class,
+            CatalogueField::Name,   CatalogueField::Specs,         CatalogueField::Colour,
+            CatalogueField::Cost,   CatalogueField::Price,         CatalogueField::Stock,
+            CatalogueField::Picture};
+}
+
+QString fieldCaption(CatalogueField field, const CatalogueLabels& labels) {
+    switch (field) {
+        case CatalogueField::None:
+            return QStringLiteral("不导入");
+        case CatalogueField::Code:
+            return QStringLiteral("产品编号");
+        case CatalogueField::ArticleNumber:
+            return QStringLiteral("原编号/货号");
+        case CatalogueField::Class:
+            return labels.classLabel;
+        case CatalogueField::Name:
+            return QStringLiteral("产品名称");
+        case CatalogueField::Specs:
+            return labels.sizeLabel;
+        case CatalogueField::Colour:
+            return labels.colourLabel;
+        case CatalogueField::Cost:
+            return QStringLiteral("成本");
+        case CatalogueField::Price:
+            return QStringLiteral("价格");
+        case CatalogueField::Stock:
+            return QStringLiteral("库存");
+        case CatalogueField::Picture:
+            return QStringLiteral("图片文件名");
+    }
+    return {};
+}
+
+CatalogueField fieldForHeader(const QString& header, const CatalogueLabels& labels) {
+    const QString key = headerKey(header);
+    if (key.isEmpty()) {
+        return CatalogueField::None;
+    }
+    // The shop's own labels come first: they may reuse a common name.
+    if (key == headerKey(labels.classLabel)) {
+        return CatalogueField::Class;
+    }
+    if (key == headerKey(labels.sizeLabel)) {
+        return CatalogueField::Specs;
+    }
+    if (key == headerKey(labels.colourLabel)) {
+        return CatalogueField::Colour;
+    }
+    return knownHeaders().value(key, CatalogueField::None);
+}
+
+QList<CatalogueField> mapHeader(const QStringList& header, const CatalogueLabels& labels) {
+    QList<CatalogueField> mapping;
+    QSet<CatalogueField> taken;
+    for (const QString& name : header) {
+        CatalogueField field = fieldForHeader(name, labels);
+        if (field != CatalogueField::None && taken.contains(field)) {
+            field = CatalogueField::None;
+        }
+        taken.insert(field);
+        mapping << field;
+    }
+    return mapping;
+}
+
+QStringList specsFromCell(const QString& cell) {
+    static const QString separators = QStringLiteral("|｜、，,;；");
+    QStringList specs;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= cell.size(); ++i) {
+        if (i == cell.size() || separators.contains(cell.at(i))) {
+            const QString spec = cell.mid(start, i - start).trimmed();
+            if (!spec.isEmpty()) {
+                specs << spec;
+            }
+            start = i + 1;
+        }
+    }
+    return specs;
+}
+
+// ---- Checking and grouping ------------------------------------------------
+
+QString RowError::text() const {
+    QString text;
+    if (line > 0) {
+        text = QStringLiteral("第 %1 行").arg(line);
+    }
+    if (!column.isEmpty()) {
+        text += QStringLiteral("「") + column + QStringLiteral("」");
+    }
+    return text.isEmpty() ? message : text + QStringLiteral("：") + message;
+}
+
+QSet<int> ImportPlan::errorLines() const {
+    QSet<int> lines;
+    for (const RowError& error : errors) {
+        if (error.line > 0) {
+            lines.insert(error.line);
+        }
+    }
+    return lines;
+}
+
+ImportPlan planImport(const QList<TextRecord>& records, const QList<CatalogueField>& mapping,
+                      const ImportContext& context) {
+    ImportPlan plan;
+    if (records.isEmpty()) {
+        plan.errors << RowError{0, {}, QStringLiteral("文件是空的")};
+        return plan;
+    }
+    const QStringList& header = records.first().fields;
+    // The column of each field, and the header text a message names it by.
+    QHash<CatalogueField, int> columnOf;
+    for (int i = 0; i < mapping.size(); ++i) {
+        if (mapping[i] != CatalogueField::None && !columnOf.contains(mapping[i])) {
+            columnOf.insert(mapping[i], i);
+        }
+    }
+    const auto columnName = [&](CatalogueField field) {
+        const int column = columnOf.value(field, -1);
+        const QString name = column >= 0 && column < header.size() ? header[column].trimmed() : QString();
+        return name.isEmpty() ? fieldCaption(field, context.labels) : name;
+    };
+    for (const CatalogueField required : {CatalogueField::Code, CatalogueField::Name}) {
+        if (!columnOf.contains(required)) {
+            plan.errors << RowError{0, fieldCaption(required, context.labels),
+                                    QStringLiteral("没有对应的列，请在列的对应中选择")};
+        }
+    }
+    if (!plan.errors.isEmpty()) {
+        return plan;
+    }
+
+    // Whether GBK holds a text, asked once for each distinct text (names and
+    // colours repeat over the rows).
+    QHash<QString, bool> gbkChecked;
+    const auto storable = [&gbkChecked](const QString& value) {
+        auto known = gbkChecked.constFind(value);
+        if (known == gbkChecked.constEnd()) {
+            known = gbkChecked.insert(value, text::isGbkRepresentable(value));
+        }
+        return *known;
+    };
+    // The column of each field, -1 when none.
+    int columns[static_cast<int>(CatalogueField::Picture) + 1];
+    for (int field = 0; field <= static_cast<int>(CatalogueField::Picture); ++field) {
+        columns[field] = columnOf.value(static_cast<CatalogueField>(field), -1);
+    }
+
+    QHash<QString, Group> groups;
+    for (qsizetype r = 1; r < records.size(); ++r) {
+        const TextRecord& record = records[r];
+        ++plan.rows;
+        const int line = record.line;
+        const int errorsBefore = static_cast<int>(plan.errors.size());
+        const auto cell = [&](CatalogueField field) {
+            const int column = columns[static_cast<int>(field)];
+            return column >= 0 && column < record.fields.size() ? record.fields[column].trimmed() : QString();
+        };
+        const auto fail = [&](CatalogueField field, const QString& message) {
+            plan.errors << RowError{line, columnName(field), message};
+        };
+        const auto fits = [&](CatalogueField field, const QString& value, int width) {
+            if (value.size() > width) {
+                fail(field, QStringLiteral("不能超过%1个字（现有%2个）").arg(width).arg(value.size()));
+                return false;
+            }
+            if (!text::isAscii(value) && !storable(value)) {
+                fail(field, QStringLiteral("含有无法保存的字符"));
+                return false;
+            }
+            return true;
+        };
+
+        const QString sn = cell(CatalogueField::Code);
+        const QString osn = cell(CatalogueField::ArticleNumber);
+        const QString className = cell(CatalogueField::Class);
+        const QString name = cell(CatalogueField::Name);
+        const QString specCell = cell(CatalogueField::Specs);
+        const QString colour = cell(CatalogueField::Colour);
+        const QString picture = cell(CatalogueField::Picture);
+
+        if (sn.isEmpty()) {
+            fail(CatalogueField::Code, QStringLiteral("不能为空"));
+        } else {
+            fits(CatalogueField::Code, sn, kCodeWidth);
+        }
+        fits(CatalogueField::ArticleNumber, osn, kCodeWidth);
+        if (fits(CatalogueField::Class, className, kClassNameWidth) && !className.isEmpty() &&
+            !context.classNames.contains(className)) {
+            fail(CatalogueField::Class,
+                 QStringLiteral("分类") + quoted(className) + QStringLiteral("不存在，请先在分类管理中添加"));
+        }
+        fits(CatalogueField::Name, name, kProductNameWidth);
+        const QStringList specs = specsFromCell(specCell);
+        fits(CatalogueField::Specs, specs.join(QLatin1Char('|')), 65535);
+        fits(CatalogueField::Colour, colour, kColourWidth);
+
+        CatalogueVariant variant;
+        variant.colour = colour;
+        for (const auto& [field, target] : {std::pair{CatalogueField::Cost, &variant.cost},
+                                            std::pair{CatalogueField::Price, &variant.price}}) {
+            const QString text = cell(field);
+            if (text.isEmpty()) {
+                continue;
+            }
+            const std::optional<QString> amount = moneyCell(text);
+            if (!amount) {
+                fail(field, quoted(text) + QStringLiteral("不是有效的金额"));
+            } else if (fits(field, *amount, kNumberWidth)) {
+                *target = *amount;
+            }
+        }
+        if (const QString text = cell(CatalogueField::Stock); !text.isEmpty()) {
+            const std::optional<QString> stock = stockCell(text);
+            if (!stock) {
+                fail(CatalogueField::Stock, quoted(text) + QStringLiteral("不是有效的整数"));
+            } else if (fits(CatalogueField::Stock, *stock, kNumberWidth)) {
+                variant.stock = *stock;
+            }
+        }
+        const bool hasVariantData = !colour.isEmpty() || !cell(CatalogueField::Cost).isEmpty() ||
+                                    !cell(CatalogueField::Price).isEmpty() ||
+                                    !cell(CatalogueField::Stock).isEmpty() || !picture.isEmpty();
+        if (hasVariantData && colour.isEmpty()) {
+            fail(CatalogueField::Colour, QStringLiteral("有价格、库存或图片的行要填写颜色"));
+        }
+        if (!picture.isEmpty()) {
+            if (!context.pictureExists) {
+                fail(CatalogueField::Picture, QStringLiteral("没有选择图片文件夹，找不到") + quoted(picture));
+            } else if (!context.pictureExists(picture)) {
+                fail(CatalogueField::Picture, QStringLiteral("图片文件夹里没有") + quoted(picture));
+            }
+        }
+        if (sn.isEmpty() || plan.errors.size() > errorsBefore) {
+            continue;
+        }
+
+        // The row is good on its own; now it joins the other rows of its code.
+        // Codes compare without case, as the database compares them.
+        const QString key = sn.toCaseFolded();
+        auto found = groups.find(key);
+        if (found == groups.end()) {
+            ImportedProduct product;
+            product.line = line;
+            product.product.sn = sn;
+            found = groups.insert(key, Group{static_cast<int>(plan.products.size()), {}, {}});
+            plan.products << product;
+        }
+        Group& group = *found;
+        ImportedProduct& imported = plan.products[group.index];
+        CatalogueProduct& product = imported.product;
+        const auto agree = [&](CatalogueField field, QString& stored, const QString& value) {
+            if (value.isEmpty()) {
+                return;
+            }
+            if (stored.isEmpty()) {
+                stored = value;
+                group.valueLine.insert(field, line);
+            } else if (stored != value) {
+                fail(field, QStringLiteral("与第 %1 行同一编号的").arg(group.valueLine.value(field)) +
+                                quoted(stored) + QStringLiteral("不一致"));
+            }
+        };
+        agree(CatalogueField::ArticleNumber, product.osn, osn);
+        agree(CatalogueField::Class, product.className, className);
+        agree(CatalogueField::Name, product.name, name);
+        QString joined = joinSpecs(product.specs);
+        agree(CatalogueField::Specs, joined, joinSpecs(specs));
+        product.specs = splitSpecs(joined);
+        if (!colour.isEmpty()) {
+            if (group.colourLine.contains(colour)) {
+                fail(CatalogueField::Colour,
+                     quoted(colour) + QStringLiteral("与第 %1 行重复").arg(group.colourLine.value(colour)));
+            } else {
+                group.colourLine.insert(colour, line);
+                product.variants << variant;
+                imported.pictureFiles << picture;
+            }
+        }
+    }
+    for (const ImportedProduct& imported : plan.products) {
+        if (imported.product.name.isEmpty()) {
+            plan.errors << RowError{
+                imported.line, columnName(CatalogueField::Name),
+                QStringLiteral("编号") + quoted(imported.product.sn) + QStringLiteral("的每一行都没有名称")};
+        }
+    }
+    std::stable_sort(plan.errors.begin(), plan.errors.end(),
+                     [](const RowError& a, const RowError& b) { return a.line < b.line; });
+    if (plan.rows == 0) {
+        plan.errors << RowError{0, {}, QStringLiteral("文件中只有标题行，没有产品")};
+    }
+    return plan;
+}
+
+CatalogueProduct mergedIntoStored(const CatalogueProduct& stored, const CatalogueProduct& imported) {
+    CatalogueProduct merged = stored;
+    const auto take = [](QString& target, const QString& value) {
+        if (!value.isEmpty()) {
+            target = value;
+        }
+    };
+    take(merged.osn, imported.osn);
+    take(merged.className, imported.className);
+    take(merged.name, imported.name);
+    if (!imported.specs.isEmpty()) {
+        merged.specs = imported.specs;
+    }
+    for (const CatalogueVariant& variant : imported.variants) {
+        auto same = std::find_if(merged.variants.begin(), merged.variants.end(),
+                                 [&](const CatalogueVariant& v) { return v.colour == variant.colour; });
+        if (same == merged.variants.end()) {
+            CatalogueVariant added = variant;
+            added.id.clear();
+            merged.variants << added;
+            continue;
+        }
+        take(same->cost, variant.cost);
+        take(same->price, variant.price);
+        take(same->stock, variant.stock);
+        // A stored picture stays unless the file names a new one.
+        same->picture = variant.picture;
+    }
+    return merged;
+}
+
+QString importSummary(int added, int updated, int colours) {
+    return QStringLiteral("导入完成：新增 %1 个产品，更新 %2 个产品，共 %3 个颜色")
+        .arg(added)
+        .arg(updated)
+        .arg(colours);
+}
+
+// ---- Writing ---------------------------------------------------------------
+
+QByteArray spreadsheetFile(const QList<QStringList>& rows) {
+    QString text;
+    for (const QStringList& row : rows) {
+        text += delimitedLine(row, QLatin1Char(',')) + QStringLiteral("\r\n");
+    }
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QStringList headerRow(const QList<CatalogueField>& fields, const CatalogueLabels& labels) {
+    QStringList row;
+    for (const CatalogueField field : fields) {
+        row << fieldCaption(field, labels);
+    }
+    return row;
+}
+
+QList<QStringList> productRows(const CatalogueProduct& product, const QStringList& pictureFiles,
+                               const QList<CatalogueField>& fields) {
+    const auto row = [&](const CatalogueVariant* variant, const QString& picture) {
+        QStringList cells;
+        for (const CatalogueField field : fields) {
+            switch (field) {
+                case CatalogueField::None:
+                    cells << QString();
+                    break;
+                case CatalogueField::Code:
+                    cells << product.sn;
+                    break;
+                case CatalogueField::ArticleNumber:
+                    cells << product.osn;
+                    break;
+                case CatalogueField::Class:
+                    cells << product.className;
+                    break;
+                case CatalogueField::Name:
+                    cells << product.name;
+                    break;
+                case CatalogueField::Specs:
+                    cells << joinSpecs(product.specs);
+                    break;
+                case CatalogueField::Colour:
+                    cells << (variant ? variant->colour : QString());
+                    break;
+                case CatalogueField::Cost:
+                    cells << (variant ? variant->cost : QString());
+                    break;
+                case CatalogueField::Price:
+                    cells << (variant ? variant->price : QString());
+                    break;
+                case CatalogueField::Stock:
+                    cells << (variant ? variant->stock : QString());
+                    break;
+                case CatalogueField::Picture:
+                    cells << picture;
+                    break;
+            }
+        }
+        return cells;
+    };
+    QList<QStringList> rows;
+    if (product.variants.isEmpty()) {
+        rows << row(nullptr, {});
+    }
+    for (qsizetype i = 0; i < product.variants.size(); ++i) {
+        rows << row(&product.variants[i], pictureFiles.value(i));
+    }
+    return rows;
+}
+
+QString pictureFileName(const QString& sn, const QString& colour, const QByteArray& picture) {
+    QString extension = QStringLiteral("jpg");
+    if (picture.startsWith("\x89PNG")) {
+        extension = QStringLiteral("png");
+    } else if (picture.startsWith("GIF8")) {
+        extension = QStringLiteral("gif");
+    } else if (picture.startsWith("BM")) {
+        extension = QStringLiteral("bmp");
+    }
+    QString base = sn + QLatin1Char('_') + colour;
+    static const QRegularExpression refused(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    base.replace(refused, QStringLiteral("_"));
+    return base + QLatin1Char('.') + extension;
+}
+
+}  // namespace quorvane::core::products

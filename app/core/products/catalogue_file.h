@@ -1,0 +1,168 @@
+// The catalogue as a spreadsheet file: a CSV or tab-separated text with a
+// header row and one row per colour variant, as shops keep it in a
+// spreadsheet program. Reading (encoding and separator detected, RFC 4180
+// quoting), mapping the header to the catalogue's fields, checking every row
+// before anything is stored, grouping the rows of one code into one product,
+// and writing the same layout back (the template and the export).
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+#include "core/products/catalogue.h"
+
+namespace quorvane::core::products {
+
+// ---- Reading delimited text ---------------------------------------------
+
+enum class FileEncoding { Utf8, Utf8WithBom, Utf16, Gbk };
+
+// The file's text: UTF-8 when it starts with a byte order mark or is valid
+// UTF-8 throughout, UTF-16 with its byte order mark, else GBK (decoded with Qt's GBK decoder, the one the
+// program uses for all its stored text).
+QString decodeFileText(const QByteArray& bytes, FileEncoding* detected = nullptr);
+
+// One record of a delimited text: its fields and the line it starts on
+// (1 for the first line of the file).
+struct TextRecord {
+    int line = 0;
+    QStringList fields;
+};
+
+// The separator of the header line: a tab when it holds one, else a comma or
+// a semicolon, whichever occurs more often outside quotes (spreadsheet
+// programs set to a Chinese or European locale write semicolons).
+QChar detectSeparator(const QString& text);
+
+// The records of a delimited text (RFC 4180: a field in double quotes may
+// hold separators, line breaks and doubled quotes; CRLF and LF both end a
+// line). Lines without any content are skipped.
+QList<TextRecord> parseDelimited(const QString& text, QChar separator);
+
+// One record written with the separator, quoting the fields that need it.
+QString delimitedLine(const QStringList& fields, QChar separator);
+
+// ---- The catalogue's columns ----------------------------------------------
+
+enum class CatalogueField {
+    None,
+    Code,
+    ArticleNumber,
+    Class,
+    Name,
+    Specs,
+    Colour,
+    Cost,
+    Price,
+    Stock,
+    Picture
+};
+
+// The fields in the order of the template and the export.
+QList<CatalogueField> catalogueFields();
+
+// The labels the shop chose for the class, the spec list and the colour.
+struct CatalogueLabels {
+    QString classLabel = QStringLiteral("产品分类");
+    QString sizeLabel = QStringLiteral("产品规格");
+    QString colourLabel = QStringLiteral("产品颜色");
+};
+
+// The header the template and the export write for a field (the shop's
+// labels for class, specs and colour).
+QString fieldCaption(CatalogueField field, const CatalogueLabels& labels);
+// The field a header names: the captions above, the shop's labels and common
+// Chinese and English names ("货号", "颜色分类", "price", "Stock" ...);
+// None when it names none.
+CatalogueField fieldForHeader(const QString& header, const CatalogueLabels& labels);
+// The mapping of a header row: one field per column, a field used once only
+// (a later column naming a field already taken stays None).
+QList<CatalogueField> mapHeader(const QStringList& header, const CatalogueLabels& labels);
+
+// The specs of a spec cell: split by "|", "｜", "、", "，", ",", ";" or "；",
+// blanks trimmed, empty parts dropped.
+QStringList specsFromCell(const QString& cell);
+
+// ---- Checking and grouping ------------------------------------------------
+
+// A problem of one row and column ("第 5 行「价格」：不是数字"); row 0 for
+// a problem of the whole file, column empty when no column is to blame.
+struct RowError {
+    int line = 0;
+    QString column;
+    QString message;
+    QString text() const;
+};
+
+// What the check needs to know about the shop's data.
+struct ImportContext {
+    CatalogueLabels labels;
+    // The names of the classes that exist. A class that is not among them is
+    // refused: the import creates no class, so a misspelt class cannot scatter
+    // products over new classes; the shop adds it in the class window first.
+    QSet<QString> classNames;
+    // Whether a picture file of that name can be read (in the chosen folder);
+    // null when no folder was chosen, which refuses every row naming one.
+    std::function<bool(const QString& fileName)> pictureExists;
+};
+
+// One product of the file, with the picture file names of its variants (in
+// the order of its variants; empty for a variant without picture).
+struct ImportedProduct {
+    CatalogueProduct product;
+    QStringList pictureFiles;
+    int line = 0;  // the line of its first row
+};
+
+struct ImportPlan {
+    QList<ImportedProduct> products;
+    QList<RowError> errors;
+    int rows = 0;  // the data rows read
+    // The lines that have an error, for marking rows.
+    QSet<int> errorLines() const;
+};
+
+// Checks every record below the header under the mapping and groups the rows
+// of one code into one product, in the order of first appearance. Rows of
+// the same code must agree on the product's data (a cell left empty takes
+// the value of the rows before); each row names a different colour. Nothing
+// is dropped silently: every problem is listed.
+ImportPlan planImport(const QList<TextRecord>& records, const QList<CatalogueField>& mapping,
+                      const ImportContext& context);
+
+// An imported product merged into the stored one of the same code: the
+// stored id, the product's data from the file (cells left empty keep the
+// stored value), variants of the same colour updated in place (a picture
+// only when the file names one), new colours added, and stored colours the
+// file does not name kept as they are.
+CatalogueProduct mergedIntoStored(const CatalogueProduct& stored, const CatalogueProduct& imported);
+
+// The summary the import shows when it is done.
+QString importSummary(int added, int updated, int colours);
+
+// ---- Writing ---------------------------------------------------------------
+
+// A text file for a spreadsheet program: UTF-8 with a byte order mark (so the
+// program reads Chinese right), CRLF line ends, commas.
+QByteArray spreadsheetFile(const QList<QStringList>& rows);
+
+// The header row in the fields' order.
+QStringList headerRow(const QList<CatalogueField>& fields, const CatalogueLabels& labels);
+// The rows of one product in the fields' order: one per variant, or one
+// without colour when it has none; pictureFiles names the variants' pictures.
+QList<QStringList> productRows(const CatalogueProduct& product, const QStringList& pictureFiles,
+                               const QList<CatalogueField>& fields);
+
+// A file name for a variant's picture: the code and colour with the
+// characters file systems refuse replaced, and the extension of the
+// picture's format (jpg, png, gif, bmp).
+QString pictureFileName(const QString& sn, const QString& colour, const QByteArray& picture);
+
+}  // namespace quorvane::core::products
