@@ -357,15 +357,6 @@ bool CatalogueRepository::codeTaken(const QString& sn, const QString& exceptId) 
     return false;
 }
 
-bool CatalogueRepository::insertVariant(const QString& productId, const CatalogueVariant& variant) {
-    Query insert =
-        db_.run(QStringLiteral("insert into `product_s` (`pid`, `color`, `cost`, `price`, `stock`, "
-                               "`pic`) values (?, ?, ?, ?, ?, ?)"),
-                {idValue(productId), typed(variant.colour), typed(variant.cost), typed(variant.price),
-                 typed(variant.stock), pictureValue(variant.picture)});
-    return insert.ok() || failed(insert);
-}
-
 std::optional<QString> CatalogueRepository::add(const CatalogueProduct& given) {
     problem_.clear();
     const CatalogueProduct product = core::products::normalised(given);
@@ -387,94 +378,17 @@ std::optional<QString> CatalogueRepository::add(const CatalogueProduct& given) {
             return failed(insert);
         }
         id = insert.lastInsertId().toString();
+        QList<std::pair<QVariant, const CatalogueVariant*>> variants;
         for (const CatalogueVariant& variant : product.variants) {
-            if (!insertVariant(id, variant)) {
-                return false;
-            }
+            variants.append({idValue(id), &variant});
         }
-        return true;
+        return insertVariants(variants);
     });
     return stored ? std::optional<QString>(id) : std::nullopt;
 }
 
 bool CatalogueRepository::update(const CatalogueProduct& given) {
-    problem_.clear();
-    const CatalogueProduct product = core::products::normalised(given);
-    if (const auto problem = core::products::productProblem(product)) {
-        return refuse(*problem);
-    }
-    return locked([&] {
-        Query head = db_.run(QStringLiteral("select `id` from `product` where `id` = ? for update"),
-                             {idValue(product.id)});
-        if (!head.ok()) {
-            return failed(head);
-        }
-        if (!head.next()) {
-            return refuse(QStringLiteral("该产品已被删除"));
-        }
-        if (codeTaken(product.sn, product.id)) {
-            return false;
-        }
-        Query change = db_.run(QStringLiteral("update `product` set `sn` = ?, `osn` = ?, `class` = ?, "
-                                              "`product` = ?, `size` = ? where `id` = ?"),
-                               {product.sn, typed(product.osn), typed(product.className), product.name,
-                                typed(core::products::joinSpecs(product.specs)), idValue(product.id)});
-        if (!change.ok()) {
-            return failed(change);
-        }
-        // The stored variants that the product no longer lists are removed,
-        // unless order lines use them.
-        Query stored = db_.run(QStringLiteral("select `id`, `color` from `product_s` where `pid` = ?"),
-                               {idValue(product.id)});
-        if (!stored.ok()) {
-            return failed(stored);
-        }
-        QList<std::pair<QString, QString>> gone;
-        while (stored.next()) {
-            const QString variantId = stored.text(QStringLiteral("id"));
-            const bool kept = std::any_of(product.variants.begin(), product.variants.end(),
-                                          [&](const CatalogueVariant& v) { return v.id == variantId; });
-            if (!kept) {
-                gone.append({variantId, stored.text(QStringLiteral("color"))});
-            }
-        }
-        for (const auto& [variantId, colour] : gone) {
-            const int orders = count(
-                QStringLiteral("select count(distinct `oid`) as n from `order_product` where `psid` = ?"),
-                {idValue(variantId)});
-            if (orders != 0) {
-                return orders < 0 ? false : refuse(core::products::variantInUseMessage(colour, orders));
-            }
-            Query remove =
-                db_.run(QStringLiteral("delete from `product_s` where `id` = ?"), {idValue(variantId)});
-            if (!remove.ok()) {
-                return failed(remove);
-            }
-        }
-        for (const CatalogueVariant& variant : product.variants) {
-            if (variant.id.isEmpty()) {
-                if (!insertVariant(product.id, variant)) {
-                    return false;
-                }
-                continue;
-            }
-            QString sql =
-                QStringLiteral("update `product_s` set `color` = ?, `cost` = ?, `price` = ?, `stock` = ?");
-            QVariantList values{typed(variant.colour), typed(variant.cost), typed(variant.price),
-                                typed(variant.stock)};
-            if (variant.picture) {
-                sql += QStringLiteral(", `pic` = ?");
-                values << pictureValue(variant.picture);
-            }
-            sql += QStringLiteral(" where `id` = ? and `pid` = ?");
-            values << idValue(variant.id) << idValue(product.id);
-            Query changeVariant = db_.run(sql, values);
-            if (!changeVariant.ok()) {
-                return failed(changeVariant);
-            }
-        }
-        return true;
-    });
+    return updateMany({given});
 }
 
 bool CatalogueRepository::remove(const QString& id) {
@@ -499,18 +413,40 @@ bool CatalogueRepository::remove(const QString& id) {
 
 namespace {
 
-// Rows per multi-row statement, and the most picture bytes one statement
-// carries (well under the server's default packet limit of 16 MiB).
-constexpr int kRowsPerStatement = 500;
+// Rows per multi-row statement (a prepared statement takes at most 65,535
+// values), and the most picture bytes one statement carries (well under the
+// server's default packet limit of 16 MiB).
+constexpr int kRowsPerStatement = 2000;
 constexpr qsizetype kBytesPerStatement = 4 * 1024 * 1024;
 
 // "(?, ?, ?)" for n values.
 QString placeholders(int n) {
-    QString text = QStringLiteral("(");
+    QString text;
+    text.reserve(2 + 3 * n);
+    text += QLatin1Char('(');
     for (int i = 0; i < n; ++i) {
         text += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
     }
     return text + QLatin1Char(')');
+}
+
+// rows groups of n placeholders, separated by commas.
+QString placeholderRows(int rows, int n) {
+    const QString row = placeholders(n);
+    QString text;
+    text.reserve(rows * (row.size() + 2));
+    for (int i = 0; i < rows; ++i) {
+        if (i > 0) {
+            text += QStringLiteral(", ");
+        }
+        text += row;
+    }
+    return text;
+}
+
+// An id as the server writes it, for comparing ids given as text.
+QString idKey(const QString& id) {
+    return idValue(id).toString();
 }
 
 // Codes compare as the server's collation compares them: without case.
@@ -572,78 +508,326 @@ std::optional<QHash<QString, CatalogueProduct>> CatalogueRepository::productsByC
     return found;
 }
 
-bool CatalogueRepository::insertChunk(const QList<CatalogueProduct>& products) {
-    QStringList codes;
-    QVariantList heads;
-    QString rows;
-    for (const CatalogueProduct& product : products) {
-        codes << product.sn;
-        heads << product.sn << typed(product.osn) << typed(product.className) << product.name
-              << typed(core::products::joinSpecs(product.specs));
-        rows += (rows.isEmpty() ? QString() : QStringLiteral(", ")) + placeholders(5);
-    }
-    const auto taken = productsByCode(codes);
-    if (!taken) {
-        return false;
-    }
-    if (!taken->isEmpty()) {
-        return refuse(core::products::duplicateCodeMessage(taken->cbegin()->sn));
-    }
-    Query insert = db_.run(
-        QStringLiteral("insert into `product` (`sn`, `osn`, `class`, `product`, `size`) values ") + rows,
-        heads);
-    if (!insert.ok()) {
-        return failed(insert);
-    }
-    // The new ids by code: the codes are unique under the catalogue lock.
-    Query added = db_.run(QStringLiteral("select `id`, `sn` from `product` where `sn` in ") +
-                              placeholders(static_cast<int>(codes.size())),
-                          QVariantList(codes.begin(), codes.end()));
-    if (!added.ok()) {
-        return failed(added);
-    }
-    QHash<QString, QString> idOf;
-    while (added.next()) {
-        idOf.insert(codeKey(added.text(QStringLiteral("sn"))), added.text(QStringLiteral("id")));
-    }
+bool CatalogueRepository::insertVariants(const QList<std::pair<QVariant, const CatalogueVariant*>>& rows) {
     QVariantList values;
-    QString variantRows;
-    qsizetype bytes = 0;
     int count = 0;
+    qsizetype bytes = 0;
     const auto flush = [&] {
         if (count == 0) {
             return true;
         }
-        Query insertVariants = db_.run(QStringLiteral("insert into `product_s` (`pid`, `color`, `cost`, "
-                                                      "`price`, `stock`, `pic`) values ") +
-                                           variantRows,
-                                       values);
+        Query insert = db_.run(QStringLiteral("insert into `product_s` (`pid`, `color`, `cost`, `price`, "
+                                              "`stock`, `pic`) values ") +
+                                   placeholderRows(count, 6),
+                               values);
         values.clear();
-        variantRows.clear();
-        bytes = 0;
         count = 0;
-        return insertVariants.ok() || failed(insertVariants);
+        bytes = 0;
+        return insert.ok() || failed(insert);
     };
-    for (const CatalogueProduct& product : products) {
-        const QString id = idOf.value(codeKey(product.sn));
-        if (id.isEmpty()) {
-            return refuse(QStringLiteral("产品“") + product.sn + QStringLiteral("”没有保存成功"));
-        }
-        for (const CatalogueVariant& variant : product.variants) {
-            const qsizetype size = variant.picture ? variant.picture->size() : 0;
-            if (count >= kRowsPerStatement || (count > 0 && bytes + size > kBytesPerStatement)) {
-                if (!flush()) {
-                    return false;
-                }
+    for (const auto& [productId, variant] : rows) {
+        const qsizetype size = variant->picture ? variant->picture->size() : 0;
+        if (count >= kRowsPerStatement || (count > 0 && bytes + size > kBytesPerStatement)) {
+            if (!flush()) {
+                return false;
             }
-            values << idValue(id) << typed(variant.colour) << typed(variant.cost) << typed(variant.price)
-                   << typed(variant.stock) << pictureValue(variant.picture);
-            variantRows += (variantRows.isEmpty() ? QString() : QStringLiteral(", ")) + placeholders(6);
-            bytes += size;
-            ++count;
         }
+        values << productId << typed(variant->colour) << typed(variant->cost) << typed(variant->price)
+               << typed(variant->stock) << pictureValue(variant->picture);
+        bytes += size;
+        ++count;
     }
     return flush();
+}
+
+std::optional<bool> CatalogueRepository::consecutiveIds() {
+    if (!consecutiveIds_) {
+        // A multi-row insert takes consecutive ids from the first one unless
+        // the server interleaves concurrent inserts (lock mode 2); the
+        // increment is the server's step between them.
+        Query mode =
+            db_.run(QStringLiteral("select @@innodb_autoinc_lock_mode as mode, "
+                                   "@@auto_increment_increment as step"));
+        if (!mode.ok() || !mode.next()) {
+            failed(mode);
+            return std::nullopt;
+        }
+        consecutiveIds_ = mode.integer(QStringLiteral("mode")) <= 1;
+        idStep_ = std::max(1, mode.integer(QStringLiteral("step")));
+    }
+    return consecutiveIds_;
+}
+
+bool CatalogueRepository::insertChunk(const QList<CatalogueProduct>& products) {
+    QStringList codes;
+    QVariantList heads;
+    heads.reserve(products.size() * 5);
+    for (const CatalogueProduct& product : products) {
+        codes << product.sn;
+        heads << product.sn << typed(product.osn) << typed(product.className) << product.name
+              << typed(core::products::joinSpecs(product.specs));
+    }
+    Query taken = db_.run(QStringLiteral("select `sn` from `product` where `sn` in ") +
+                              placeholders(static_cast<int>(codes.size())),
+                          QVariantList(codes.begin(), codes.end()));
+    if (!taken.ok()) {
+        return failed(taken);
+    }
+    if (taken.next()) {
+        return refuse(core::products::duplicateCodeMessage(taken.text(QStringLiteral("sn"))));
+    }
+    const std::optional<bool> consecutive = consecutiveIds();
+    if (!consecutive) {
+        return false;
+    }
+    Query insert =
+        db_.run(QStringLiteral("insert into `product` (`sn`, `osn`, `class`, `product`, `size`) values ") +
+                    placeholderRows(static_cast<int>(products.size()), 5),
+                heads);
+    if (!insert.ok()) {
+        return failed(insert);
+    }
+    QList<QVariant> ids;
+    ids.reserve(products.size());
+    if (*consecutive && insert.affectedRows() == products.size()) {
+        // The first id of the statement, and the server's step after it.
+        const qlonglong first = insert.lastInsertId().toLongLong();
+        for (qsizetype i = 0; i < products.size(); ++i) {
+            ids << QVariant(first + i * idStep_);
+        }
+    } else {
+        // The new ids by code: the codes are unique under the catalogue lock.
+        Query added = db_.run(QStringLiteral("select `id`, `sn` from `product` where `sn` in ") +
+                                  placeholders(static_cast<int>(codes.size())),
+                              QVariantList(codes.begin(), codes.end()));
+        if (!added.ok()) {
+            return failed(added);
+        }
+        QHash<QString, QString> idOf;
+        while (added.next()) {
+            idOf.insert(codeKey(added.text(QStringLiteral("sn"))), added.text(QStringLiteral("id")));
+        }
+        for (const CatalogueProduct& product : products) {
+            const QString id = idOf.value(codeKey(product.sn));
+            if (id.isEmpty()) {
+                return refuse(QStringLiteral("产品“") + product.sn + QStringLiteral("”没有保存成功"));
+            }
+            ids << idValue(id);
+        }
+    }
+    QList<std::pair<QVariant, const CatalogueVariant*>> variants;
+    for (qsizetype i = 0; i < products.size(); ++i) {
+        for (const CatalogueVariant& variant : products[i].variants) {
+            variants.append({ids[i], &variant});
+        }
+    }
+    return insertVariants(variants);
+}
+
+bool CatalogueRepository::updateMany(const QList<CatalogueProduct>& given) {
+    problem_.clear();
+    QList<CatalogueProduct> products;
+    products.reserve(given.size());
+    QSet<QString> codes;
+    for (const CatalogueProduct& product : given) {
+        products << core::products::normalised(product);
+        if (const auto problem = core::products::productProblem(products.last())) {
+            return refuse(given.size() == 1 ? *problem
+                                            : products.last().sn + QStringLiteral("：") + *problem);
+        }
+        if (codes.contains(codeKey(products.last().sn))) {
+            return refuse(core::products::duplicateCodeMessage(products.last().sn));
+        }
+        codes.insert(codeKey(products.last().sn));
+    }
+    return locked([&] {
+        for (qsizetype start = 0; start < products.size(); start += kRowsPerStatement / 4) {
+            if (!updateChunk(products.mid(start, kRowsPerStatement / 4))) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+bool CatalogueRepository::updateChunk(const QList<CatalogueProduct>& products) {
+    const int n = static_cast<int>(products.size());
+    QVariantList ids;
+    QVariantList codes;
+    QHash<QString, qsizetype> positionOfId;
+    for (qsizetype i = 0; i < products.size(); ++i) {
+        ids << idValue(products[i].id);
+        codes << products[i].sn;
+        positionOfId.insert(idKey(products[i].id), i);
+    }
+    // Every product must still be there; its row stays locked until the commit.
+    Query heads = db_.run(QStringLiteral("select `id` from `product` where `id` in ") + placeholders(n) +
+                              QStringLiteral(" for update"),
+                          ids);
+    if (!heads.ok()) {
+        return failed(heads);
+    }
+    QSet<QString> present;
+    while (heads.next()) {
+        present.insert(heads.text(QStringLiteral("id")));
+    }
+    for (const CatalogueProduct& product : products) {
+        if (!present.contains(idKey(product.id))) {
+            return refuse(QStringLiteral("该产品已被删除"));
+        }
+    }
+    // A code that another stored product has is refused.
+    Query same =
+        db_.run(QStringLiteral("select `id`, `sn` from `product` where `sn` in ") + placeholders(n), codes);
+    if (!same.ok()) {
+        return failed(same);
+    }
+    QHash<QString, const CatalogueProduct*> productOfCode;
+    for (const CatalogueProduct& product : products) {
+        productOfCode.insert(codeKey(product.sn), &product);
+    }
+    while (same.next()) {
+        const CatalogueProduct* owner = productOfCode.value(codeKey(same.text(QStringLiteral("sn"))));
+        if (owner && idKey(owner->id) != same.text(QStringLiteral("id"))) {
+            return refuse(core::products::duplicateCodeMessage(owner->sn));
+        }
+    }
+    // The products themselves: their rows exist, so each row of the
+    // statement changes the stored row of its id.
+    QVariantList headValues;
+    for (const CatalogueProduct& product : products) {
+        headValues << idValue(product.id) << product.sn << typed(product.osn) << typed(product.className)
+                   << product.name << typed(core::products::joinSpecs(product.specs));
+    }
+    Query change = db_.run(
+        QStringLiteral("insert into `product` (`id`, `sn`, `osn`, `class`, `product`, `size`) values ") +
+            placeholderRows(n, 6) +
+            QStringLiteral(
+                " on duplicate key update `sn` = values(`sn`), `osn` = values(`osn`), "
+                "`class` = values(`class`), `product` = values(`product`), `size` = values(`size`)"),
+        headValues);
+    if (!change.ok()) {
+        return failed(change);
+    }
+    // The stored variants: those the products no longer list are removed,
+    // unless order lines use them; listed ids that are not the product's own
+    // are left alone.
+    Query stored = db_.run(QStringLiteral("select `id`, `pid`, `color` from `product_s` where `pid` in ") +
+                               placeholders(n) + QStringLiteral(" order by `id`"),
+                           ids);
+    if (!stored.ok()) {
+        return failed(stored);
+    }
+    QHash<QString, QString> storedOwner;  // variant id -> product id
+    QList<std::pair<QString, QString>> gone;
+    QList<QSet<QString>> listed(products.size());
+    for (qsizetype i = 0; i < products.size(); ++i) {
+        for (const CatalogueVariant& variant : products[i].variants) {
+            if (!variant.id.isEmpty()) {
+                listed[i].insert(idKey(variant.id));
+            }
+        }
+    }
+    while (stored.next()) {
+        const QString variantId = stored.text(QStringLiteral("id"));
+        const QString productId = stored.text(QStringLiteral("pid"));
+        storedOwner.insert(variantId, productId);
+        if (!listed[positionOfId.value(productId)].contains(variantId)) {
+            gone.append({variantId, stored.text(QStringLiteral("color"))});
+        }
+    }
+    if (!gone.isEmpty()) {
+        QVariantList goneIds;
+        for (const auto& entry : gone) {
+            goneIds << idValue(entry.first);
+        }
+        Query used =
+            db_.run(QStringLiteral("select `psid`, count(distinct `oid`) as n from `order_product` "
+                                   "where `psid` in ") +
+                        placeholders(static_cast<int>(goneIds.size())) + QStringLiteral(" group by `psid`"),
+                    goneIds);
+        if (!used.ok()) {
+            return failed(used);
+        }
+        QHash<QString, int> ordersOf;
+        while (used.next()) {
+            ordersOf.insert(used.text(QStringLiteral("psid")), used.integer(QStringLiteral("n")));
+        }
+        for (const auto& [variantId, colour] : gone) {
+            if (const int orders = ordersOf.value(variantId); orders > 0) {
+                return refuse(core::products::variantInUseMessage(colour, orders));
+            }
+        }
+        Query remove = db_.run(QStringLiteral("delete from `product_s` where `id` in ") +
+                                   placeholders(static_cast<int>(goneIds.size())),
+                               goneIds);
+        if (!remove.ok()) {
+            return failed(remove);
+        }
+    }
+    // Listed variants of their own product change in place (the picture only
+    // when one is given); those without an id are added.
+    QVariantList withPicture;
+    QVariantList withoutPicture;
+    int picturesCount = 0;
+    int plainCount = 0;
+    QList<std::pair<QVariant, const CatalogueVariant*>> fresh;
+    const auto changeVariants = [&](QVariantList& values, int& rows, bool pictures) {
+        if (rows == 0) {
+            return true;
+        }
+        QString sql =
+            QStringLiteral("insert into `product_s` (`id`, `pid`, `color`, `cost`, `price`, `stock`");
+        sql += pictures ? QStringLiteral(", `pic`) values ") : QStringLiteral(") values ");
+        sql += placeholderRows(rows, pictures ? 7 : 6);
+        sql += QStringLiteral(
+            " on duplicate key update `color` = values(`color`), `cost` = values(`cost`), "
+            "`price` = values(`price`), `stock` = values(`stock`)");
+        if (pictures) {
+            sql += QStringLiteral(", `pic` = values(`pic`)");
+        }
+        Query run = db_.run(sql, values);
+        values.clear();
+        rows = 0;
+        return run.ok() || failed(run);
+    };
+    qsizetype pictureBytes = 0;
+    for (const CatalogueProduct& product : products) {
+        const QVariant productId = idValue(product.id);
+        for (const CatalogueVariant& variant : product.variants) {
+            if (variant.id.isEmpty()) {
+                fresh.append({productId, &variant});
+                continue;
+            }
+            if (storedOwner.value(idKey(variant.id)) != idKey(product.id)) {
+                continue;
+            }
+            if (variant.picture) {
+                const qsizetype size = variant.picture->size();
+                if (picturesCount >= kRowsPerStatement ||
+                    (picturesCount > 0 && pictureBytes + size > kBytesPerStatement)) {
+                    if (!changeVariants(withPicture, picturesCount, true)) {
+                        return false;
+                    }
+                    pictureBytes = 0;
+                }
+                withPicture << idValue(variant.id) << productId << typed(variant.colour)
+                            << typed(variant.cost) << typed(variant.price) << typed(variant.stock)
+                            << pictureValue(variant.picture);
+                pictureBytes += size;
+                ++picturesCount;
+            } else {
+                if (plainCount >= kRowsPerStatement && !changeVariants(withoutPicture, plainCount, false)) {
+                    return false;
+                }
+                withoutPicture << idValue(variant.id) << productId << typed(variant.colour)
+                               << typed(variant.cost) << typed(variant.price) << typed(variant.stock);
+                ++plainCount;
+            }
+        }
+    }
+    return changeVariants(withPicture, picturesCount, true) &&
+           changeVariants(withoutPicture, plainCount, false) && insertVariants(fresh);
 }
 
 bool CatalogueRepository::addMany(const QList<CatalogueProduct>& given,

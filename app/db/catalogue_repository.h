@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/products/catalogue.h"
@@ -82,6 +83,10 @@ class CatalogueRepository {
     // returns false.
     bool addMany(const QList<core::products::CatalogueProduct>& products,
                  const std::function<bool(int added)>& progress = {});
+    // Rewrites many stored products as update() does, a few hundred per
+    // statement, for the batch import: all of them or, when one is refused,
+    // none.
+    bool updateMany(const QList<core::products::CatalogueProduct>& products);
     // Every product with its variants in id order, without pictures; nullopt
     // when a statement fails.
     std::optional<QList<core::products::CatalogueProduct>> catalogue();
@@ -104,11 +109,18 @@ class CatalogueRepository {
     // The number of rows of a count statement, -1 when it fails.
     int count(const QString& sql, const QVariantList& values);
     bool codeTaken(const QString& sn, const QString& exceptId);
-    bool insertVariant(const QString& productId, const core::products::CatalogueVariant& variant);
+    // Adds variants, each with the id of its product, in multi-row statements.
+    bool insertVariants(const QList<std::pair<QVariant, const core::products::CatalogueVariant*>>& rows);
     bool insertChunk(const QList<core::products::CatalogueProduct>& products);
+    bool updateChunk(const QList<core::products::CatalogueProduct>& products);
+    // Whether a multi-row insert takes consecutive ids (idStep_ apart) from
+    // the first one that the server reports; nullopt when it cannot be read.
+    std::optional<bool> consecutiveIds();
 
     Database& db_;
     QString problem_;
+    std::optional<bool> consecutiveIds_;
+    int idStep_ = 1;
     bool inBatch_ = false;
     bool batchFailed_ = false;
     QString batchProblem_;

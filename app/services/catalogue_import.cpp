@@ -119,6 +119,19 @@ ImportOutcome storeImport(db::Database& db, const ImportPlan& plan, const QStrin
             return false;
         }
         QList<const ImportedProduct*> fresh;
+        QList<CatalogueProduct> changed;
+        const auto storeChanged = [&] {
+            if (changed.isEmpty()) {
+                return true;
+            }
+            if (!catalogue.updateMany(changed)) {
+                return false;
+            }
+            outcome.updated += static_cast<int>(changed.size());
+            const int count = static_cast<int>(changed.size());
+            changed.clear();
+            return step(count);
+        };
         for (const ImportedProduct& imported : plan.products) {
             const auto same = stored->constFind(imported.product.sn.toCaseFolded());
             if (same == stored->constEnd()) {
@@ -126,13 +139,16 @@ ImportOutcome storeImport(db::Database& db, const ImportPlan& plan, const QStrin
                 continue;
             }
             const std::optional<CatalogueProduct> product = withPictures(imported);
-            if (!product || !catalogue.update(core::products::mergedIntoStored(*same, *product))) {
+            if (!product) {
                 return false;
             }
-            ++outcome.updated;
-            if (!step(1)) {
+            changed << core::products::mergedIntoStored(*same, *product);
+            if (changed.size() >= kProductsPerStep && !storeChanged()) {
                 return false;
             }
+        }
+        if (!storeChanged()) {
+            return false;
         }
         for (qsizetype start = 0; start < fresh.size(); start += kProductsPerStep) {
             QList<CatalogueProduct> chunk;

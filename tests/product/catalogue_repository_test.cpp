@@ -184,6 +184,63 @@ TEST_F(CatalogueTest, ABatchStoresAllOrNothing) {
     EXPECT_EQ(value("select group_concat(sn order by id) as v from product"), "N1,N2");
 }
 
+// Many products added and changed at once: the new ids follow the server's
+// auto-increment step, and the changes keep the rules of a single edit.
+TEST_F(CatalogueTest, ManyProductsAreAddedAndUpdatedTogether) {
+    db::CatalogueRepository catalogue(db_);
+    // Ids three apart: each variant must still land on its own product.
+    ASSERT_TRUE(db_.run("set session auto_increment_increment = 3").ok());
+    ASSERT_TRUE(catalogue.addMany(
+        {productOf("M1", QStringLiteral("一"), {}, {variantOf("红", "1"), variantOf("蓝", "2")}),
+         productOf("M2", QStringLiteral("二"), {}, {variantOf("白", "3")}),
+         productOf("M3", QStringLiteral("三"), {}, {variantOf("黑", "4", "1", QByteArray("jpg"))})}))
+        << catalogue.problem().toStdString();
+    const QString byProduct =
+        "select group_concat(concat(p.sn, ':', s.color, ':', s.price) order by s.id) as v "
+        "from product_s s join product p on p.id = s.pid";
+    EXPECT_EQ(value(byProduct), QStringLiteral("M1:红:1,M1:蓝:2,M2:白:3,M3:黑:4"));
+    ASSERT_TRUE(db_.run("set session auto_increment_increment = 1").ok());
+
+    const QString m1 = value("select id as v from product where sn='M1'");
+    const QString m2 = value("select id as v from product where sn='M2'");
+    const QString m3 = value("select id as v from product where sn='M3'");
+    CatalogueProduct first = catalogue.product(m1).value();
+    CatalogueProduct second = catalogue.product(m2).value();
+    CatalogueProduct third = catalogue.product(m3).value();
+    const QString red = first.variants[0].id;
+
+    // A code that another stored product keeps refuses the whole call.
+    first.name = QStringLiteral("一改");
+    second.sn = "m3";
+    EXPECT_FALSE(catalogue.updateMany({first, second}));
+    EXPECT_EQ(catalogue.problem(), QStringLiteral("产品编号“m3”已经存在，请使用其它编号"));
+    EXPECT_EQ(value("select product as v from product where id=?", {m1}), QStringLiteral("一"));
+
+    // Red changes in place, blue goes, green comes; a variant listed under a
+    // product it does not belong to is left alone; third's picture stays
+    // when none is given and second's is set when one is.
+    second.sn = "M2";
+    first.variants[0].price = "9";
+    first.variants.removeAt(1);
+    first.variants << variantOf("绿", "5");
+    second.variants[0].picture = QByteArray("png");
+    second.variants << third.variants[0];
+    third.name = QStringLiteral("三改");
+    third.variants[0].picture.reset();
+    ASSERT_TRUE(catalogue.updateMany({first, second, third})) << catalogue.problem().toStdString();
+    EXPECT_EQ(value(byProduct), QStringLiteral("M1:红:9,M2:白:3,M3:黑:4,M1:绿:5"));
+    EXPECT_EQ(value("select id as v from product_s where color='红'"), red);
+    EXPECT_EQ(value("select group_concat(product order by id) as v from product"),
+              QStringLiteral("一改,二,三改"));
+    EXPECT_EQ(value("select group_concat(coalesce(pic, '-') order by id) as v from product_s"),
+              QStringLiteral("-,png,jpg,-"));
+
+    // A product deleted meanwhile refuses the call.
+    ASSERT_TRUE(catalogue.remove(m3));
+    EXPECT_FALSE(catalogue.updateMany({first, third}));
+    EXPECT_EQ(catalogue.problem(), QStringLiteral("该产品已被删除"));
+}
+
 // Two desks adding the same codes at the same time: each code is stored once.
 TEST_F(CatalogueTest, TheCodeCheckHoldsWhenTwoDesksAddAtOnce) {
     constexpr int kCodes = 20;

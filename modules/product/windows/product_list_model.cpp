@@ -1,5 +1,10 @@
 #include "product_list_model.h"
 
+#include <QCollator>
+
+#include <algorithm>
+#include <numeric>
+
 #include "core/orders/order_numbers.h"
 
 namespace quorvane::product {
@@ -80,27 +85,172 @@ QVariant ProductListModel::headerData(int section, Qt::Orientation orientation, 
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
+void ProductFilter::setSourceModel(QAbstractItemModel* model) {
+    if (sourceModel()) {
+        disconnect(sourceModel(), nullptr, this, nullptr);
+    }
+    beginResetModel();
+    QAbstractProxyModel::setSourceModel(model);
+    if (model) {
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &ProductFilter::beginResetModel);
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            loadKeys();
+            sortRows();
+            collectRows();
+            endResetModel();
+        });
+    }
+    loadKeys();
+    sortRows();
+    collectRows();
+    endResetModel();
+}
+
 void ProductFilter::setSearch(const QString& text) {
-    search_ = text.trimmed();
-    invalidateRowsFilter();
+    const QString search = text.trimmed().toCaseFolded();
+    if (search == search_) {
+        return;
+    }
+    relayout([&] { search_ = search; });
 }
 
 void ProductFilter::setClasses(const QStringList& names) {
-    classes_ = QSet<QString>(names.begin(), names.end());
-    invalidateRowsFilter();
+    relayout([&] { classes_ = QSet<QString>(names.begin(), names.end()); });
 }
 
-bool ProductFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
+void ProductFilter::sort(int column, Qt::SortOrder order) {
+    relayout([&] {
+        sortColumn_ = column;
+        sortOrder_ = order;
+        sortRows();
+    });
+}
+
+void ProductFilter::loadKeys() {
+    keys_.clear();
     const auto* model = static_cast<const ProductListModel*>(sourceModel());
-    const db::CatalogueListRow& row = model->row(sourceRow);
-    if (!classes_.isEmpty() && !classes_.contains(row.className)) {
-        return false;
+    const int rows = model ? model->rowCount() : 0;
+    keys_.reserve(static_cast<size_t>(rows));
+    for (int at = 0; at < rows; ++at) {
+        const db::CatalogueListRow& row = model->row(at);
+        keys_.push_back({row.sn.toCaseFolded(), row.name.toCaseFolded(), row.osn.toCaseFolded()});
+    }
+}
+
+void ProductFilter::sortRows() {
+    sorted_.resize(keys_.size());
+    std::iota(sorted_.begin(), sorted_.end(), 0);
+    const auto* model = static_cast<const ProductListModel*>(sourceModel());
+    if (!model || sorted_.empty() || sortColumn_ < 0 || sortColumn_ >= ProductListModel::ColumnCount) {
+        return;
+    }
+    const bool descending = sortOrder_ == Qt::DescendingOrder;
+    const auto value = [&](int row) {
+        return model->index(row, sortColumn_).data(ProductListModel::kSortRole);
+    };
+    if (value(0).typeId() == QMetaType::QString) {
+        // Text: the locale's collation keys, made once per row.
+        QCollator collator;
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(sorted_.size());
+        for (int row : sorted_) {
+            keys.push_back(collator.sortKey(value(row).toString()));
+        }
+        std::stable_sort(sorted_.begin(), sorted_.end(), [&](int a, int b) {
+            const auto& first = keys[static_cast<size_t>(descending ? b : a)];
+            const auto& second = keys[static_cast<size_t>(descending ? a : b)];
+            return first.compare(second) < 0;
+        });
+        return;
+    }
+    std::vector<double> numbers;
+    numbers.reserve(sorted_.size());
+    for (int row : sorted_) {
+        numbers.push_back(value(row).toDouble());
+    }
+    std::stable_sort(sorted_.begin(), sorted_.end(), [&](int a, int b) {
+        return descending ? numbers[static_cast<size_t>(b)] < numbers[static_cast<size_t>(a)]
+                          : numbers[static_cast<size_t>(a)] < numbers[static_cast<size_t>(b)];
+    });
+}
+
+bool ProductFilter::accepts(int sourceRow) const {
+    if (!classes_.isEmpty()) {
+        const auto* model = static_cast<const ProductListModel*>(sourceModel());
+        if (!classes_.contains(model->row(sourceRow).className)) {
+            return false;
+        }
     }
     if (search_.isEmpty()) {
         return true;
     }
-    return row.sn.contains(search_, Qt::CaseInsensitive) || row.name.contains(search_, Qt::CaseInsensitive) ||
-           row.osn.contains(search_, Qt::CaseInsensitive);
+    const SearchKey& key = keys_[static_cast<size_t>(sourceRow)];
+    return key.code.contains(search_) || key.name.contains(search_) || key.articleNumber.contains(search_);
+}
+
+void ProductFilter::collectRows() {
+    shown_.clear();
+    shownAt_.assign(keys_.size(), -1);
+    for (int row : sorted_) {
+        if (accepts(row)) {
+            shownAt_[static_cast<size_t>(row)] = static_cast<int>(shown_.size());
+            shown_.push_back(row);
+        }
+    }
+}
+
+void ProductFilter::relayout(const std::function<void()>& change) {
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    QList<int> sourceRows;
+    sourceRows.reserve(before.size());
+    for (const QModelIndex& index : before) {
+        sourceRows << shown_[static_cast<size_t>(index.row())];
+    }
+    change();
+    collectRows();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const int row = shownAt_[static_cast<size_t>(sourceRows[i])];
+        after << (row < 0 ? QModelIndex() : createIndex(row, before[i].column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+}
+
+QModelIndex ProductFilter::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) {
+        return {};
+    }
+    return createIndex(row, column);
+}
+
+QModelIndex ProductFilter::parent(const QModelIndex&) const {
+    return {};
+}
+
+int ProductFilter::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+}
+
+int ProductFilter::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() || !sourceModel() ? 0 : sourceModel()->columnCount();
+}
+
+QModelIndex ProductFilter::mapToSource(const QModelIndex& proxyIndex) const {
+    if (!proxyIndex.isValid() || !sourceModel() || proxyIndex.row() >= rowCount()) {
+        return {};
+    }
+    return sourceModel()->index(shown_[static_cast<size_t>(proxyIndex.row())], proxyIndex.column());
+}
+
+QModelIndex ProductFilter::mapFromSource(const QModelIndex& sourceIndex) const {
+    if (!sourceIndex.isValid() || static_cast<size_t>(sourceIndex.row()) >= shownAt_.size()) {
+        return {};
+    }
+    const int row = shownAt_[static_cast<size_t>(sourceIndex.row())];
+    return row < 0 ? QModelIndex() : createIndex(row, sourceIndex.column());
 }
 
 }  // namespace quorvane::product

@@ -51,8 +51,6 @@ ProductManagerWindow::ProductManagerWindow(db::Database& db, services::Prompts& 
     model_ = new ProductListModel(labels_, this);
     filter_ = new ProductFilter(this);
     filter_->setSourceModel(model_);
-    filter_->setSortRole(ProductListModel::kSortRole);
-    filter_->setSortLocaleAware(true);
     list_ = new QTableView;
     list_->setObjectName(QStringLiteral("产品表格"));
     list_->setModel(filter_);
