@@ -28,6 +28,7 @@
 #include "db/database_setup.h"
 #include "db/seed_repository.h"
 #include "import_window.h"
+#include "product_list_model.h"
 #include "product_manager_window.h"
 #include "services/catalogue_import.h"
 #include "ui/widget_prompts.h"
@@ -227,9 +228,27 @@ int main(int argc, char** argv) {
             slowest = std::max(slowest, ms);
         }
     }
+    // The filter's own share of a keystroke, without the list's repaint.
+    auto* filter = manager->findChild<quorvane::product::ProductFilter*>();
+    if (!filter) {
+        die("the manager has no product filter");
+    }
+    std::vector<double> filterTimes;
+    for (const QString& typed :
+         {QStringLiteral("B0012"), QStringLiteral("连衣裙1"), QStringLiteral("HH-99")}) {
+        filter->setSearch({});
+        for (int n = 1; n <= typed.size(); ++n) {
+            QElapsedTimer timer;
+            timer.start();
+            filter->setSearch(typed.left(n));
+            filterTimes.push_back(timer.nsecsElapsed() / 1e6);
+        }
+    }
     out << QString::asprintf(
-        "manager search per keystroke: median %.2f ms, slowest %.2f ms (%zu keystrokes; under 20)\n",
-        median(keystrokes), slowest, keystrokes.size());
+               "manager search per keystroke: median %.2f ms, slowest %.2f ms (%zu keystrokes; under 20)\n",
+               median(keystrokes), slowest, keystrokes.size())
+        << QString::asprintf("  of which the filter alone: median %.2f ms, slowest %.2f ms\n",
+                             median(filterTimes), *std::max_element(filterTimes.begin(), filterTimes.end()));
     delete manager;
     db.dropDatabase(database);
     return imported <= 2 * load && slowest < 20 ? 0 : 1;
