@@ -516,14 +516,18 @@ bool CatalogueRepository::insertVariants(const QList<std::pair<QVariant, const C
         if (count == 0) {
             return true;
         }
-        Query insert = db_.run(QStringLiteral("insert into `product_s` (`pid`, `color`, `cost`, `price`, "
-                                              "`stock`, `pic`) values ") +
-                                   placeholderRows(count, 6),
-                               values);
+        // Through the client library, as the products' rows: Qt SQL's
+        // binding costs more than the server's insert for statements of
+        // thousands of values.
+        NativeResult insert = runNative(db_,
+                                        QStringLiteral("insert into `product_s` (`pid`, `color`, `cost`, "
+                                                       "`price`, `stock`, `pic`) values ") +
+                                            placeholderRows(count, 6),
+                                        values);
         values.clear();
         count = 0;
         bytes = 0;
-        return insert.ok() || failed(insert);
+        return insert.ok() || refuse(insert.error());
     };
     for (const auto& [productId, variant] : rows) {
         const qsizetype size = variant->picture ? variant->picture->size() : 0;
@@ -580,18 +584,25 @@ bool CatalogueRepository::insertChunk(const QList<CatalogueProduct>& products) {
     if (!consecutive) {
         return false;
     }
-    Query insert =
-        db_.run(QStringLiteral("insert into `product` (`sn`, `osn`, `class`, `product`, `size`) values ") +
-                    placeholderRows(static_cast<int>(products.size()), 5),
-                heads);
+    NativeResult insert =
+        runNative(db_,
+                  QStringLiteral("insert into `product` (`sn`, `osn`, `class`, `product`, `size`) values ") +
+                      placeholderRows(static_cast<int>(products.size()), 5),
+                  heads);
     if (!insert.ok()) {
-        return failed(insert);
+        return refuse(insert.error());
+    }
+    insert.release();
+    // The first id that the statement took and how many rows it added.
+    Query inserted = db_.run(QStringLiteral("select last_insert_id() as first, row_count() as n"));
+    if (!inserted.ok() || !inserted.next()) {
+        return failed(inserted);
     }
     QList<QVariant> ids;
     ids.reserve(products.size());
-    if (*consecutive && insert.affectedRows() == products.size()) {
+    if (*consecutive && inserted.integer(QStringLiteral("n")) == products.size()) {
         // The first id of the statement, and the server's step after it.
-        const qlonglong first = insert.lastInsertId().toLongLong();
+        const qlonglong first = inserted.value(QStringLiteral("first")).toLongLong();
         for (qsizetype i = 0; i < products.size(); ++i) {
             ids << QVariant(first + i * idStep_);
         }
