@@ -14,6 +14,31 @@ namespace {
 
 using core::products::CatalogueProduct;
 using core::products::CatalogueVariant;
+
+// A product's own columns (`id`, `sn`, `osn`, `class`, `product`, `size`) of
+// the current row; no variants.
+CatalogueProduct productOf(const Query& row) {
+    CatalogueProduct product;
+    product.id = row.text(QStringLiteral("id"));
+    product.sn = row.text(QStringLiteral("sn"));
+    product.osn = row.text(QStringLiteral("osn"));
+    product.className = row.text(QStringLiteral("class"));
+    product.name = row.text(QStringLiteral("product"));
+    product.specs = core::products::splitSpecs(row.text(QStringLiteral("size")));
+    return product;
+}
+
+// A variant's columns (`id`, `color`, `cost`, `price`, `stock`) of the
+// current row; the picture is left unread.
+CatalogueVariant variantOf(const Query& row) {
+    CatalogueVariant variant;
+    variant.id = row.text(QStringLiteral("id"));
+    variant.colour = row.text(QStringLiteral("color"));
+    variant.cost = row.text(QStringLiteral("cost"));
+    variant.price = row.text(QStringLiteral("price"));
+    variant.stock = row.text(QStringLiteral("stock"));
+    return variant;
+}
 using core::products::ProductClass;
 
 // The server's named lock that serialises the catalogue's changes of all desks.
@@ -321,13 +346,7 @@ std::optional<CatalogueProduct> CatalogueRepository::product(const QString& id) 
         refuse(QStringLiteral("该产品已被删除"));
         return std::nullopt;
     }
-    CatalogueProduct product;
-    product.id = head.text(QStringLiteral("id"));
-    product.sn = head.text(QStringLiteral("sn"));
-    product.osn = head.text(QStringLiteral("osn"));
-    product.className = head.text(QStringLiteral("class"));
-    product.name = head.text(QStringLiteral("product"));
-    product.specs = core::products::splitSpecs(head.text(QStringLiteral("size")));
+    CatalogueProduct product = productOf(head);
     Query variants =
         db_.run(QStringLiteral("select * from `product_s` where `pid` = ? order by `id`"), {idValue(id)});
     if (!variants.ok()) {
@@ -335,12 +354,7 @@ std::optional<CatalogueProduct> CatalogueRepository::product(const QString& id) 
         return std::nullopt;
     }
     while (variants.next()) {
-        CatalogueVariant variant;
-        variant.id = variants.text(QStringLiteral("id"));
-        variant.colour = variants.text(QStringLiteral("color"));
-        variant.cost = variants.text(QStringLiteral("cost"));
-        variant.price = variants.text(QStringLiteral("price"));
-        variant.stock = variants.text(QStringLiteral("stock"));
+        CatalogueVariant variant = variantOf(variants);
         variant.picture = variants.bytes(QStringLiteral("pic"));
         product.variants.append(variant);
     }
@@ -472,13 +486,7 @@ std::optional<QHash<QString, CatalogueProduct>> CatalogueRepository::productsByC
         }
         QVariantList ids;
         while (heads.next()) {
-            CatalogueProduct product;
-            product.id = heads.text(QStringLiteral("id"));
-            product.sn = heads.text(QStringLiteral("sn"));
-            product.osn = heads.text(QStringLiteral("osn"));
-            product.className = heads.text(QStringLiteral("class"));
-            product.name = heads.text(QStringLiteral("product"));
-            product.specs = core::products::splitSpecs(heads.text(QStringLiteral("size")));
+            const CatalogueProduct product = productOf(heads);
             codeOfId.insert(product.id, codeKey(product.sn));
             ids << idValue(product.id);
             found.insert(codeKey(product.sn), product);
@@ -496,13 +504,7 @@ std::optional<QHash<QString, CatalogueProduct>> CatalogueRepository::productsByC
             return std::nullopt;
         }
         while (variants.next()) {
-            CatalogueVariant variant;
-            variant.id = variants.text(QStringLiteral("id"));
-            variant.colour = variants.text(QStringLiteral("color"));
-            variant.cost = variants.text(QStringLiteral("cost"));
-            variant.price = variants.text(QStringLiteral("price"));
-            variant.stock = variants.text(QStringLiteral("stock"));
-            found[codeOfId.value(variants.text(QStringLiteral("pid")))].variants << variant;
+            found[codeOfId.value(variants.text(QStringLiteral("pid")))].variants << variantOf(variants);
         }
     }
     return found;
