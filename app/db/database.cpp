@@ -4,6 +4,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QStringList>
 
 #include <atomic>
 
@@ -30,6 +31,15 @@ QString errorText(const QSqlError& error) {
         text = error.driverText();
     }
     return text.isEmpty() ? error.text() : text;
+}
+
+// Client errors of a connection that is gone or a server that did not answer
+// in time: server gone away, lost during a query, lost while connecting, the
+// connection killed, and the server's own idle timeout.
+bool isLostConnection(const QSqlError& error) {
+    static const QStringList kLost{QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055"),
+                                   QStringLiteral("1927"), QStringLiteral("4031")};
+    return kLost.contains(error.nativeErrorCode());
 }
 
 QString nextConnectionName() {
@@ -89,6 +99,12 @@ QVariant Query::lastInsertId() const {
     return query_ ? query_->lastInsertId() : QVariant();
 }
 
+int statementTimeoutSeconds() {
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("QUORVANE_DB_TIMEOUT", &ok);
+    return ok && seconds > 0 ? seconds : 30;
+}
+
 Database::Database() : connectionName_(nextConnectionName()) {}
 
 Database::~Database() {
@@ -116,10 +132,28 @@ bool Database::open(const ServerParams& params) {
         db.setPort(-1);
     }
     // The driver negotiates utf8mb4 on its own; the server converts to the
-    // character sets of the columns.
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
-    if (!db.open()) {
+    // character sets of the columns. The client never reconnects by itself: a
+    // transaction cut by a lost connection must not go on, half of it
+    // forgotten, on a new one.
+    const int timeout = statementTimeoutSeconds();
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                        "MYSQL_OPT_WRITE_TIMEOUT=%2;MYSQL_OPT_RECONNECT=0")
+                             .arg(qMin(timeout, 10))
+                             .arg(timeout));
+    inTransaction_ = false;
+    bool opened = db.open();
+    if (opened) {
+        QSqlQuery mode(db);
+        if (!mode.exec(QStringLiteral("SET SESSION sql_mode = '") + QLatin1String(kSessionSqlMode) +
+                       QLatin1Char('\''))) {
+            opened = false;
+            db.close();
+            lastError_ = errorText(mode.lastError());
+        }
+    } else {
         lastError_ = errorText(db.lastError());
+    }
+    if (!opened) {
         // Where and as whom, never with the password.
         qCWarning(lcDatabase).noquote().nospace()
             << "connecting to " << params.host << ':' << params.port << " as " << params.user << " (database "
@@ -127,6 +161,7 @@ bool Database::open(const ServerParams& params) {
         return false;
     }
     lastError_.clear();
+    connectionLost_ = false;
     return true;
 }
 
@@ -143,10 +178,34 @@ bool Database::isOpen() const {
     return QSqlDatabase::contains(connectionName_) && QSqlDatabase::database(connectionName_, false).isOpen();
 }
 
+void Database::reconnectIfLost() {
+    if (!connectionLost_ || inTransaction_) {
+        return;
+    }
+    qCInfo(lcDatabase) << "reconnecting after a lost connection";
+    const ServerParams params = params_;
+    open(params);
+}
+
+void Database::noteFailure(bool lost) {
+    if (!lost) {
+        return;
+    }
+    connectionLost_ = true;
+    if (!lossReported_) {
+        lossReported_ = true;
+        if (connectionLostHandler_) {
+            connectionLostHandler_();
+        }
+    }
+}
+
 Query Database::run(const QString& sql, const QVariantList& values) {
     Query result;
+    reconnectIfLost();
     if (!isOpen()) {
         result.error_ = lastError_ = QStringLiteral("not connected to the database");
+        result.connectionLost_ = connectionLost_;
         qCWarning(lcDatabase).noquote().nospace()
             << "statement not run: " << lastError_ << " -- " << loggedStatement(sql);
         return result;
@@ -167,21 +226,30 @@ Query Database::run(const QString& sql, const QVariantList& values) {
     result.ok_ = ok;
     if (!ok) {
         result.error_ = lastError_ = errorText(q.lastError());
+        result.connectionLost_ = isLostConnection(q.lastError());
         qCWarning(lcDatabase).noquote().nospace()
             << "statement failed: " << redactedServerError(lastError_) << " -- " << loggedStatement(sql);
+        noteFailure(result.connectionLost_);
+    } else {
+        connectionLost_ = false;
+        lossReported_ = false;
     }
     return result;
 }
 
 bool Database::begin() {
-    return transactionStep("begin", &QSqlDatabase::transaction);
+    reconnectIfLost();
+    inTransaction_ = transactionStep("begin", &QSqlDatabase::transaction);
+    return inTransaction_;
 }
 
 bool Database::commit() {
+    inTransaction_ = false;
     return transactionStep("commit", &QSqlDatabase::commit);
 }
 
 bool Database::rollback() {
+    inTransaction_ = false;
     return transactionStep("rollback", &QSqlDatabase::rollback);
 }
 
@@ -193,6 +261,7 @@ bool Database::transactionStep(const char* step, bool (QSqlDatabase::*action)())
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     if (!(db.*action)()) {
         logFailure(step, errorText(db.lastError()));
+        noteFailure(isLostConnection(db.lastError()));
         return false;
     }
     return true;

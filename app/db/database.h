@@ -4,6 +4,14 @@
 // typed text can never change what a statement does and is stored exactly as
 // typed. Failures are returned as values: a failed Query carries the server's
 // error text.
+//
+// Every connection runs in a strict SQL mode, so the server refuses text it
+// would otherwise cut or turn into "?", and has read and write timeouts, so a
+// frozen server ends a statement with an error instead of blocking the desk.
+// A statement that fails because the connection was lost or the server did not
+// answer in time marks the connection; the next statement outside a
+// transaction opens it again. A statement inside a transaction is never
+// replayed on a new connection: the caller rolls back.
 #pragma once
 
 #include <QByteArray>
@@ -13,6 +21,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -28,6 +37,18 @@ struct ServerParams {
     QString database;  // empty: connect without selecting a database
 };
 
+// The SQL mode of every session: strict, so that text the columns cannot hold
+// (too long, or characters outside the column's character set) is refused
+// instead of stored changed. Zero dates stay allowed and ONLY_FULL_GROUP_BY
+// stays off, as the statements of the program expect.
+inline constexpr const char* kSessionSqlMode =
+    "STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION";
+
+// Seconds a statement may wait for the server to answer (and to take what is
+// sent) before it fails: QUORVANE_DB_TIMEOUT when set to a positive number,
+// else 30.
+int statementTimeoutSeconds();
+
 // The outcome of one statement, and for a SELECT its rows, read one at a time.
 class Query {
   public:
@@ -35,6 +56,9 @@ class Query {
 
     bool ok() const { return ok_; }
     const QString& error() const { return error_; }
+    // The statement failed because the connection to the server was lost or
+    // the server did not answer within the timeout.
+    bool connectionLost() const { return connectionLost_; }
 
     // Advances to the next row; false after the last.
     bool next();
@@ -57,6 +81,7 @@ class Query {
     std::shared_ptr<QSqlQuery> query_;
     mutable QHash<QString, int> columns_;
     bool ok_ = false;
+    bool connectionLost_ = false;
     QString error_;
 };
 
@@ -85,6 +110,18 @@ class Database {
     bool begin();
     bool commit();
     bool rollback();
+    // Between a successful begin() and the following commit() or rollback().
+    bool inTransaction() const { return inTransaction_; }
+
+    // Called once when a statement finds the connection lost or the server
+    // frozen; not again until a statement has succeeded. The session shows
+    // the operator one message through it.
+    void setConnectionLostHandler(std::function<void()> handler) {
+        connectionLostHandler_ = std::move(handler);
+    }
+    // The last statement lost the connection; the next one outside a
+    // transaction reconnects first.
+    bool connectionLost() const { return connectionLost_; }
 
     bool databaseExists(const QString& name);
     bool tableExists(const QString& table);
@@ -99,10 +136,18 @@ class Database {
   private:
     // Runs begin, commit or rollback, logging a failure.
     bool transactionStep(const char* step, bool (QSqlDatabase::*action)());
+    // Opens the connection again after it was lost (outside a transaction).
+    void reconnectIfLost();
+    // Records a failure; a lost connection is reported once per outage.
+    void noteFailure(bool lost);
 
     QString connectionName_;
     ServerParams params_;
     QString lastError_;
+    bool inTransaction_ = false;
+    bool connectionLost_ = false;
+    bool lossReported_ = false;
+    std::function<void()> connectionLostHandler_;
 };
 
 // Quotes an identifier (database or table name) with back-quotes, doubling any

@@ -44,13 +44,13 @@ MarketplaceAnswer runAction(core::library::SysutilLibrary& sysutil, const Market
                             const MarketplaceShop& shop, const QString& tradeNumber,
                             const QList<std::pair<QString, QString>>& fields, QString* page = nullptr) {
     MarketplaceAnswer answer;
-    const QString host = core::net::serviceHost(action.hostRole);
+    const QString origin = core::net::serviceOrigin(action.hostRole);
     const QString loginUrl = core::net::serviceUrl(ServiceRole::Login, QLatin1String(kLoginPath));
-    if (host.isEmpty() || loginUrl.isEmpty()) {
+    if (origin.isEmpty() || loginUrl.isEmpty()) {
         answer.kind = Kind::NotConfigured;
         return answer;
     }
-    const QString formAddress = QStringLiteral("http://") + host + QLatin1String(action.path);
+    const QString formAddress = origin + QLatin1String(action.path);
     const QString redirect =
         percentEncoded(formAddress + QStringLiteral("?trade_id="), QStringLiteral(".-_")) +
         sysutil.urlCode(tradeNumber);

@@ -4,7 +4,8 @@
 // Every action is two requests on one cookie session:
 //  1. the marketplace login request (marketplace_login.h) whose redirect
 //     target is the action's form page for the trade,
-//     "http://" + host + formPath + "?trade_id=" + trade number; the login
+//     origin ("https://host", see core/net) + formPath + "?trade_id=" +
+//     trade number; the login
 //     cookie comes with it, and the page carries the session's form token in
 //     the hidden field "_tb_token_" (a page without the token means that the
 //     login was refused);

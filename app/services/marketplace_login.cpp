@@ -27,16 +27,17 @@ QString percentEncoded(const QString& text, const QString& keep) {
     return out;
 }
 
-QString tradeDetailRedirect(const QString& tradeHost, const QString& orderNumber) {
+QString tradeDetailRedirect(const QString& tradeOrigin, const QString& orderNumber) {
     // The scheme and host escaped as in a form value (".", "-" and "_" stay);
     // the path and query part is the marketplace's own fixed text.
-    return percentEncoded(QStringLiteral("http://") + tradeHost, QStringLiteral(".-_")) +
+    return percentEncoded(tradeOrigin, QStringLiteral(".-_")) +
            QStringLiteral("%2Ftrade%2Fdetail%2Ftrade_item_detail.htm%3Fhis%3Dfalse%26biz_order_id%3D") +
            orderNumber + QStringLiteral("&logis_type=1");
 }
 
-QString loginBody(const QString& loginId, const QString& encodedPassword, const QString& redirect) {
-    return QStringLiteral("TPL_username=") + loginId + QStringLiteral("&TPL_password=") + encodedPassword +
+QString loginBody(const QString& encodedLoginId, const QString& encodedPassword, const QString& redirect) {
+    return QStringLiteral("TPL_username=") + encodedLoginId + QStringLiteral("&TPL_password=") +
+           encodedPassword +
            QStringLiteral(
                "&Submit=%B5%C7+%C2%BC&actionForStable=enable_post_user_action"
                "&action=Authenticator&TPL_redirect_url=") +
@@ -51,16 +52,16 @@ QByteArray fetchAfterLogin(core::library::SysutilLibrary& sysutil, const QString
         return {};
     }
     return sysutil.httpPostText(loginUrl, QStringLiteral("POST"),
-                                loginBody(loginId, sysutil.urlCode(password), redirect));
+                                loginBody(sysutil.urlCode(loginId), sysutil.urlCode(password), redirect));
 }
 
 QByteArray fetchTradeDetail(core::library::SysutilLibrary& sysutil, const QString& loginId,
                             const QString& password, const QString& orderNumber) {
-    const QString tradeHost = core::net::serviceHost(core::net::ServiceRole::Trade);
-    if (tradeHost.isEmpty()) {
+    const QString tradeOrigin = core::net::serviceOrigin(core::net::ServiceRole::Trade);
+    if (tradeOrigin.isEmpty()) {
         return {};
     }
-    return fetchAfterLogin(sysutil, loginId, password, tradeDetailRedirect(tradeHost, orderNumber));
+    return fetchAfterLogin(sysutil, loginId, password, tradeDetailRedirect(tradeOrigin, orderNumber));
 }
 
 QString fetchTradePage(core::library::SysutilLibrary& sysutil, const ShopAccount& account,

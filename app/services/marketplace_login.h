@@ -25,15 +25,15 @@ inline constexpr const char* kLoginPath = "/member/login.jhtml";
 QString percentEncoded(const QString& text, const QString& keep = QString());
 
 // The redirect part of the login form for the trade-detail page of an order
-// on the trade host ("host" or "host:port"): the encoded page address with
+// on the trade host (its origin, "https://host:port"): the encoded page address with
 // the order number (appended as typed) and the logistics flag,
 // "...%26biz_order_id%3D" + number + "&logis_type=1".
-QString tradeDetailRedirect(const QString& tradeHost, const QString& orderNumber);
+QString tradeDetailRedirect(const QString& tradeOrigin, const QString& orderNumber);
 
-// The login form. loginId goes in as stored; encodedPassword is the password
-// already escaped with sysutil urlCode; redirect is the target part (for
+// The login form. encodedLoginId and encodedPassword are the login id and the
+// password already escaped with sysutil urlCode; redirect is the target part (for
 // example tradeDetailRedirect), sent as both redirect fields.
-QString loginBody(const QString& loginId, const QString& encodedPassword, const QString& redirect);
+QString loginBody(const QString& encodedLoginId, const QString& encodedPassword, const QString& redirect);
 
 // Logs the shop in with its plain password and returns the page of the
 // redirect target as received (GBK bytes for the marketplace's pages); empty

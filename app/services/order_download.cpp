@@ -41,9 +41,9 @@ QString sellerNumber() {
     return isEightDigits(configured) ? configured : QString::fromLatin1(kDefaultSellerNumber);
 }
 
-QString soldItemsRedirect(const QString& tradeHost, const QString& seller) {
+QString soldItemsRedirect(const QString& tradeOrigin, const QString& seller) {
     // Everything but letters and digits escaped, "." and "_" included.
-    return percentEncoded(QStringLiteral("http://") + tradeHost) +
+    return percentEncoded(tradeOrigin) +
            QStringLiteral("%2Ftrade%2Fitemlist%2Flist%5Fsold%5Fitems%2Ehtm%3F") +
            QStringLiteral(
                "%5Ffmt%2Eq%2E%5F0%2Eau%3DPAID%26%5Ffmt%2Eq%2E%5F0%2Ebizor%3D00%253A00%26pageNum%3D1"
@@ -57,11 +57,11 @@ QString soldItemsRedirect(const QString& tradeHost, const QString& seller) {
 
 QByteArray fetchSoldItems(core::library::SysutilLibrary& sysutil, const QString& loginId,
                           const QString& password) {
-    const QString tradeHost = core::net::serviceHost(core::net::ServiceRole::Trade);
-    if (tradeHost.isEmpty()) {
+    const QString tradeOrigin = core::net::serviceOrigin(core::net::ServiceRole::Trade);
+    if (tradeOrigin.isEmpty()) {
         return {};
     }
-    return fetchAfterLogin(sysutil, loginId, password, soldItemsRedirect(tradeHost, sellerNumber()));
+    return fetchAfterLogin(sysutil, loginId, password, soldItemsRedirect(tradeOrigin, sellerNumber()));
 }
 
 QString readingShopText(const QString& loginId) {

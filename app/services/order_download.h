@@ -49,9 +49,9 @@ inline constexpr const char* kDefaultSellerNumber = "10000000";
 QString sellerNumber();
 
 // The fully percent-encoded address of the first page of the paid sold
-// items on the trade host ("host" or "host:port"), the redirect target of the
+// items on the trade host (its origin, "https://host:port"), the redirect target of the
 // list login.
-QString soldItemsRedirect(const QString& tradeHost, const QString& seller);
+QString soldItemsRedirect(const QString& tradeOrigin, const QString& seller);
 
 // Logs the shop in with the sold-items list as redirect target and returns
 // the list page as received; empty without a login or trade host, or when the

@@ -9,7 +9,11 @@ Session::Session(QString programFolder, QString configPath, Prompts& prompts)
       sysutil_(module(QStringLiteral("sysutil.so"))),
       companions_(
           [this](const QString& fileName) -> core::library::ModuleLibrary& { return module(fileName); },
-          reinterpret_cast<intptr_t>(&db_)) {}
+          reinterpret_cast<intptr_t>(&db_)) {
+    // One message for a lost or frozen server, whichever command met it; the
+    // connection opens again on the next command.
+    db_.setConnectionLostHandler([this] { prompts_.error(kLostServerMessage.toString()); });
+}
 
 core::library::ModuleLibrary& Session::module(const QString& fileName) {
     auto it = modules_.find(fileName);

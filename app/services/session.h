@@ -23,6 +23,10 @@
 
 namespace quorvane::services {
 
+// Shown once when a statement finds the database server gone or frozen.
+inline constexpr QStringView kLostServerMessage =
+    u"与数据库服务器的连接中断或服务器无响应，请检查网络后重试。";
+
 class Session {
   public:
     // programFolder holds the libraries and modules; configPath is config.ini.

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "core/session/login_text.h"
-#include "core/text/gbk_text.h"
 #include "db/database_setup.h"
 #include "db/operator_repository.h"
 #include "shell/server_settings.h"
@@ -20,9 +19,6 @@ namespace quorvane::shell {
 namespace {
 
 const QString kSetup = QStringLiteral("setup");
-// Widths of the user columns the administrator is stored in.
-constexpr int kLoginBytes = 50;
-constexpr int kNameCharacters = 50;
 
 QLineEdit* lineEdit(const char* name, QWidget* parent, bool masked = false) {
     auto* edit = new QLineEdit(parent);
@@ -201,14 +197,13 @@ void FirstRunWindow::initialise() {
         return;
     }
     // The user columns hold 50 bytes of login and 50 characters of name in GBK.
-    if (!core::text::isGbkRepresentable(adminLogin_->text()) ||
-        core::session::storedLoginLength(adminLogin_->text()) > kLoginBytes) {
+    if (!core::session::isStorableLogin(adminLogin_->text())) {
         context_.prompts().warning(
             QStringLiteral("管理员帐号不能超过50个字节，且只能使用中文、字母、数字和符号！"), true);
         adminLogin_->setFocus();
         return;
     }
-    if (!core::text::isGbkRepresentable(adminName_->text()) || adminName_->text().size() > kNameCharacters) {
+    if (!core::session::isStorableOperatorName(adminName_->text())) {
         context_.prompts().warning(
             QStringLiteral("管理员姓名不能超过50个字，且只能使用中文、字母、数字和符号！"), true);
         adminName_->setFocus();

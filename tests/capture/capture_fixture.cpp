@@ -49,7 +49,7 @@ std::unique_ptr<TestForm> CaptureTest::makeForm(capture::WindowKind kind) {
 }
 
 FakeMarketplaceTest::FakeMarketplaceTest()
-    : login_("QUORVANE_HOST_LOGIN", server_.hostPort()), trade_("QUORVANE_HOST_TRADE", server_.hostPort()) {
+    : login_("QUORVANE_HOST_LOGIN", server_.httpHost()), trade_("QUORVANE_HOST_TRADE", server_.httpHost()) {
     server_.serveMarketplace(core::text::toGbk(kShopLogin), core::text::toGbk(kShopPassword));
     server_.addTradePage("123456789012",
                          tradePageBytes(QStringLiteral("capture/tb_fetched_three_items.html")));

@@ -27,18 +27,43 @@ const QString kPicture3 = QStringLiteral("http://img.example.com/bao/uploaded/i1
 
 TEST(MarketplaceLogin, BodyIsTheLoginFormWithTheTradeDetailTarget) {
     const QString body =
-        services::loginBody(QStringLiteral("小熊服饰店"), QStringLiteral("p%40ss"),
-                            services::tradeDetailRedirect(QStringLiteral("trade.example.com:8080"),
+        services::loginBody(QStringLiteral("%D0%A1%D0%DC"), QStringLiteral("p%40ss"),
+                            services::tradeDetailRedirect(QStringLiteral("http://trade.example.com:8080"),
                                                           QStringLiteral("123456789012")));
     const QString target = QStringLiteral(
         "http%3A%2F%2Ftrade.example.com%3A8080%2Ftrade%2Fdetail%2Ftrade_item_detail.htm%3Fhis%3Dfalse%26biz_"
         "order_id%3D123456789012&logis_type=1");
     EXPECT_EQ(body,
-              QStringLiteral("TPL_username=小熊服饰店&TPL_password=p%40ss&Submit=%B5%C7+%C2%BC"
+              QStringLiteral("TPL_username=%D0%A1%D0%DC&TPL_password=p%40ss&Submit=%B5%C7+%C2%BC"
                              "&actionForStable=enable_post_user_action&action=Authenticator"
                              "&TPL_redirect_url=") +
                   target + QStringLiteral("&_oooo_=") + target +
                   QStringLiteral("&event_submit_do_login=anything&abtest=&pstrong=2&from=&yparam=&done="));
+    EXPECT_TRUE(
+        services::tradeDetailRedirect(QStringLiteral("https://trade.example.com"), QStringLiteral("1"))
+            .startsWith(QStringLiteral("https%3A%2F%2Ftrade.example.com%2Ftrade")));
+}
+
+// A login id with the form's own separators and Chinese arrives whole: the
+// fake marketplace finds the shop only by the percent-encoded GBK bytes of
+// its login id, and checks every field of the form.
+TEST_F(FakeMarketplaceTest, LoginIdIsPercentEncodedInTheForm) {
+    const QStringList logins{QStringLiteral("a&TPL_password=x"), QStringLiteral("小熊+服饰=店"),
+                             QStringLiteral("shop 1&2")};
+    int served = 0;
+    for (const QString& login : logins) {
+        SCOPED_TRACE(login.toStdString());
+        const QByteArray number = "55500000000" + QByteArray::number(served);
+        server_.addMarketplaceShop(core::text::toGbk(login), "secret&=+");
+        server_.addTradePage(number, tradePageBytes(QStringLiteral("capture/tb_fetched_three_items.html")),
+                             core::text::toGbk(login));
+        const QByteArray page = services::fetchTradeDetail(
+            context_->sysutil(), login, QStringLiteral("secret&=+"), QString::fromLatin1(number));
+        EXPECT_FALSE(page.isEmpty());
+        EXPECT_TRUE(server_.marketplaceProblems().isEmpty())
+            << server_.marketplaceProblems().join('\n').toStdString();
+        EXPECT_EQ(server_.tradePagesServed(), ++served);
+    }
 }
 
 class FetchedPage : public FakeMarketplaceTest {

@@ -9,6 +9,7 @@
 
 #include "core/config/ini_file.h"
 #include "core/library/sysutil_library.h"
+#include "core/session/login_text.h"
 #include "db/database.h"
 #include "db/password_digest.h"
 #include "support/scratch_database.h"
@@ -198,6 +199,47 @@ TEST(AdminInit, WritesAnEncipheredConfigurationFile) {
     EXPECT_EQ(ini.read("setup", "style"), "0");
     EXPECT_EQ(ini.read("setup", "skin"), "1");
     EXPECT_EQ(ini.read("setup", "aero"), "1");
+}
+
+// The login and name are checked as the first-run window checks them, before
+// anything is written: a server that is not strict would otherwise store
+// "?" or cut the text and still report success.
+TEST(AdminInit, RefusesALoginOrNameTheColumnsCannotHold) {
+    testing::ScratchDatabase scratch("adminlogin", /*create=*/false);
+    const QString password = scratch.serverParams().password;
+    struct Case {
+        QString login;
+        QString name;
+        const char* complaint;
+    };
+    const QList<Case> refused{
+        {QString(51, u'a'), QStringLiteral("Boss"), "login"},
+        {QString(26, u'老'), QStringLiteral("Boss"), "login"},  // 52 bytes in GBK
+        {QStringLiteral("boss😀"), QStringLiteral("Boss"), "login"},
+        {QStringLiteral("boss"), QString(51, u'王'), "name"},
+        {QStringLiteral("boss"), QStringLiteral("王😀"), "name"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.login.toStdString() + " / " + c.name.toStdString());
+        const RunResult run = runAdmin(initArgs(scratch, c.login, c.name), password, "pw");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains(QLatin1String("administrator ") + c.complaint)) << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains("created")) << run.out.toStdString();
+    }
+    Database server;
+    ASSERT_TRUE(server.open(scratch.serverParams()));
+    EXPECT_FALSE(server.databaseExists(scratch.name()));
+
+    // The longest login that fits, Chinese included, is stored byte for byte.
+    const QString longest = QString(24, u'老') + QStringLiteral("ab");
+    const RunResult stored = runAdmin(initArgs(scratch, longest, QString(50, u'王')), password, "pw");
+    ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+    Database db;
+    ASSERT_TRUE(scratch.connect(db));
+    Query user = db.run("select loginid, name from `user`");
+    ASSERT_TRUE(user.next());
+    EXPECT_EQ(core::session::loginFromStored(user.text("loginid")), longest);
+    EXPECT_EQ(user.text("name"), QString(50, u'王'));
 }
 
 TEST(AdminInit, RefusesMissingValuesAndUnreachableServers) {

@@ -100,9 +100,9 @@ class OnlineWindowsTest : public ::testing::Test {
     QString yundaId_;
     QString ztoId_;
     FakeWebServer server_;
-    ScopedEnv login_{"QUORVANE_HOST_LOGIN", server_.hostPort()};
-    ScopedEnv trade_{"QUORVANE_HOST_TRADE", server_.hostPort()};
-    ScopedEnv rate_{"QUORVANE_HOST_RATE", server_.hostPort()};
+    ScopedEnv login_{"QUORVANE_HOST_LOGIN", server_.httpHost()};
+    ScopedEnv trade_{"QUORVANE_HOST_TRADE", server_.httpHost()};
+    ScopedEnv rate_{"QUORVANE_HOST_RATE", server_.httpHost()};
 };
 
 }  // namespace quorvane::testing

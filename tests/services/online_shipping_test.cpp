@@ -72,7 +72,7 @@ class OnlineShippingTest : public ServicesTest {
     }
 
     db::CarrierRow carrier_;
-    ScopedEnv rate_{"QUORVANE_HOST_RATE", server_.hostPort()};
+    ScopedEnv rate_{"QUORVANE_HOST_RATE", server_.httpHost()};
 };
 
 TEST_F(OnlineShippingTest, AnOfflineShipmentStoresTheRecordAndMovesPaidAndCodOrdersOn) {

@@ -74,8 +74,8 @@ class ServicesTest : public ::testing::Test {
     QTemporaryDir configDir_;
     std::unique_ptr<services::Session> session_;
     FakeWebServer server_;
-    ScopedEnv login_{"QUORVANE_HOST_LOGIN", server_.hostPort()};
-    ScopedEnv trade_{"QUORVANE_HOST_TRADE", server_.hostPort()};
+    ScopedEnv login_{"QUORVANE_HOST_LOGIN", server_.httpHost()};
+    ScopedEnv trade_{"QUORVANE_HOST_TRADE", server_.httpHost()};
 };
 
 }  // namespace quorvane::testing

@@ -583,7 +583,7 @@ HttpResponse FakeWebServer::marketplaceLogin(const HttpRequest& request) {
     if (!fields.isEmpty() && fields[0].startsWith("TPL_username=")) {
         const QByteArray name = fields[0].mid(qstrlen("TPL_username="));
         for (const Shop& s : shops) {
-            if (s.login == name) {
+            if (escapedBytes(s.login) == name) {
                 shop = s;
             }
         }
@@ -611,7 +611,7 @@ HttpResponse FakeWebServer::marketplaceLogin(const HttpRequest& request) {
         QByteArray value;
     };
     QList<Expected> expected{
-        {"TPL_username", shop.login},
+        {"TPL_username", escapedBytes(shop.login)},
         {"TPL_password", escapedBytes(shop.password)},
         {"Submit", "%B5%C7+%C2%BC"},
         {"actionForStable", "enable_post_user_action"},

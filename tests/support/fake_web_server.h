@@ -62,6 +62,9 @@ class FakeWebServer {
     quint16 port() const { return port_; }
     // "127.0.0.1:port", the form of a host setting.
     QByteArray hostPort() const;
+    // "http://127.0.0.1:port": a host setting that asks for plain http (the
+    // program's marketplace hosts default to https).
+    QByteArray httpHost() const { return url({}); }
     // "http://127.0.0.1:port" followed by the target.
     QByteArray url(const QByteArray& target) const;
 

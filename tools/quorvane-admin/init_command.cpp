@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "core/config/ini_file.h"
 #include "core/library/sysutil_library.h"
+#include "core/session/login_text.h"
 #include "db/database_setup.h"
 #include "options.h"
 
@@ -94,6 +95,18 @@ int runInit(const QStringList& args) {
         err << "quorvane-admin init: missing " << missing.join(", ") << "\n";
         return 2;
     }
+    // The same rule as the first-run window: what the user columns can hold,
+    // checked before anything is written.
+    if (!core::session::isStorableLogin(op.login)) {
+        err << "quorvane-admin init: the administrator login must take at most " << core::session::kLoginBytes
+            << " bytes in GBK and hold only characters GBK can write\n";
+        return 2;
+    }
+    if (!core::session::isStorableOperatorName(op.displayName)) {
+        err << "quorvane-admin init: the administrator name must have at most "
+            << core::session::kNameCharacters << " characters, all of which GBK can write\n";
+        return 2;
+    }
 
     const db::PrepareResult prepared = db::prepareDatabase(server, server.database, false);
     if (prepared.outcome == db::PrepareOutcome::ConnectFailed) {
@@ -115,7 +128,10 @@ int runInit(const QStringList& args) {
         return 1;
     }
 
-    const db::InitialiseResult init = db::initialiseDatabase(server, op);
+    // The loginid column keeps the login's GBK bytes, as the first-run window stores it.
+    db::NewOperator stored = op;
+    stored.login = core::session::storedLogin(op.login);
+    const db::InitialiseResult init = db::initialiseDatabase(server, stored);
     switch (init.outcome) {
         case db::InitialiseOutcome::ConnectFailed:
             err << "quorvane-admin init: cannot open database " << server.database << ": " << init.error

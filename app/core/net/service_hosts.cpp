@@ -1,8 +1,13 @@
 #include "core/net/service_hosts.h"
 
 namespace quorvane::core::net {
+namespace {
 
-QString serviceHost(ServiceRole role) {
+const QLatin1String kHttp("http://");
+const QLatin1String kHttps("https://");
+
+// The setting as given: the variable when set, else the shared default.
+QString hostSetting(ServiceRole role) {
     const auto& setting = hosts::serviceHostSetting(role);
     const QByteArray variable(setting.variable.data(), static_cast<qsizetype>(setting.variable.size()));
     if (qEnvironmentVariableIsSet(variable.constData())) {
@@ -12,9 +17,34 @@ QString serviceHost(ServiceRole role) {
                                static_cast<qsizetype>(setting.defaultHost.size()));
 }
 
-QString serviceUrl(ServiceRole role, const QString& path) {
+}  // namespace
+
+QString serviceHost(ServiceRole role) {
+    QString host = hostSetting(role);
+    for (const QLatin1String scheme : {kHttps, kHttp}) {
+        if (host.startsWith(scheme, Qt::CaseInsensitive)) {
+            host.remove(0, scheme.size());
+            break;
+        }
+    }
+    while (host.endsWith(u'/')) {
+        host.chop(1);
+    }
+    return host;
+}
+
+QString serviceOrigin(ServiceRole role) {
     const QString host = serviceHost(role);
-    return host.isEmpty() ? QString() : QStringLiteral("http://") + host + path;
+    if (host.isEmpty()) {
+        return {};
+    }
+    const bool plainHttp = hostSetting(role).startsWith(kHttp, Qt::CaseInsensitive);
+    return (plainHttp ? QString(kHttp) : QString(kHttps)) + host;
+}
+
+QString serviceUrl(ServiceRole role, const QString& path) {
+    const QString origin = serviceOrigin(role);
+    return origin.isEmpty() ? QString() : origin + path;
 }
 
 }  // namespace quorvane::core::net

@@ -73,4 +73,12 @@ qsizetype storedLoginLength(const QString& login) {
     return core::text::gbkLength(login);
 }
 
+bool isStorableLogin(const QString& login) {
+    return core::text::isGbkRepresentable(login) && storedLoginLength(login) <= kLoginBytes;
+}
+
+bool isStorableOperatorName(const QString& name) {
+    return core::text::isGbkRepresentable(name) && name.size() <= kNameCharacters;
+}
+
 }  // namespace quorvane::core::session

@@ -21,4 +21,15 @@ bool sameLogin(const QString& typed, const QString& stored);
 // The length in bytes the login takes in the column.
 qsizetype storedLoginLength(const QString& login);
 
+// Widths of the user columns an operator is stored in: the login's bytes and
+// the display name's characters.
+inline constexpr qsizetype kLoginBytes = 50;
+inline constexpr qsizetype kNameCharacters = 50;
+// True when the column can hold the login exactly: every character has a GBK
+// form and the whole takes at most kLoginBytes bytes. Checked before writing,
+// since a strict server refuses the whole statement otherwise.
+bool isStorableLogin(const QString& login);
+// The same for an operator's display name (GBK, at most kNameCharacters).
+bool isStorableOperatorName(const QString& name);
+
 }  // namespace quorvane::core::session

@@ -69,13 +69,33 @@ TEST_F(SysutilCalls, QtEventPumpKeepsTimersRunning) {
     EXPECT_GE(ticks, 5);
 }
 
-TEST(ServiceHosts, ProgramAndLibraryReadTheSameSettings) {
-    {
-        ScopedEnv login("QUORVANE_HOST_LOGIN", " 127.0.0.1:8080 ");
-        EXPECT_EQ(core::net::serviceHost(core::net::ServiceRole::Login), "127.0.0.1:8080");
-        EXPECT_EQ(core::net::serviceUrl(core::net::ServiceRole::Login, "/member/login.jhtml"),
-                  "http://127.0.0.1:8080/member/login.jhtml");
+TEST(ServiceHosts, HttpsUnlessTheSettingAsksForPlainHttp) {
+    struct Case {
+        const char* setting;
+        const char* host;
+        const char* url;
+    };
+    const Case cases[] = {
+        {" 127.0.0.1:8080 ", "127.0.0.1:8080", "https://127.0.0.1:8080/member/login.jhtml"},
+        {"login.example.test", "login.example.test", "https://login.example.test/member/login.jhtml"},
+        {"https://login.example.test/", "login.example.test",
+         "https://login.example.test/member/login.jhtml"},
+        {"http://127.0.0.1:8080", "127.0.0.1:8080", "http://127.0.0.1:8080/member/login.jhtml"},
+        {"HTTP://127.0.0.1:8080", "127.0.0.1:8080", "http://127.0.0.1:8080/member/login.jhtml"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv login("QUORVANE_HOST_LOGIN", c.setting);
+        EXPECT_EQ(core::net::serviceHost(core::net::ServiceRole::Login), c.host) << c.setting;
+        EXPECT_EQ(core::net::serviceUrl(core::net::ServiceRole::Login, "/member/login.jhtml"), c.url)
+            << c.setting;
     }
+    // The default hosts, named without a scheme, are reached over https.
+    qunsetenv("QUORVANE_HOST_LOGIN");
+    EXPECT_TRUE(
+        core::net::serviceUrl(core::net::ServiceRole::Login, "/member/login.jhtml").startsWith("https://"));
+}
+
+TEST(ServiceHosts, ProgramAndLibraryReadTheSameSettings) {
     {
         ScopedEnv lookup("QUORVANE_HOST_LOOKUP", "");
         EXPECT_EQ(core::net::serviceUrl(core::net::ServiceRole::Lookup, "/tools/GetMyIP.php"), QString());
@@ -93,7 +113,11 @@ TEST(ServiceHosts, ProgramAndLibraryReadTheSameSettings) {
     ModuleLibrary module(qEnvironmentVariable("QUORVANE_BIN_DIR"), "sysutil.so");
     SysutilLibrary sysutil(module);
     EXPECT_EQ(sysutil.getTaobaoHttp("nick", 0),
-              core::net::serviceUrl(core::net::ServiceRole::Shop, "/shop/view_shop-9.htm"));
+              "http://" + core::net::serviceHost(core::net::ServiceRole::Shop) + "/shop/view_shop-9.htm");
+    // A scheme in a setting does not reach the library's own addresses.
+    ScopedEnv schemedRate("QUORVANE_HOST_RATE", "https://rate.example.test");
+    ScopedEnv schemedShop("QUORVANE_HOST_SHOP", "http://shop.example.test");
+    EXPECT_EQ(sysutil.getTaobaoHttp("nick", 0), "http://shop.example.test/shop/view_shop-9.htm");
 }
 
 }  // namespace

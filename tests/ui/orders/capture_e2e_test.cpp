@@ -52,8 +52,8 @@ class CaptureEndToEndTest : public ShellFixture {
     }
 
     FakeWebServer server_;
-    ScopedEnv login_{"QUORVANE_HOST_LOGIN", server_.hostPort()};
-    ScopedEnv trade_{"QUORVANE_HOST_TRADE", server_.hostPort()};
+    ScopedEnv login_{"QUORVANE_HOST_LOGIN", server_.httpHost()};
+    ScopedEnv trade_{"QUORVANE_HOST_TRADE", server_.httpHost()};
 };
 
 TEST_F(CaptureEndToEndTest, DownloadedOrdersAreStoredAndTheirCompletedTradesConfirmed) {

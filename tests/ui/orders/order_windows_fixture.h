@@ -230,8 +230,8 @@ struct FakeMarketplaceShop {
     }
 
     FakeWebServer server;
-    ScopedEnv login{"QUORVANE_HOST_LOGIN", server.hostPort()};
-    ScopedEnv trade{"QUORVANE_HOST_TRADE", server.hostPort()};
+    ScopedEnv login{"QUORVANE_HOST_LOGIN", server.httpHost()};
+    ScopedEnv trade{"QUORVANE_HOST_TRADE", server.httpHost()};
     QList<QByteArray> pictures;
 };
 

@@ -109,9 +109,9 @@ class OnlineEndToEndTest : public ShellFixture {
     }
 
     FakeWebServer server_;
-    ScopedEnv login_{"QUORVANE_HOST_LOGIN", server_.hostPort()};
-    ScopedEnv trade_{"QUORVANE_HOST_TRADE", server_.hostPort()};
-    ScopedEnv rate_{"QUORVANE_HOST_RATE", server_.hostPort()};
+    ScopedEnv login_{"QUORVANE_HOST_LOGIN", server_.httpHost()};
+    ScopedEnv trade_{"QUORVANE_HOST_TRADE", server_.httpHost()};
+    ScopedEnv rate_{"QUORVANE_HOST_RATE", server_.httpHost()};
 };
 
 TEST_F(OnlineEndToEndTest, ShipOfflineAndOnTheMarketplaceThenRateFromTheMainWindow) {

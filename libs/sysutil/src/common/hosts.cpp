@@ -16,7 +16,16 @@ std::string serviceHost(ServiceRole role) {
         return {};
     }
     const size_t last = host.find_last_not_of(kBlanks);
-    return std::string(host.substr(first, last - first + 1));
+    host = host.substr(first, last - first + 1);
+    // A setting may name its scheme (the program reads it to choose between
+    // http and https); the library's own requests take the bare host.
+    for (const std::string_view scheme : {std::string_view("https://"), std::string_view("http://")}) {
+        if (host.substr(0, scheme.size()) == scheme) {
+            host.remove_prefix(scheme.size());
+            break;
+        }
+    }
+    return std::string(host);
 }
 
 }  // namespace sysutil
