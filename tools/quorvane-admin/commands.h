@@ -12,5 +12,6 @@ int runSeed(const QStringList& args);
 int runDownload(const QStringList& args);
 int runCheckCompleted(const QStringList& args);
 int runPrint(const QStringList& args);
+int runKey(const QStringList& args);
 
 }  // namespace quorvane::admin
