@@ -1,11 +1,13 @@
 #include "settings/settings_window.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "accounts/shop_account_section.h"
+#include "core/security/shop_key.h"
 #include "core/text/gbk_text.h"
 #include "ui/app_context.h"
 #include "ui/window_frame.h"
@@ -125,6 +128,7 @@ SettingsWindow::SettingsWindow(AppContext& context, QWidget* parent)
     if (administrator_) {
         accountSection_->load();
         loadSystemSection();
+        loadJoinCode();
         ui::fixSizeToContents(this, QSize(kWidth, kAdministratorHeight));
     } else {
         accountSection_->hide();
@@ -235,6 +239,15 @@ void SettingsWindow::buildSystemSection() {
     addPair(grid, 6, 0, QStringLiteral("售后电话："), phoneBox_);
     websiteBox_ = namedEdit(s, QStringLiteral("网址框"));
     addPair(grid, 6, 1, QStringLiteral("网店网址："), websiteBox_);
+    // The join code of the shop key, for "只配置服务器" on another desk.
+    joinCodeBox_ = namedEdit(s, QStringLiteral("加入码框"));
+    joinCodeBox_->setReadOnly(true);
+    copyJoinCodeButton_ = new QPushButton(QStringLiteral("复制"), s);
+    copyJoinCodeButton_->setObjectName(QStringLiteral("复制加入码按钮"));
+    auto* joinCode = new QHBoxLayout;
+    joinCode->addWidget(joinCodeBox_, 1);
+    joinCode->addWidget(copyJoinCodeButton_);
+    addPair(grid, 7, 0, QStringLiteral("加入码："), joinCode, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
@@ -242,6 +255,8 @@ void SettingsWindow::buildSystemSection() {
         box->installEventFilter(this);
     }
     connect(departmentBox_, &QComboBox::currentIndexChanged, this, &SettingsWindow::departmentChosen);
+    connect(copyJoinCodeButton_, &QPushButton::clicked, this,
+            [this] { QGuiApplication::clipboard()->setText(joinCodeBox_->text()); });
     connect(deleteDepartmentButton_, &QPushButton::clicked, this, &SettingsWindow::deleteDepartment);
 }
 
@@ -338,6 +353,13 @@ void SettingsWindow::previewSkin() {
         const QString skinFolder = QDir(context_.programFolder()).filePath(QStringLiteral("skin"));
         kit.skinAttachEx(QDir(skinFolder).filePath(skinBox_->currentText()), QString());
     }
+}
+
+void SettingsWindow::loadJoinCode() {
+    const std::optional<QByteArray> key = core::security::readShopKey();
+    joinCodeBox_->setText(key ? core::security::joinCode(*key)
+                              : QStringLiteral("本机没有店铺密钥（使用旧的内置密钥）"));
+    copyJoinCodeButton_->setEnabled(key.has_value());
 }
 
 void SettingsWindow::loadSystemSection() {

@@ -1,6 +1,7 @@
 // The settings window "系统设置": the operator's own settings (interface
 // style, skin, Aero effect, close behaviour), the shop accounts and, for
-// administrators, the system-wide settings and the department list. Saved
+// administrators, the system-wide settings, the department list and the join
+// code that brings this desk's shop key to another desk. Saved
 // settings take effect at the next start.
 #pragma once
 
@@ -52,6 +53,8 @@ class SettingsWindow : public QWidget {
     void buildSystemSection();
     void loadUserSection();
     void loadSystemSection();
+    // Shows this desk's shop key as its join code.
+    void loadJoinCode();
     void applyStyleRule();
     void previewSkin();
     void departmentChosen(int index);
@@ -96,6 +99,8 @@ class SettingsWindow : public QWidget {
     QLineEdit* websiteBox_ = nullptr;
     QComboBox* departmentBox_ = nullptr;
     QPushButton* deleteDepartmentButton_ = nullptr;
+    QLineEdit* joinCodeBox_ = nullptr;
+    QPushButton* copyJoinCodeButton_ = nullptr;
 
     QPushButton* saveButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/security/shop_key.h"
 #include "core/session/login_text.h"
 #include "db/database_setup.h"
 #include "db/operator_repository.h"
@@ -56,6 +57,11 @@ FirstRunWindow::FirstRunWindow(AppContext& context, QWidget* parent) : QDialog(p
 
     configureOnly_ = new QCheckBox(QStringLiteral("只配置服务器"), this);
     configureOnly_->setObjectName(QStringLiteral("选择框3"));
+    joinCode_ = lineEdit("加入码框", this);
+    joinCode_->setPlaceholderText(QStringLiteral("Q000-0000-..."));
+    joinCode_->setEnabled(false);
+    auto* joinRow = new QFormLayout;
+    joinRow->addRow(QStringLiteral("加入码："), joinCode_);
 
     adminGroup_ = new QGroupBox(QStringLiteral("管理员用户初始设置"), this);
     adminGroup_->setObjectName(QStringLiteral("分组框2"));
@@ -89,6 +95,7 @@ FirstRunWindow::FirstRunWindow(AppContext& context, QWidget* parent) : QDialog(p
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(serverGroup);
     layout->addWidget(configureOnly_);
+    layout->addLayout(joinRow);
     layout->addWidget(adminGroup_);
     layout->addLayout(buttons);
     ui::fixSizeToContents(this, QSize(340, 0));
@@ -121,6 +128,7 @@ void FirstRunWindow::configureOnlyToggled(bool ticked) {
                                                       rememberPassword_, autoLogin_}) {
         w->setEnabled(!ticked);
     }
+    joinCode_->setEnabled(ticked);
 }
 
 void FirstRunWindow::confirm() {
@@ -230,6 +238,9 @@ void FirstRunWindow::initialise() {
         case db::InitialiseOutcome::Initialised:
             break;
     }
+    if (!createShopKey()) {
+        return;
+    }
     const bool written = writeServerKeys() && writeRememberedLogin() && writeSetup("style", "0") &&
                          writeSetup("skin", "1") && writeSetup("aero", "1");
     if (!written) {
@@ -257,6 +268,9 @@ void FirstRunWindow::configureOnly() {
         context_.prompts().warning(QStringLiteral("请完整输入服务器相关信息！"), true);
         return;
     }
+    if (!takeJoinCode()) {
+        return;
+    }
     bool written = writeServerKeys();
     if (written && !configureOnly_->isChecked()) {
         written = writeRememberedLogin();
@@ -273,6 +287,52 @@ void FirstRunWindow::configureOnly() {
 bool FirstRunWindow::writeServerKeys() {
     return writeServerSettings(context_.config(), context_.sysutil(), host_->text(), dbName_->text(),
                                dbUser_->text(), dbPassword_->text(), port_->text());
+}
+
+bool FirstRunWindow::createShopKey() {
+    // A key this user already has stays: values enciphered with it would
+    // otherwise be lost.
+    if (const std::optional<QByteArray> existing = core::security::readShopKey()) {
+        return keepShopKey(*existing);
+    }
+    const QByteArray key = core::security::newShopKey();
+    const QString problem = core::security::writeShopKey(key);
+    if (!problem.isEmpty()) {
+        context_.prompts().error(
+            QStringLiteral("店铺密钥文件写入失败，请检查文件夹的写入权限：") + core::security::shopKeyPath(),
+            true);
+        return false;
+    }
+    return keepShopKey(key);
+}
+
+bool FirstRunWindow::takeJoinCode() {
+    // Without a code the desk keeps the key it has (none: the built-in key of
+    // installations from before the shop keys).
+    if (joinCode_->text().trimmed().isEmpty()) {
+        return true;
+    }
+    const core::security::JoinCodeReading reading = core::security::readJoinCode(joinCode_->text());
+    if (!reading.ok()) {
+        context_.prompts().warning(reading.problem, true);
+        joinCode_->setFocus();
+        return false;
+    }
+    if (!core::security::writeShopKey(reading.key).isEmpty()) {
+        context_.prompts().error(
+            QStringLiteral("店铺密钥文件写入失败，请检查文件夹的写入权限：") + core::security::shopKeyPath(),
+            true);
+        return false;
+    }
+    return keepShopKey(reading.key);
+}
+
+bool FirstRunWindow::keepShopKey(const QByteArray& key) {
+    if (!context_.sysutil().setCipherKey(core::security::shopKeyText(key))) {
+        context_.prompts().error(QStringLiteral("加密组件不可用，无法使用店铺密钥！"), true);
+        return false;
+    }
+    return true;
 }
 
 bool FirstRunWindow::writeRememberedLogin() {

@@ -3,7 +3,9 @@
 // database (database and tables where missing), adds the administrator with
 // the default settings rows, and writes config.ini. With "只配置服务器" ticked
 // it only writes the connection values, for a computer that joins a database
-// that is already set up.
+// that is already set up; the join code shown in the settings window of a
+// desk of the shop, typed into "加入码", brings the shop key along. A full
+// initialisation creates the shop key (or keeps the one this user has).
 //
 // The server fields start with QUORVANE_DEFAULT_DB_HOST, _PORT, _USER,
 // _PASSWORD and _NAME when those are set (the local server of scripts/run).
@@ -52,6 +54,9 @@ class FirstRunWindow : public QDialog {
     void configureOnly();
     bool serverFieldsComplete() const;
     bool writeServerKeys();
+    bool createShopKey();
+    bool takeJoinCode();
+    bool keepShopKey(const QByteArray& key);
     bool writeRememberedLogin();
     bool writeSetup(const QString& key, const QString& value);
     void configureOnlyToggled(bool ticked);
@@ -67,6 +72,7 @@ class FirstRunWindow : public QDialog {
     QLineEdit* port_;
     QLineEdit* dbName_;
     QCheckBox* configureOnly_;
+    QLineEdit* joinCode_;
     QGroupBox* adminGroup_;
     QLineEdit* adminLogin_;
     QLineEdit* adminPassword_;

@@ -47,4 +47,27 @@ bool writeServerSettings(const core::config::IniFile& config, core::library::Sys
     return true;
 }
 
+int reencipherOldValues(const core::config::IniFile& config, core::library::SysutilLibrary& sysutil) {
+    using CipherKey = core::library::SysutilLibrary::CipherKey;
+    // Only a desk with a shop key has anything better to offer.
+    if (sysutil.cipherKeyOf(sysutil.encryption(QStringLiteral("probe"))) != CipherKey::Shop) {
+        return 0;
+    }
+    const std::pair<const char*, const char*> enciphered[] = {
+        {"server", "IP"},   {"server", "database"}, {"server", "user"}, {"server", "pass"},
+        {"server", "prot"}, {"setup", "user"},      {"setup", "pass"},  {"setup", "lastlogin"}};
+    int changed = 0;
+    for (const auto& [section, key] : enciphered) {
+        const QString stored = config.read(QString::fromLatin1(section), QString::fromLatin1(key), QString());
+        if (stored.isEmpty() || sysutil.cipherKeyOf(stored) != CipherKey::BuiltIn) {
+            continue;
+        }
+        const QString again = sysutil.encryption(sysutil.decrypt(stored));
+        if (!again.isEmpty() && config.write(QString::fromLatin1(section), QString::fromLatin1(key), again)) {
+            ++changed;
+        }
+    }
+    return changed;
+}
+
 }  // namespace quorvane::shell

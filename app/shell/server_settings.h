@@ -26,4 +26,10 @@ bool writeServerSettings(const core::config::IniFile& config, core::library::Sys
                          const QString& host, const QString& database, const QString& user,
                          const QString& password, const QString& portText);
 
+// Enciphers again with the shop key the values of config.ini (the server keys
+// and the remembered and last logins) that are still enciphered with the
+// built-in key of installations from before the shop keys. Nothing happens
+// without a shop key. Returns the number of values rewritten.
+int reencipherOldValues(const core::config::IniFile& config, core::library::SysutilLibrary& sysutil);
+
 }  // namespace quorvane::shell

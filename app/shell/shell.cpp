@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "core/security/shop_key.h"
 #include "core/settings/appearance.h"
 #include "core/settings/settings_text.h"
 #include "db/session_repository.h"
@@ -41,6 +42,7 @@ LoginWindow* Shell::loginWindow() const {
 void Shell::start() {
     installDllErrorHook(context_);
     context_.sysutil().useQtEventPump();
+    const bool shopKey = core::security::useStoredShopKey(context_.sysutil());
 
     core::config::IniFile& config = context_.config();
     if (!config.exists()) {
@@ -74,6 +76,10 @@ void Shell::start() {
 
     mainWindow_->applyStartupDetails(core::settings::leadingNumber(config.read(
                                          kSetup, QStringLiteral("neworder"), QStringLiteral("0"))) == 1);
+    // Values of an installation from before the shop keys move to the shop key.
+    if (shopKey) {
+        reencipherOldValues(config, context_.sysutil());
+    }
     serverSettings_ = readServerSettings(config, context_.sysutil());
     // The built-in labels hold until the system settings are read.
     context_.systemSettings() = core::settings::SystemSettings();

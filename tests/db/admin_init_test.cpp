@@ -10,6 +10,7 @@
 #include "core/config/ini_file.h"
 #include "core/library/sysutil_library.h"
 #include "core/session/login_text.h"
+#include "core/security/shop_key.h"
 #include "db/database.h"
 #include "db/password_digest.h"
 #include "support/scratch_database.h"
@@ -24,11 +25,17 @@ struct RunResult {
     QString err;
 };
 
-RunResult runAdmin(const QStringList& args, const QString& dbPassword, const QString& adminPassword) {
+// configHome: the user's configuration folder (XDG_CONFIG_HOME) of that
+// desk, where the shop key lives; the test program's own when empty.
+RunResult runAdmin(const QStringList& args, const QString& dbPassword, const QString& adminPassword,
+                   const QString& configHome = {}) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QUORVANE_DB_PASSWORD", dbPassword);
     env.insert("QUORVANE_ADMIN_PASSWORD", adminPassword);
+    if (!configHome.isEmpty()) {
+        env.insert("XDG_CONFIG_HOME", configHome);
+    }
     process.setProcessEnvironment(env);
     process.start(QDir(testing::binDir()).filePath("quorvane-admin"), args);
     EXPECT_TRUE(process.waitForFinished(60000));
@@ -188,6 +195,10 @@ TEST(AdminInit, WritesAnEncipheredConfigurationFile) {
 
     core::library::ModuleLibrary module(testing::binDir(), "sysutil.so");
     core::library::SysutilLibrary sysutil(module);
+    // Enciphered with the shop key of this desk, which the file alone does not give.
+    sysutil.setCipherKey(QString());
+    EXPECT_EQ(sysutil.decrypt(ini.read("server", "pass")), "");
+    ASSERT_TRUE(core::security::useStoredShopKey(sysutil));
     EXPECT_EQ(sysutil.decrypt(ini.read("server", "IP")), server.host);
     EXPECT_EQ(sysutil.decrypt(ini.read("server", "prot")), QString::number(server.port));
     EXPECT_EQ(sysutil.decrypt(ini.read("server", "pass")), server.password);
@@ -262,6 +273,73 @@ TEST(AdminInit, RefusesMissingValuesAndUnreachableServers) {
     RunResult wrongPassword = runAdmin(initArgs(scratch, "boss", "Boss"), "wrong", "pw");
     EXPECT_NE(wrongPassword.exitCode, 0);
     EXPECT_TRUE(wrongPassword.err.contains("cannot connect")) << wrongPassword.err.toStdString();
+}
+
+TEST(AdminKey, TwoFreshShopsGetDifferentKeysAndAJoinedDeskReadsTheShopsValues) {
+    QTemporaryDir homes;
+    const QString firstDesk = homes.filePath("first");
+    const QString secondShop = homes.filePath("second");
+    const QString joinedDesk = homes.filePath("joined");
+    testing::ScratchDatabase one("adminkey1", /*create=*/false);
+    testing::ScratchDatabase two("adminkey2", /*create=*/false);
+    const QString dbPassword = one.serverParams().password;
+    const QString config = homes.filePath("config.ini");
+
+    RunResult first =
+        runAdmin(initArgs(one, "boss", "Boss") << "--write-config" << config, dbPassword, "pw", firstDesk);
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.contains("created the shop key")) << first.out.toStdString();
+    RunResult second = runAdmin(initArgs(two, "boss", "Boss"), dbPassword, "pw", secondShop);
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+    const auto keyOf = [](const QString& home) {
+        return core::security::readShopKey(home + "/Quorvane/shop.key");
+    };
+    ASSERT_TRUE(keyOf(firstDesk));
+    ASSERT_TRUE(keyOf(secondShop));
+    EXPECT_NE(*keyOf(firstDesk), *keyOf(secondShop));
+    // A second operator, or the first again on a desk with a key, keeps the shop's key.
+    const QByteArray shopKey = *keyOf(firstDesk);
+    RunResult clerk = runAdmin(initArgs(one, "clerk", "Clerk"), dbPassword, "pw2", firstDesk);
+    ASSERT_EQ(clerk.exitCode, 0) << clerk.err.toStdString();
+    testing::ScratchDatabase three("adminkey3", /*create=*/false);
+    RunResult again = runAdmin(initArgs(three, "boss", "Boss"), dbPassword, "pw", firstDesk);
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.out.contains("kept the shop key")) << again.out.toStdString();
+    EXPECT_EQ(keyOf(firstDesk), shopKey);
+
+    // The first desk shows its join code; another desk joins with it.
+    RunResult show = runAdmin({"key", "show"}, {}, {}, firstDesk);
+    ASSERT_EQ(show.exitCode, 0) << show.err.toStdString();
+    const QString code = show.out.trimmed();
+    EXPECT_EQ(code, core::security::joinCode(*keyOf(firstDesk)));
+    RunResult noKey = runAdmin({"key", "show"}, {}, {}, joinedDesk);
+    EXPECT_EQ(noKey.exitCode, 1);
+    EXPECT_TRUE(noKey.err.contains("no shop key")) << noKey.err.toStdString();
+
+    QString mistyped = code;
+    mistyped[6] = mistyped[6] == 'A' ? 'B' : 'A';
+    RunResult refused = runAdmin({"key", "join", mistyped}, {}, {}, joinedDesk);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("加入码有误"))) << refused.err.toStdString();
+    EXPECT_FALSE(keyOf(joinedDesk));
+
+    RunResult joined = runAdmin({"key", "join", code.toLower()}, {}, {}, joinedDesk);
+    ASSERT_EQ(joined.exitCode, 0) << joined.err.toStdString();
+    EXPECT_EQ(keyOf(joinedDesk), keyOf(firstDesk));
+    // Another shop's code does not silently replace a key.
+    const QString otherCode = core::security::joinCode(*keyOf(secondShop));
+    EXPECT_EQ(runAdmin({"key", "join", otherCode}, {}, {}, joinedDesk).exitCode, 1);
+    EXPECT_EQ(keyOf(joinedDesk), keyOf(firstDesk));
+
+    // The joined desk reads what the first desk enciphered.
+    core::library::ModuleLibrary module(testing::binDir(), "sysutil.so");
+    core::library::SysutilLibrary sysutil(module);
+    const core::config::IniFile ini(config);
+    sysutil.setCipherKey(core::security::shopKeyText(*keyOf(secondShop)));
+    EXPECT_EQ(sysutil.decrypt(ini.read("server", "pass")), "") << "another shop's key";
+    ASSERT_TRUE(core::security::useStoredShopKey(sysutil, joinedDesk + "/Quorvane/shop.key"));
+    EXPECT_EQ(sysutil.decrypt(ini.read("server", "pass")), dbPassword);
+    sysutil.setCipherKey(QString());
 }
 
 }  // namespace

@@ -172,6 +172,27 @@ TEST_F(Section, ChangingWithAnEmptyPasswordKeepsTheStoredOne) {
     EXPECT_EQ(after.cipherText, before);
 }
 
+TEST_F(Section, APasswordOfTheBuiltInKeyIsEncipheredWithTheShopKeyWhenSavedAgain) {
+    using CipherKey = core::library::SysutilLibrary::CipherKey;
+    // A row of an installation from before the shop keys, then the desk joins a shop.
+    const int id = seed("old-shop", "old-pw", 0);
+    ASSERT_EQ(context.sysutil().cipherKeyOf(stored(id).cipherText), CipherKey::BuiltIn);
+    ASSERT_TRUE(context.sysutil().setCipherKey("00112233445566778899aabbccddeeff"));
+    struct ClearKey {
+        core::library::SysutilLibrary& sysutil;
+        ~ClearKey() { sysutil.setCipherKey(QString()); }
+    } clearKey{context.sysutil()};
+
+    reload();
+    doubleClick(0);
+    EXPECT_EQ(passwordBox->text(), "old-pw") << "still read";
+    button->click();
+    EXPECT_EQ(prompts.lastText(), "帐号修改成功");
+    const QString again = stored(id).cipherText;
+    EXPECT_EQ(context.sysutil().cipherKeyOf(again), CipherKey::Shop);
+    EXPECT_EQ(repository.decipher(again), "old-pw");
+}
+
 TEST_F(Section, DeleteAsksAndKeepsTheListsAligned) {
     seed("first", "pw-first", 0);
     const int second = seed("second", "pw-second", 1);

@@ -1,11 +1,13 @@
 // The first-run window, opened by the start-up when config.ini is missing,
 // against the test server.
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "core/config/ini_file.h"
+#include "core/security/shop_key.h"
 #include "core/text/gbk_text.h"
 #include "db/password_digest.h"
 #include "shell/first_run_window.h"
@@ -210,6 +212,100 @@ TEST_F(FirstRunTest, ANewLoginForAnInitialisedDatabaseIsRememberedButNotAdded) {
     EXPECT_EQ(setup("savepass"), "1");
     EXPECT_EQ(setup("autologin"), "0");
     EXPECT_EQ(context().sysutil().decrypt(setup("user")), "clerk");
+}
+
+using CipherKey = core::library::SysutilLibrary::CipherKey;
+
+QString keyFile(const QTemporaryDir& dir) {
+    return dir.filePath("config-home/Quorvane/shop.key");
+}
+
+TEST_F(FirstRunTest, AFullInitialisationCreatesTheShopKeyAndEnciphersWithIt) {
+    ScratchDatabase fresh("freshkey", false);
+    makeShell();
+    Form form{fresh.serverParams(), fresh.name(), false, "boss", "pw", "老板", true, false};
+    whenModal<FirstRunWindow>([&form](FirstRunWindow* w) {
+        fill(w, form);
+        EXPECT_FALSE(w->findChild<QLineEdit*>("加入码框")->isEnabled()) << "only for 只配置服务器";
+        clickOk(w);
+    });
+    shell().start();
+    ASSERT_TRUE(prompts_.texts().contains("程序初始化成功，程序即将启动，欢迎您的使用！"))
+        << prompts_.texts().join('\n').toStdString();
+
+    const std::optional<QByteArray> key = core::security::readShopKey(keyFile(dir_));
+    ASSERT_TRUE(key);
+    EXPECT_EQ(QFile::permissions(keyFile(dir_)) &
+                  ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              0);
+    const core::config::IniFile ini(configPath());
+    for (const char* name : {"IP", "user", "pass", "prot", "database"}) {
+        EXPECT_EQ(context().sysutil().cipherKeyOf(ini.read("server", name)), CipherKey::Shop) << name;
+    }
+    EXPECT_EQ(context().sysutil().cipherKeyOf(setup("pass")), CipherKey::Shop);
+    // Without the key file's key the file tells nothing.
+    context().sysutil().setCipherKey(QString());
+    EXPECT_EQ(server("IP"), "");
+    EXPECT_EQ(context().sysutil().decrypt(setup("pass")), "");
+    context().sysutil().setCipherKey(core::security::shopKeyText(*key));
+    EXPECT_EQ(server("pass"), fresh.serverParams().password);
+}
+
+TEST_F(FirstRunTest, ADeskJoinedWithTheJoinCodeReadsTheShopPasswords) {
+    // The shop's first desk stored a shop password with its key.
+    const QByteArray shopKey = core::security::newShopKey();
+    makeShell();
+    ASSERT_TRUE(context().sysutil().setCipherKey(core::security::shopKeyText(shopKey)));
+    const QString stored = context().sysutil().encryption(QStringLiteral("店铺密码-1"));
+    db_.run("insert into `account` value (NULL, 'shop', ?, 0)", {stored});
+    context().sysutil().setCipherKey(QString());
+    ASSERT_EQ(context().sysutil().decrypt(stored), "") << "a desk without the key";
+
+    addOperator("boss", "pw", "老板", true);
+    Form form{scratch_->serverParams(), scratch_->name(), true, {}, {}, {}, false, false};
+    // Typed by hand: lower case, spaces in place of dashes.
+    const QString typed = core::security::joinCode(shopKey).toLower().replace('-', ' ');
+    whenModal<FirstRunWindow>([&form, typed](FirstRunWindow* w) {
+        fill(w, form);
+        auto* code = w->findChild<QLineEdit*>("加入码框");
+        EXPECT_TRUE(code->isEnabled());
+        code->setText(typed);
+        clickOk(w);
+    });
+    shell().start();
+
+    EXPECT_EQ(prompts_.texts().first(), "写配置项成功，请重新运行程序，感谢您使用本程序！");
+    EXPECT_EQ(core::security::readShopKey(keyFile(dir_)), shopKey);
+    db::Query q = db_.run("select `login_pass` from `account`");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(context().sysutil().decrypt(q.text("login_pass")), QStringLiteral("店铺密码-1"));
+    EXPECT_EQ(context().sysutil().cipherKeyOf(core::config::IniFile(configPath()).read("server", "pass")),
+              CipherKey::Shop);
+    EXPECT_EQ(server("pass"), scratch_->serverParams().password);
+}
+
+TEST_F(FirstRunTest, AMistypedJoinCodeIsRefusedAndNothingIsWritten) {
+    addOperator("boss", "pw", "老板", true);
+    makeShell();
+    QString code = core::security::joinCode(core::security::newShopKey());
+    // One character changed to its neighbour in the digit list.
+    const QString digits = QStringLiteral("0123456789ABCDEFGHJKMNPQRSTVWXYZ");
+    code[10] = digits[(digits.indexOf(code[10]) + 1) % digits.size()];
+    Form form{scratch_->serverParams(), scratch_->name(), true, {}, {}, {}, false, false};
+    whenModal<FirstRunWindow>([this, &form, code](FirstRunWindow* w) {
+        fill(w, form);
+        w->findChild<QLineEdit*>("加入码框")->setText(code);
+        clickOk(w);
+        EXPECT_TRUE(w->isVisible()) << "the window stays for a corrected code";
+        EXPECT_FALSE(core::config::IniFile(configPath()).exists());
+        EXPECT_FALSE(QFile::exists(keyFile(dir_)));
+        w->findChild<QPushButton*>("按钮2")->click();
+    });
+    shell().start();
+    ASSERT_FALSE(prompts_.texts().isEmpty());
+    EXPECT_EQ(prompts_.texts().first(),
+              QStringLiteral("加入码有误，请检查后重新输入！（校验字符不符，可能有字符输错）"));
+    EXPECT_TRUE(shell().ended());
 }
 
 TEST_F(FirstRunTest, ConfigureOnlyForAMissingDatabaseAsksForTheAdministrator) {

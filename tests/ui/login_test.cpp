@@ -9,6 +9,7 @@
 #include <QToolBar>
 
 #include "core/config/ini_file.h"
+#include "core/security/shop_key.h"
 #include "core/session/login_text.h"
 #include "db/password_digest.h"
 #include "shell/login_window.h"
@@ -86,6 +87,45 @@ TEST_F(LoginTest, ARememberedLoginWithAutomaticLoginGoesStraightToTheMainWindow)
     // The system settings row was read: the class label names the product-class item.
     EXPECT_EQ(context().systemSettings().sizeLabel(), "尺码");
     EXPECT_EQ(main.action("产品分类管理")->text(), "管理类别");
+}
+
+TEST_F(LoginTest, AnOldConfigFileMovesToTheShopKeyAndStillStartsTheProgram) {
+    using CipherKey = core::library::SysutilLibrary::CipherKey;
+    // config.ini of an installation from before the shop keys (the fixture
+    // writes it with the built-in key), then this desk joins a shop.
+    addOperator("boss", "pw", "老板", true);
+    rememberLogin("boss", "pw", true);
+    const core::config::IniFile& ini = context().config();
+    const char* const kEnciphered[][2] = {{"server", "IP"},   {"server", "user"},     {"server", "pass"},
+                                          {"server", "prot"}, {"server", "database"}, {"setup", "user"},
+                                          {"setup", "pass"}};
+    QStringList before;
+    for (const auto& [section, key] : kEnciphered) {
+        before << ini.read(section, key);
+        ASSERT_EQ(context().sysutil().cipherKeyOf(before.last()), CipherKey::BuiltIn) << key;
+    }
+    const QByteArray shopKey = core::security::newShopKey();
+    ASSERT_EQ(core::security::writeShopKey(shopKey), QString());
+
+    shell().start();
+    settle();
+
+    EXPECT_TRUE(prompts_.texts().isEmpty()) << prompts_.texts().join('\n').toStdString();
+    EXPECT_EQ(context().currentOperator().name, "老板") << "the old values were read";
+    for (int i = 0; i < before.size(); ++i) {
+        const QString now = ini.read(kEnciphered[i][0], kEnciphered[i][1]);
+        EXPECT_NE(now, before[i]);
+        EXPECT_EQ(context().sysutil().cipherKeyOf(now), CipherKey::Shop) << kEnciphered[i][1];
+        EXPECT_EQ(context().sysutil().decrypt(now), context().sysutil().decrypt(before[i]));
+    }
+    EXPECT_EQ(context().sysutil().decrypt(ini.read("setup", "lastlogin")), "boss");
+    EXPECT_EQ(context().sysutil().cipherKeyOf(ini.read("setup", "lastlogin")), CipherKey::Shop);
+    // A new start reads the moved file as well.
+    core::library::SysutilLibrary& sysutil = context().sysutil();
+    sysutil.setCipherKey(QString());
+    EXPECT_EQ(sysutil.decrypt(ini.read("server", "pass")), "") << "only with the shop key";
+    ASSERT_TRUE(core::security::useStoredShopKey(sysutil));
+    EXPECT_EQ(sysutil.decrypt(ini.read("server", "pass")), scratch_->params().password);
 }
 
 TEST_F(LoginTest, WrongInputGivesItsMessageAndTheWindowStaysUsable) {

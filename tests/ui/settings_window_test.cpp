@@ -1,21 +1,26 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLibrary>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "core/config/ini_file.h"
+#include "core/security/shop_key.h"
 #include "core/text/gbk_text.h"
 #include "settings/settings_window.h"
 #include "settings_fixture.h"
+#include "support/test_environment.h"
 
 namespace quorvane::settings {
 namespace {
@@ -99,6 +104,31 @@ TEST_F(SettingsWindowTest, PlainOperatorSeesOnlyTheUserSectionAndSavesOnlyTheirO
     EXPECT_EQ(setupValue("system"), system);
     EXPECT_EQ(setupValue("bumen"), departments);
     EXPECT_EQ(configValue("admin"), "0|1|1|2");
+}
+
+TEST_F(SettingsWindowTest, AnAdministratorSeesAndCopiesTheJoinCodeOfThisDesk) {
+    QTemporaryDir home;
+    testing::ScopedEnv configHome("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    {
+        auto window = open();
+        EXPECT_FALSE(child<QLineEdit>(*window, "加入码框")->text().startsWith('Q')) << "no key yet";
+        EXPECT_FALSE(child<QPushButton>(*window, "复制加入码按钮")->isEnabled());
+    }
+    const QByteArray key = core::security::newShopKey();
+    ASSERT_EQ(core::security::writeShopKey(key), QString());
+    auto window = open();
+    auto* code = child<QLineEdit>(*window, "加入码框");
+    EXPECT_TRUE(code->isVisible());
+    EXPECT_TRUE(code->isReadOnly());
+    EXPECT_EQ(core::security::readJoinCode(code->text()).key, key) << code->text().toStdString();
+    QGuiApplication::clipboard()->clear();
+    child<QPushButton>(*window, "复制加入码按钮")->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), code->text());
+
+    ASSERT_EQ(addOperator("clerk", "pw", "小王"), db::InitialiseOutcome::Initialised);
+    logIn("clerk");
+    auto plain = open();
+    EXPECT_FALSE(child<QLineEdit>(*plain, "加入码框")->isVisible()) << "administrators only";
 }
 
 TEST_F(SettingsWindowTest, NoSkinStoresOne) {

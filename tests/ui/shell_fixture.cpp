@@ -1,5 +1,6 @@
 #include "shell_fixture.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -12,16 +13,23 @@ namespace quorvane::testing {
 
 void ShellFixture::SetUp() {
     ASSERT_TRUE(dir_.isValid());
+    configHome_ =
+        std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath("config-home")));
     scratch_ = std::make_unique<ScratchDatabase>("shell");
     scratch_->createSchema();
     ASSERT_TRUE(scratch_->connect(db_)) << db_.lastError().toStdString();
 }
 
 void ShellFixture::TearDown() {
+    // The shop key belongs to the loaded library, which the next test of this
+    // program shares: it starts without one.
+    core::library::ModuleLibrary sysutilModule(binDir(), QStringLiteral("sysutil.so"));
+    core::library::SysutilLibrary(sysutilModule).setCipherKey(QString());
     shell_.reset();
     context_.reset();
     settle();
     db_.close();
+    configHome_.reset();
 }
 
 void ShellFixture::makeShell() {

@@ -16,6 +16,7 @@
 #include "support/qt_printers.h"
 #include "support/scratch_database.h"
 #include "support/scripted_prompts.h"
+#include "support/test_environment.h"
 #include "ui/app_context.h"
 
 namespace quorvane::testing {
@@ -68,6 +69,8 @@ class ShellFixture : public ::testing::Test {
     static void settle();
 
     QTemporaryDir dir_;
+    // The user's configuration folder (and so the shop key file) of this test.
+    std::unique_ptr<ScopedEnv> configHome_;
     // The program folder of the shell; the build's own when empty (set before
     // the shell is made).
     QString programFolder_;

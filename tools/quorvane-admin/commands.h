@@ -13,5 +13,6 @@ int runDownload(const QStringList& args);
 int runCheckCompleted(const QStringList& args);
 int runPrint(const QStringList& args);
 int runProducts(const QStringList& args);
+int runKey(const QStringList& args);
 
 }  // namespace quorvane::admin

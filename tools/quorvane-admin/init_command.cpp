@@ -8,6 +8,7 @@
 #include "core/config/ini_file.h"
 #include "core/library/sysutil_library.h"
 #include "core/session/login_text.h"
+#include "core/security/shop_key.h"
 #include "db/database_setup.h"
 #include "options.h"
 
@@ -55,6 +56,28 @@ bool writeConfig(const QString& path, const db::ServerParams& server, const db::
         err << "quorvane-admin: cannot write " << path << "\n";
     }
     return ok;
+}
+
+// A new shop gets its own key, unless this desk has one already (which then
+// stays, so that nothing it enciphered is lost).
+bool createShopKey(QTextStream& out, QTextStream& err) {
+    if (core::security::readShopKey()) {
+        out << "kept the shop key in " << core::security::shopKeyPath() << "\n";
+    } else {
+        const QString problem = core::security::writeShopKey(core::security::newShopKey());
+        if (!problem.isEmpty()) {
+            err << "quorvane-admin init: " << problem << "\n";
+            return false;
+        }
+        out << "created the shop key in " << core::security::shopKeyPath() << "\n";
+    }
+    core::library::ModuleLibrary module(QCoreApplication::applicationDirPath(), QStringLiteral("sysutil.so"));
+    core::library::SysutilLibrary sysutil(module);
+    if (!core::security::useStoredShopKey(sysutil)) {
+        err << "quorvane-admin init: the credential cipher cannot take the shop key (sysutil.so)\n";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -149,6 +172,9 @@ int runInit(const QStringList& args) {
                 << (init.administrator ? db::kAdministratorDepartment : db::kOperatorDepartment) << "\n";
             if (init.addedSettingsRows) {
                 out << "added the default settings rows\n";
+            }
+            if (init.administrator && !createShopKey(out, err)) {
+                return 1;
             }
             break;
     }

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "commands.h"
+#include "core/library/sysutil_library.h"
+#include "core/security/shop_key.h"
 #include "db/diagnostics.h"
 
 namespace {
@@ -17,9 +19,17 @@ int usage(int code) {
            "  init --host H [--port P] --user U --database D --admin-login L --admin-name N\n"
            "       [--write-config PATH] [--remember-login] [--auto-login]\n"
            "      Creates the database and its tables where missing and adds an operator:\n"
-           "      the first becomes an administrator, later ones plain operators.\n"
+           "      the first becomes an administrator, later ones plain operators. Adding\n"
+           "      the first administrator also creates the shop key of this desk (unless\n"
+           "      the desk has one), which enciphers the written configuration.\n"
            "      The database password is read from QUORVANE_DB_PASSWORD and the\n"
            "      operator's password from QUORVANE_ADMIN_PASSWORD.\n"
+           "  key show | key new | key join CODE [--replace]\n"
+           "      The shop key of this desk (in the user's configuration folder): show\n"
+           "      prints it as the join code for another desk, new creates one for a desk\n"
+           "      of an older installation, join takes the code shown by a desk of the\n"
+           "      shop (a mistyped code is refused; another key is replaced only with\n"
+           "      --replace).\n"
            "  spot --form F FILE\n"
            "      Shows what the recognition library reads from the trade page in FILE (GBK):\n"
            "      one \"name: value\" line for each export that applies to form F (0 copied\n"
@@ -88,6 +98,15 @@ int main(int argc, char** argv) {
         return usage(2);
     }
     const QString command = args.takeFirst();
+    if (command == QLatin1String("key")) {
+        return quorvane::admin::runKey(args);
+    }
+    // Every other command enciphers and deciphers with this desk's shop key;
+    // the library stays loaded, and its key set, for the whole run.
+    quorvane::core::library::ModuleLibrary sysutilModule(QCoreApplication::applicationDirPath(),
+                                                         QStringLiteral("sysutil.so"));
+    quorvane::core::library::SysutilLibrary sysutil(sysutilModule);
+    quorvane::core::security::useStoredShopKey(sysutil);
     if (command == QLatin1String("init")) {
         return quorvane::admin::runInit(args);
     }

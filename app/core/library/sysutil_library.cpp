@@ -39,6 +39,27 @@ QString SysutilLibrary::decrypt(const QString& cipherText) {
     return fn ? core::text::fromGbkResult(fn(core::text::toGbk(cipherText).constData())) : QString();
 }
 
+bool SysutilLibrary::setCipherKey(const QString& keyText) {
+    auto* fn = QUORVANE_RESOLVE(module_, sysutil_setCipherKey);
+    if (!fn) {
+        return false;
+    }
+    fn(keyText.isEmpty() ? nullptr : keyText.toLatin1().constData());
+    return true;
+}
+
+SysutilLibrary::CipherKey SysutilLibrary::cipherKeyOf(const QString& cipherText) {
+    auto* fn = QUORVANE_RESOLVE(module_, sysutil_cipherKeyOf);
+    switch (fn ? fn(cipherText.toLatin1().constData()) : 0) {
+        case 1:
+            return CipherKey::Shop;
+        case 2:
+            return CipherKey::BuiltIn;
+        default:
+            return CipherKey::None;
+    }
+}
+
 QString SysutilLibrary::changdate(double dateValue, int kind) {
     auto* fn = QUORVANE_RESOLVE(module_, changdate);
     return fn ? core::text::fromGbkResult(fn(dateValue, kind)) : QString();

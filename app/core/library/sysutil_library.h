@@ -17,6 +17,12 @@ class SysutilLibrary {
 
     QString encryption(const QString& plain);
     QString decrypt(const QString& cipherText);
+    // Makes keyText (ASCII) the shop key of the whole process; the empty text
+    // removes it. False when the library cannot take a shop key.
+    bool setCipherKey(const QString& keyText);
+    enum class CipherKey { None, Shop, BuiltIn };
+    // Which key opens the enciphered value (None also without the library).
+    CipherKey cipherKeyOf(const QString& cipherText);
     // Date text of a date-time value: kind 0 date, 1 date with the current time
     // of day, 2 date with the value's time.
     QString changdate(double dateValue, int kind);

@@ -73,26 +73,31 @@ std::string gbkToUtf8(std::string_view gbk) {
     if (asciiRun(in, end) == gbk.size()) {
         return std::string(gbk);
     }
-    // A two-byte character becomes at most three bytes; a lone byte that is no
-    // character becomes four, so the room is checked before each of those.
+    // A two-byte character becomes at most three bytes, an ASCII byte one; a
+    // lone byte that is no character becomes four, so the room is checked
+    // before each ASCII run and each character.
     std::string out;
     out.resize(gbk.size() * 3 / 2 + 8);
     char* dst = out.data();
     char* limit = out.data() + out.size();
+    auto makeRoom = [&](size_t needed) {
+        if (static_cast<size_t>(limit - dst) < needed) {
+            const size_t used = static_cast<size_t>(dst - out.data());
+            out.resize(out.size() + needed + static_cast<size_t>(end - in) * 2 + 8);
+            dst = out.data() + used;
+            limit = out.data() + out.size();
+        }
+    };
     while (in < end) {
         const size_t run = asciiRun(in, end);
         if (run > 0) {
+            makeRoom(run);
             std::memcpy(dst, in, run);
             dst += run;
             in += run;
             continue;
         }
-        if (limit - dst < 4) {
-            const size_t used = static_cast<size_t>(dst - out.data());
-            out.resize(out.size() + static_cast<size_t>(end - in) * 2 + 8);
-            dst = out.data() + used;
-            limit = out.data() + out.size();
-        }
+        makeRoom(4);
         const auto lead = static_cast<unsigned char>(*in);
         char32_t cp = kGbkSingleByte[lead - 0x80];
         if (cp != 0) {

@@ -71,5 +71,44 @@ TEST(Cipher, KeyIsASettingSharedByEveryProcess) {
     EXPECT_EQ(probe("another-key", "Decrypt", QString::fromStdString(cipher)), "");
 }
 
+// Sets a shop key for one test and removes it again.
+struct ShopKey {
+    explicit ShopKey(const char* key) { sysutil_setCipherKey(key); }
+    ~ShopKey() { sysutil_setCipherKey(nullptr); }
+};
+
+TEST(Cipher, ShopKeyEnciphersAndBuiltInValuesStillDecipher) {
+    const std::string builtIn = result(Encryption("old secret"));
+    std::string shop;
+    {
+        ShopKey key("00112233445566778899aabbccddeeff");
+        shop = result(Encryption("new secret"));
+        ASSERT_FALSE(shop.empty());
+        EXPECT_EQ(result(Decrypt(shop.c_str())), "new secret");
+        EXPECT_EQ(result(Decrypt(builtIn.c_str())), "old secret") << "a value of the built-in key";
+        // Same text format: upper-case hexadecimal of the same length.
+        EXPECT_EQ(shop.size(), builtIn.size());
+        EXPECT_EQ(shop.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+        EXPECT_EQ(sysutil_cipherKeyOf(shop.c_str()), 1);
+        EXPECT_EQ(sysutil_cipherKeyOf(builtIn.c_str()), 2);
+        EXPECT_EQ(sysutil_cipherKeyOf("ABCDEF"), 0);
+        EXPECT_EQ(sysutil_cipherKeyOf(nullptr), 0);
+    }
+    // Without the shop key (another shop, a desk that never joined) the shop's
+    // values stay closed, in this process and in another one.
+    EXPECT_EQ(result(Decrypt(shop.c_str())), "");
+    EXPECT_EQ(sysutil_cipherKeyOf(shop.c_str()), 0);
+    EXPECT_EQ(probe({}, "Decrypt", QString::fromStdString(shop)), "");
+    {
+        ShopKey other("ffeeddccbbaa99887766554433221100");
+        EXPECT_EQ(result(Decrypt(shop.c_str())), "") << "another shop's key";
+        EXPECT_EQ(result(Decrypt(builtIn.c_str())), "old secret");
+    }
+    {
+        ShopKey same("00112233445566778899aabbccddeeff");
+        EXPECT_EQ(result(Decrypt(shop.c_str())), "new secret");
+    }
+}
+
 }  // namespace
 }  // namespace quorvane::testing

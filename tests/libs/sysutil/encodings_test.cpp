@@ -83,6 +83,29 @@ TEST(Encodings, LoneLeadByteAtTheEndIsEscaped) {
     EXPECT_EQ(result(webCodeUTF8(input)), "a%D6");
 }
 
+TEST(Encodings, OneByteCharactersAndStrayBytesKeepTheirNeighbours) {
+    // Found by the encodings fuzz target: the one-byte euro sign 0x80 was taken
+    // as the first half of a pair, which broke the character after it.
+    struct Case {
+        std::string gbkText;
+        const char* escaped;
+    };
+    const Case cases[] = {
+        {"\x80", "%E2%82%AC"},
+        {"\x02\x80", "\x02%E2%82%AC"},
+        {"\x80" + gbk("啊"), "%E2%82%AC%E5%95%8A"},
+        // A lead byte before a byte that cannot follow it: escaped alone.
+        {"\xB0 x", "%B0 x"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(result(webCodeUTF8(c.gbkText.c_str())), c.escaped);
+    }
+    for (const Case& c : {cases[0], cases[1], cases[2]}) {
+        const std::string escaped = result(webCodeUTF8(c.gbkText.c_str()));
+        EXPECT_EQ(result(webDecodeUTF8(escaped.c_str())), c.gbkText) << c.escaped;
+    }
+}
+
 TEST(Encodings, EachExportKeepsItsOwnResult) {
     const char* first = urlCode("a b");
     const std::string kept = first;

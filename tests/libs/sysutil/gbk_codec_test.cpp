@@ -153,5 +153,20 @@ TEST(GbkCodec, EveryCharacterConvertsBackAsIconvDoesAndRawBytesSurvive) {
     EXPECT_EQ(sysutil::utf8ToGbk("\xF0\x9F\x98\x80"), "?");
 }
 
+TEST(GbkCodec, AsciiAfterBytesThatFillTheOutputIsKept) {
+    // Stray bytes grow four times; ASCII that follows them must still find room
+    // (found by the encodings fuzz target: the last byte came out as zero).
+    const std::string cases[] = {
+        "\xCE\x0A\xFF\xFF\xFF\x0D",
+        "\xCE\x0A\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF" + std::string(300, 'x'),
+        std::string(40, '\xFF') + std::string(1000, 'a') + std::string(40, '\xFE') + "tail",
+    };
+    for (const std::string& text : cases) {
+        const std::string utf8 = sysutil::gbkToUtf8(text);
+        EXPECT_EQ(sysutil::utf8ToGbk(utf8), text) << text.size();
+        EXPECT_EQ(utf8.back(), text.back());
+    }
+}
+
 }  // namespace
 }  // namespace quorvane::testing

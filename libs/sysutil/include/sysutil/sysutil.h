@@ -98,13 +98,28 @@ const char* QUORVANE_CALL regular_subText(int match, int group);
 int QUORVANE_CALL regular_lastIncomplete(void);
 
 /* ---- Credential cipher ----------------------------------------------------
- * The key is read once per process, from QUORVANE_CIPHER_KEY or from the file
- * cipher.key beside the library. Without a key both give the empty text. */
+ * Two keys. The shop key, set by the program with sysutil_setCipherKey,
+ * enciphers once it is set. The built-in key is read once per process, from
+ * QUORVANE_CIPHER_KEY or from the file cipher.key beside the library; it
+ * enciphers while no shop key is set, and its values always decipher, so a
+ * value of an installation from before the shop keys is read and, saved
+ * again, enciphered with the shop key. Without any key both give the empty
+ * text. */
+
+/* Sets the shop key (its text, e.g. the hexadecimal form of 16 random bytes)
+ * for the whole process; null or the empty text removes it. An extra export
+ * beyond the classic table. */
+void QUORVANE_CALL sysutil_setCipherKey(const char* keyText);
+/* Which key opens a value of Encryption: 1 the shop key, 2 the built-in key,
+ * 0 neither. A caller re-enciphers values of the built-in key once a shop key
+ * is set. An extra export beyond the classic table. */
+int QUORVANE_CALL sysutil_cipherKeyOf(const char* cipher);
 
 /* Enciphers a credential (authenticated) into printable hex text. */
 const char* QUORVANE_CALL Encryption(const char* plain);
-/* The plain text of a value that Encryption produced, up to its first zero
- * byte; the empty text for the empty text, a tampered value or a wrong key. */
+/* The plain text of a value that Encryption produced with the shop key or the
+ * built-in key, up to its first zero byte; the empty text for the empty text,
+ * a tampered value or a key that is neither. */
 const char* QUORVANE_CALL Decrypt(const char* cipher);
 
 /* ---- System, date and display metrics -------------------------------------- */

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "common/export.h"
@@ -118,7 +120,9 @@ std::string configuredCipherKey() {
 
 namespace {
 
-const CredentialCipher& processCipher() {
+// The key every copy of the library has (cipher.key or QUORVANE_CIPHER_KEY).
+// Values of installations from before the shop keys are enciphered with it.
+const CredentialCipher& builtInCipher() {
     static const CredentialCipher cipher = [] {
         std::string key = configuredCipherKey();
         if (key.empty()) {
@@ -129,14 +133,56 @@ const CredentialCipher& processCipher() {
     return cipher;
 }
 
+// The shop's own key, handed over by the program; it enciphers everything
+// once it is set.
+std::mutex shopKeyMutex;
+std::shared_ptr<const CredentialCipher> shopCipher;
+
+std::shared_ptr<const CredentialCipher> currentShopCipher() {
+    std::lock_guard lock(shopKeyMutex);
+    return shopCipher;
+}
+
 ResultSlot encryptionSlot;
 ResultSlot decryptSlot;
 
 }  // namespace
+
+std::optional<std::string> decipherWithShopOrBuiltInKey(std::string_view cipherText) {
+    // Both ciphers authenticate: a value of the other key fails the tag check
+    // (a chance of 2^-128), so trying one after the other tells them apart.
+    if (auto shop = currentShopCipher()) {
+        if (auto plain = shop->decrypt(cipherText)) {
+            return plain;
+        }
+    }
+    return builtInCipher().decrypt(cipherText);
+}
+
 }  // namespace sysutil
 
+SYSUTIL_EXPORT void QUORVANE_CALL sysutil_setCipherKey(const char* keyText) {
+    std::string text = sysutil::argText(keyText);
+    std::shared_ptr<const sysutil::CredentialCipher> cipher;
+    if (!text.empty()) {
+        cipher = std::make_shared<const sysutil::CredentialCipher>(text);
+    }
+    std::lock_guard lock(sysutil::shopKeyMutex);
+    sysutil::shopCipher = std::move(cipher);
+}
+
+SYSUTIL_EXPORT int QUORVANE_CALL sysutil_cipherKeyOf(const char* cipher) {
+    const std::string text = sysutil::argText(cipher);
+    if (auto shop = sysutil::currentShopCipher(); shop && shop->decrypt(text)) {
+        return 1;
+    }
+    return sysutil::builtInCipher().decrypt(text) ? 2 : 0;
+}
+
 SYSUTIL_EXPORT const char* QUORVANE_CALL Encryption(const char* plain) {
-    return sysutil::encryptionSlot.store(sysutil::processCipher().encrypt(sysutil::argText(plain)));
+    auto shop = sysutil::currentShopCipher();
+    const sysutil::CredentialCipher& cipher = shop ? *shop : sysutil::builtInCipher();
+    return sysutil::encryptionSlot.store(cipher.encrypt(sysutil::argText(plain)));
 }
 
 SYSUTIL_EXPORT const char* QUORVANE_CALL Decrypt(const char* cipher) {
@@ -144,7 +190,7 @@ SYSUTIL_EXPORT const char* QUORVANE_CALL Decrypt(const char* cipher) {
     if (text.empty()) {
         return sysutil::decryptSlot.store(std::string());
     }
-    auto plain = sysutil::processCipher().decrypt(text);
+    auto plain = sysutil::decipherWithShopOrBuiltInKey(text);
     // Up to the first zero byte, as a text result always is.
     std::string value = plain.value_or(std::string());
     value.resize(std::strlen(value.c_str()));

@@ -2,10 +2,11 @@
 // into printable text (upper-case hexadecimal) that fits INI values and SQL
 // text columns.
 //
-// The key is a setting, not part of the code: the environment variable
-// QUORVANE_CIPHER_KEY, or else the first line of the file "cipher.key" that lies
-// beside the library. Every installation that shares a database must use the
-// same key.
+// Two keys: the shop's own key, which the program hands over at start
+// (sysutil_setCipherKey), enciphers; the built-in key (the environment variable
+// QUORVANE_CIPHER_KEY, or else the first line of the file "cipher.key" beside
+// the library) is what installations without a shop key used, and its values
+// still decipher. Every desk that shares a database uses the same shop key.
 #pragma once
 
 #include <optional>
@@ -32,7 +33,11 @@ class CredentialCipher {
     bool usable_ = false;
 };
 
-// The key configured for this process (environment, then the key file).
+// The built-in key of this process (environment, then the key file).
 std::string configuredCipherKey();
+
+// Deciphers with the shop key, if one is set, and else or failing that with
+// the built-in key; nullopt when neither opens the value.
+std::optional<std::string> decipherWithShopOrBuiltInKey(std::string_view cipherText);
 
 }  // namespace sysutil

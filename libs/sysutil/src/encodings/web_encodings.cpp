@@ -41,21 +41,33 @@ std::string percentEncodeBytes(std::string_view text) {
 std::string percentEncodeUtf8(std::string_view gbk) {
     std::string out;
     out.reserve(gbk.size() * 3);
+    // The converter carries a byte that is no character through as a code
+    // point whose UTF-8 form starts so.
+    auto isCharacter = [](const std::string& utf8) { return utf8.compare(0, 2, "\xF4\x8F") != 0; };
+    auto appendEscaped = [&out](const std::string& utf8) {
+        for (char u : utf8) {
+            appendEscape(out, static_cast<unsigned char>(u));
+        }
+    };
     size_t pos = 0;
     while (pos < gbk.size()) {
         auto c = static_cast<unsigned char>(gbk[pos]);
         if (c >= 0x80) {
-            // A two-byte character; a lone lead byte at the very end is escaped
-            // on its own, as it cannot be converted.
-            if (pos + 1 >= gbk.size()) {
+            // A one-byte character (the euro sign 0x80) or a two-byte one; a
+            // byte that starts no character (a lone lead byte, at the end or
+            // before a byte that cannot follow it) is escaped on its own.
+            if (std::string single = gbkToUtf8(gbk.substr(pos, 1)); isCharacter(single)) {
+                appendEscaped(single);
+                pos += 1;
+            } else if (std::string pair =
+                           pos + 1 < gbk.size() ? gbkToUtf8(gbk.substr(pos, 2)) : std::string();
+                       !pair.empty() && isCharacter(pair)) {
+                appendEscaped(pair);
+                pos += 2;
+            } else {
                 appendEscape(out, c);
-                break;
+                pos += 1;
             }
-            std::string utf8 = gbkToUtf8(gbk.substr(pos, 2));
-            for (char u : utf8) {
-                appendEscape(out, static_cast<unsigned char>(u));
-            }
-            pos += 2;
         } else {
             if (c != 0 && kUtf8Escaped.find(static_cast<char>(c)) != std::string_view::npos) {
                 appendEscape(out, c);
