@@ -200,13 +200,12 @@ TEST_F(WaybillTest, ThePrintersOffsetMovesWhatIsPrintedThereAndNotThePdf) {
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         return window;
     };
-    auto leftOf = [](const QString& path, const char* text) {
-        const PdfWord* word = readPdf(path).value(0).find(text);
-        return word ? word->box.left() * kMmPerPoint : -1000.0;
-    };
-    auto topOf = [](const QString& path, const char* text) {
-        const PdfWord* word = readPdf(path).value(0).find(text);
-        return word ? word->box.top() * kMmPerPoint : -1000.0;
+    // The top-left corner of the word, in millimetres (the page is kept
+    // while its word is read).
+    auto cornerOf = [](const QString& path, const char* text) {
+        const PdfPage page = readPdf(path).value(0);
+        const PdfWord* word = page.find(text);
+        return word ? word->box.topLeft() * kMmPerPoint : QPointF(-1000, -1000);
     };
     {
         auto window = open("LQ-630K");
@@ -222,8 +221,9 @@ TEST_F(WaybillTest, ThePrintersOffsetMovesWhatIsPrintedThereAndNotThePdf) {
     const QString printed = pdfPath("moved");
     printer.setOutputFileName(printed);
     ASSERT_TRUE(window->printOn(printer));
-    EXPECT_NEAR(leftOf(printed, "张三") - leftOf(pdf, "张三"), 4, 0.3);
-    EXPECT_NEAR(topOf(printed, "张三") - topOf(pdf, "张三"), -2.5, 0.3);
+    const QPointF moved = cornerOf(printed, "张三") - cornerOf(pdf, "张三");
+    EXPECT_NEAR(moved.x(), 4, 0.3);
+    EXPECT_NEAR(moved.y(), -2.5, 0.3);
 
     auto other = open("Brother");
     EXPECT_EQ(other->findChild<QDoubleSpinBox*>("打印偏移右框")->value(), 0) << "another printer, no offset";
