@@ -44,7 +44,7 @@ const QHash<QString, CatalogueField>& knownHeaders() {
         add(CatalogueField::Name,
             {"产品名称", "名称", "商品名称", "品名", "宝贝名称", "name", "product", "productname", "title"});
         add(CatalogueField::Specs,
-            {"产品规格", "规格", "尺码", "尺寸", "型号", "size", "sizes", "spec", "specs", "specification"});
+            {"产品规格", "规格", "尺码", "尺寸", "型号", "size", "sizes", "spec", "specs"});
         add(CatalogueField::Colour, {"产品颜色", "颜色", "颜色分类", "款式", "colour", "color", "variant"});
         add(CatalogueField::Cost, {"成本", "成本价", "进价", "进货价", "cost", "costprice"});
         add(CatalogueField::Price, {"价格", "售价", "销售价", "单价", "一口价", "price", "saleprice"});
