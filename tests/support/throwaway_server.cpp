@@ -56,6 +56,31 @@ void ThrowawayServer::stop() {
     QProcess::execute(scriptsDb(), {QStringLiteral("stop"), datadir_});
 }
 
+namespace {
+
+// Whether every thread of the process is stopped (state T in its stat line).
+bool allThreadsStopped(pid_t pid) {
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (threads.isEmpty()) {
+        return false;
+    }
+    for (const QString& thread : threads) {
+        QFile stat(tasks.filePath(thread + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            continue;  // the thread has ended meanwhile
+        }
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        if (close < 0 || close + 2 >= line.size() || line[close + 2] != 'T') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ThrowawayServer::signal(int signalNumber) {
     QFile pidFile(QDir(datadir_).filePath(QStringLiteral("mysqld.pid")));
     if (!pidFile.open(QIODevice::ReadOnly)) {
@@ -79,6 +104,12 @@ bool ThrowawayServer::signal(int signalNumber) {
         }
     }
     if (signalNumber == SIGSTOP) {
+        // A stop reaches each thread of the server on its own: wait until
+        // every one of them is stopped, or a statement sent at once may still
+        // be answered.
+        for (int i = 0; i < 100 && !allThreadsStopped(pid); ++i) {
+            QThread::msleep(20);
+        }
         stopped_ = true;
     } else if (signalNumber == SIGCONT || signalNumber == SIGKILL) {
         stopped_ = false;
