@@ -510,68 +510,98 @@ std::optional<QHash<QString, CatalogueProduct>> CatalogueRepository::productsByC
     return found;
 }
 
-bool CatalogueRepository::insertVariants(const QList<std::pair<QVariant, const CatalogueVariant*>>& rows) {
-    QVariantList values;
-    int count = 0;
-    qsizetype bytes = 0;
-    const auto flush = [&] {
-        if (count == 0) {
-            return true;
-        }
-        // Through the client library, as the products' rows: Qt SQL's
-        // binding costs more than the server's insert for statements of
-        // thousands of values.
-        NativeResult insert = runNative(db_,
-                                        QStringLiteral("insert into `product_s` (`pid`, `color`, `cost`, "
-                                                       "`price`, `stock`, `pic`) values ") +
-                                            placeholderRows(count, 6),
-                                        values);
-        values.clear();
-        count = 0;
-        bytes = 0;
-        return insert.ok() || refuse(insert.error());
-    };
-    for (const auto& [productId, variant] : rows) {
-        const qsizetype size = variant->picture ? variant->picture->size() : 0;
-        if (count >= kRowsPerStatement || (count > 0 && bytes + size > kBytesPerStatement)) {
-            if (!flush()) {
-                return false;
-            }
-        }
-        values << productId << typed(variant->colour) << typed(variant->cost) << typed(variant->price)
-               << typed(variant->stock) << pictureValue(variant->picture);
-        bytes += size;
-        ++count;
-    }
-    return flush();
+namespace {
+
+// The name under which a local load's rows are sent; the client serves no
+// other file.
+const QByteArray kLoadedRows = QByteArrayLiteral("quorvane-catalogue-rows");
+
+// How the loads below read their rows: UTF-8, tab-separated, one row a line,
+// with the backslash escapes of LOAD DATA.
+QString loadStatement(const QString& table, const QString& columns, const QString& tail = {}) {
+    return QStringLiteral("load data local infile '") + QString::fromLatin1(kLoadedRows) +
+           QStringLiteral("' into table `") + table +
+           QStringLiteral(
+               "` character set utf8mb4 fields terminated by '\\t' escaped by '\\\\' "
+               "lines terminated by '\\n' (") +
+           columns + QStringLiteral(")") + tail;
 }
 
-std::optional<bool> CatalogueRepository::consecutiveIds() {
-    if (!consecutiveIds_) {
-        // A multi-row insert takes consecutive ids from the first one unless
-        // the server interleaves concurrent inserts (lock mode 2); the
-        // increment is the server's step between them.
-        Query mode =
-            db_.run(QStringLiteral("select @@innodb_autoinc_lock_mode as mode, "
-                                   "@@auto_increment_increment as step"));
-        if (!mode.ok() || !mode.next()) {
-            failed(mode);
-            return std::nullopt;
-        }
-        consecutiveIds_ = mode.integer(QStringLiteral("mode")) <= 1;
-        idStep_ = std::max(1, mode.integer(QStringLiteral("step")));
+// A field of a loaded row: a tab, newline, carriage return, NUL or backslash
+// in the text is escaped, so the row keeps its shape.
+void appendField(QByteArray& rows, const QString& text, bool first = false) {
+    if (!first) {
+        rows += '\t';
     }
-    return consecutiveIds_;
+    const QByteArray bytes = text.toUtf8();
+    for (const char c : bytes) {
+        switch (c) {
+            case '\t':
+                rows += "\\t";
+                break;
+            case '\n':
+                rows += "\\n";
+                break;
+            case '\r':
+                rows += "\\r";
+                break;
+            case '\0':
+                rows += "\\0";
+                break;
+            case '\\':
+                rows += "\\\\";
+                break;
+            default:
+                rows += c;
+        }
+    }
+}
+
+}  // namespace
+
+bool CatalogueRepository::loadRows(const QString& statement, const QByteArray& rows, qsizetype count) {
+    const LocalLoad load = loadLocalData(db_, statement, kLoadedRows, rows);
+    if (!load.ok) {
+        return refuse(load.error);
+    }
+    if (load.rows != static_cast<qulonglong>(count)) {
+        return refuse(QStringLiteral("只保存了 %1 行，应为 %2 行").arg(load.rows).arg(count));
+    }
+    return true;
+}
+
+bool CatalogueRepository::insertVariants(const QList<std::pair<QVariant, const CatalogueVariant*>>& rows) {
+    if (rows.isEmpty()) {
+        return true;
+    }
+    // One local load for every row: the server reads them as it reads a
+    // file, far faster than binding thousands of values. A picture goes as
+    // hexadecimal text, so its bytes need no escaping.
+    QByteArray data;
+    for (const auto& [productId, variant] : rows) {
+        appendField(data, productId.toString(), true);
+        appendField(data, typed(variant->colour));
+        appendField(data, typed(variant->cost));
+        appendField(data, typed(variant->price));
+        appendField(data, typed(variant->stock));
+        data += '\t';
+        if (variant->picture && !variant->picture->isEmpty()) {
+            data += variant->picture->toHex();
+        } else {
+            data += "\\N";
+        }
+        data += '\n';
+    }
+    return loadRows(loadStatement(QStringLiteral("product_s"),
+                                  QStringLiteral("`pid`, `color`, `cost`, `price`, `stock`, @pic"),
+                                  QStringLiteral(" set `pic` = unhex(@pic)")),
+                    data, rows.size());
 }
 
 bool CatalogueRepository::insertChunk(const QList<CatalogueProduct>& products) {
     QStringList codes;
-    QVariantList heads;
-    heads.reserve(products.size() * 5);
     for (const CatalogueProduct& product : products) {
         codes << product.sn;
-        heads << product.sn << typed(product.osn) << typed(product.className) << product.name
-              << typed(core::products::joinSpecs(product.specs));
     }
     Query taken = db_.run(QStringLiteral("select `sn` from `product` where `sn` in ") +
                               placeholders(static_cast<int>(codes.size())),
@@ -582,56 +612,40 @@ bool CatalogueRepository::insertChunk(const QList<CatalogueProduct>& products) {
     if (taken.next()) {
         return refuse(core::products::duplicateCodeMessage(taken.text(QStringLiteral("sn"))));
     }
-    const std::optional<bool> consecutive = consecutiveIds();
-    if (!consecutive) {
+    QByteArray data;
+    for (const CatalogueProduct& product : products) {
+        appendField(data, product.sn, true);
+        appendField(data, typed(product.osn));
+        appendField(data, typed(product.className));
+        appendField(data, product.name);
+        appendField(data, typed(core::products::joinSpecs(product.specs)));
+        data += '\n';
+    }
+    if (!loadRows(loadStatement(QStringLiteral("product"),
+                                QStringLiteral("`sn`, `osn`, `class`, `product`, `size`")),
+                  data, products.size())) {
         return false;
     }
-    NativeResult insert =
-        runNative(db_,
-                  QStringLiteral("insert into `product` (`sn`, `osn`, `class`, `product`, `size`) values ") +
-                      placeholderRows(static_cast<int>(products.size()), 5),
-                  heads);
-    if (!insert.ok()) {
-        return refuse(insert.error());
+    // The new ids by code: the codes are unique under the catalogue lock.
+    Query added = db_.run(QStringLiteral("select `id`, `sn` from `product` where `sn` in ") +
+                              placeholders(static_cast<int>(codes.size())),
+                          QVariantList(codes.begin(), codes.end()));
+    if (!added.ok()) {
+        return failed(added);
     }
-    insert.release();
-    // The first id that the statement took and how many rows it added.
-    Query inserted = db_.run(QStringLiteral("select last_insert_id() as first, row_count() as n"));
-    if (!inserted.ok() || !inserted.next()) {
-        return failed(inserted);
-    }
-    QList<QVariant> ids;
-    ids.reserve(products.size());
-    if (*consecutive && inserted.integer(QStringLiteral("n")) == products.size()) {
-        // The first id of the statement, and the server's step after it.
-        const qlonglong first = inserted.value(QStringLiteral("first")).toLongLong();
-        for (qsizetype i = 0; i < products.size(); ++i) {
-            ids << QVariant(first + i * idStep_);
-        }
-    } else {
-        // The new ids by code: the codes are unique under the catalogue lock.
-        Query added = db_.run(QStringLiteral("select `id`, `sn` from `product` where `sn` in ") +
-                                  placeholders(static_cast<int>(codes.size())),
-                              QVariantList(codes.begin(), codes.end()));
-        if (!added.ok()) {
-            return failed(added);
-        }
-        QHash<QString, QString> idOf;
-        while (added.next()) {
-            idOf.insert(codeKey(added.text(QStringLiteral("sn"))), added.text(QStringLiteral("id")));
-        }
-        for (const CatalogueProduct& product : products) {
-            const QString id = idOf.value(codeKey(product.sn));
-            if (id.isEmpty()) {
-                return refuse(QStringLiteral("产品“") + product.sn + QStringLiteral("”没有保存成功"));
-            }
-            ids << idValue(id);
-        }
+    QHash<QString, QString> idOf;
+    while (added.next()) {
+        idOf.insert(codeKey(added.text(QStringLiteral("sn"))), added.text(QStringLiteral("id")));
     }
     QList<std::pair<QVariant, const CatalogueVariant*>> variants;
-    for (qsizetype i = 0; i < products.size(); ++i) {
-        for (const CatalogueVariant& variant : products[i].variants) {
-            variants.append({ids[i], &variant});
+    for (const CatalogueProduct& product : products) {
+        const QString id = idOf.value(codeKey(product.sn));
+        if (id.isEmpty()) {
+            return refuse(QStringLiteral("产品“") + product.sn + QStringLiteral("”没有保存成功"));
+        }
+        const QVariant productId = idValue(id);
+        for (const CatalogueVariant& variant : product.variants) {
+            variants.append({productId, &variant});
         }
     }
     return insertVariants(variants);

@@ -109,18 +109,15 @@ class CatalogueRepository {
     // The number of rows of a count statement, -1 when it fails.
     int count(const QString& sql, const QVariantList& values);
     bool codeTaken(const QString& sn, const QString& exceptId);
-    // Adds variants, each with the id of its product, in multi-row statements.
+    // Adds variants, each with the id of its product, in one local load.
     bool insertVariants(const QList<std::pair<QVariant, const core::products::CatalogueVariant*>>& rows);
     bool insertChunk(const QList<core::products::CatalogueProduct>& products);
     bool updateChunk(const QList<core::products::CatalogueProduct>& products);
-    // Whether a multi-row insert takes consecutive ids (idStep_ apart) from
-    // the first one that the server reports; nullopt when it cannot be read.
-    std::optional<bool> consecutiveIds();
+    // Loads count rows of tab-separated text with a local load statement.
+    bool loadRows(const QString& statement, const QByteArray& rows, qsizetype count);
 
     Database& db_;
     QString problem_;
-    std::optional<bool> consecutiveIds_;
-    int idStep_ = 1;
     bool inBatch_ = false;
     bool batchFailed_ = false;
     QString batchProblem_;

@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "db/diagnostics.h"
+#include "db/native_statement.h"
 
 namespace quorvane::db {
 namespace {
@@ -160,6 +161,7 @@ bool Database::open(const ServerParams& params) {
             << params.database << ") failed: " << redactedServerError(lastError_);
         return false;
     }
+    refuseLocalFiles(*this);
     lastError_.clear();
     connectionLost_ = false;
     return true;

@@ -7,6 +7,7 @@
 
 #include <mysql.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -28,7 +29,94 @@ MYSQL* connectionHandle(Database& db) {
     return *static_cast<MYSQL* const*>(handle.constData());
 }
 
+// The file a local load serves from memory, and how far it has been read.
+struct LocalFile {
+    QByteArray name;
+    QByteArray data;
+    qsizetype position = 0;
+    bool refused = false;
+};
+
+int openLocalFile(void** handle, const char* name, void* userdata) {
+    auto* file = static_cast<LocalFile*>(userdata);
+    *handle = file;
+    if (!file || !name || file->name != QByteArrayView(name)) {
+        if (file) {
+            file->refused = true;
+        }
+        return 1;
+    }
+    file->position = 0;
+    return 0;
+}
+
+int readLocalFile(void* handle, char* buffer, unsigned int size) {
+    auto* file = static_cast<LocalFile*>(handle);
+    if (!file) {
+        return -1;
+    }
+    const qsizetype n = std::min<qsizetype>(size, file->data.size() - file->position);
+    std::memcpy(buffer, file->data.constData() + file->position, static_cast<size_t>(n));
+    file->position += n;
+    return static_cast<int>(n);
+}
+
+void closeLocalFile(void*) {}
+
+int localFileError(void*, char* message, unsigned int size) {
+    static const char refused[] = "local file refused by the client";
+    if (size > 0) {
+        std::snprintf(message, size, "%s", refused);
+    }
+    return 2000;  // CR_UNKNOWN_ERROR
+}
+
+void serveLocalFile(MYSQL* mysql, LocalFile* file) {
+    mysql_set_local_infile_handler(mysql, openLocalFile, readLocalFile, closeLocalFile, localFileError, file);
+}
+
 }  // namespace
+
+void refuseLocalFiles(Database& db) {
+    if (MYSQL* mysql = connectionHandle(db)) {
+        serveLocalFile(mysql, nullptr);
+    }
+}
+
+LocalLoad loadLocalData(Database& db, const QString& sql, const QByteArray& name, const QByteArray& data) {
+    LocalLoad load;
+    MYSQL* mysql = connectionHandle(db);
+    if (!mysql) {
+        load.error = QStringLiteral("not connected to the database");
+        return load;
+    }
+    LocalFile file{name, data, 0, false};
+    serveLocalFile(mysql, &file);
+    const QByteArray text = sql.toUtf8();
+    const int rc = mysql_real_query(mysql, text.constData(), static_cast<unsigned long>(text.size()));
+    serveLocalFile(mysql, nullptr);
+    if (rc != 0) {
+        load.error = QString::fromUtf8(mysql_error(mysql));
+        return load;
+    }
+    load.rows = mysql_affected_rows(mysql);
+    load.warnings = mysql_warning_count(mysql);
+    if (load.warnings > 0) {
+        load.error = QStringLiteral("the server changed or refused values of the loaded rows");
+        if (mysql_query(mysql, "show warnings limit 1") == 0) {
+            if (MYSQL_RES* warnings = mysql_store_result(mysql)) {
+                if (MYSQL_ROW row = mysql_fetch_row(warnings);
+                    row && mysql_num_fields(warnings) >= 3 && row[2]) {
+                    load.error = QString::fromUtf8(row[2]);
+                }
+                mysql_free_result(warnings);
+            }
+        }
+        return load;
+    }
+    load.ok = true;
+    return load;
+}
 
 struct NativeResult::State {
     MYSQL_STMT* stmt = nullptr;

@@ -45,4 +45,25 @@ class NativeResult {
 // rows on the client.
 NativeResult runNative(Database& db, const QString& sql, const QVariantList& values = {});
 
+// What a LOAD DATA LOCAL INFILE statement did.
+struct LocalLoad {
+    bool ok = false;
+    QString error;
+    qulonglong rows = 0;
+    // The first of the server's warnings; a load with warnings is not ok:
+    // a local load turns refused values into warnings, and a value the
+    // server changed must not be stored silently.
+    unsigned int warnings = 0;
+};
+
+// Runs a LOAD DATA LOCAL INFILE statement on the connection of db whose file
+// is named `name` in the statement, sending `data` from memory as that file.
+// Only this call serves a file, and only that name: see refuseLocalFiles.
+LocalLoad loadLocalData(Database& db, const QString& sql, const QByteArray& name, const QByteArray& data);
+
+// The client library would otherwise send any file of the desk that a
+// server asks for in answer to a statement; every connection refuses such
+// requests, except the one loadLocalData makes itself.
+void refuseLocalFiles(Database& db);
+
 }  // namespace quorvane::db

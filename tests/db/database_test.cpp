@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "db/database.h"
+#include "db/native_statement.h"
 #include "support/scratch_database.h"
 
 namespace quorvane::db {
@@ -108,6 +112,40 @@ TEST_F(DatabaseTest, RollbackUndoesAStore) {
     Query after = db_.run("select count(*) as n from `account`");
     ASSERT_TRUE(after.next());
     EXPECT_EQ(after.integer("n"), 1);
+}
+
+// A server may answer a statement by asking the client for a file: the desk
+// sends none of its files, only the rows of its own local loads, under their
+// own name, and a load whose values the server would change is refused.
+TEST_F(DatabaseTest, SendsNoFileOfTheDeskButItsOwnLoadedRows) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("secret.tsv");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("secret\tvalue\n");
+    file.close();
+    const QString asksForFile =
+        "load data local infile '" + path + "' into table `setup` character set utf8mb4 (`projet`, `value`)";
+    EXPECT_FALSE(db_.run(asksForFile).ok());
+    EXPECT_FALSE(loadLocalData(db_, asksForFile, "rows", "given\trow\n").ok);
+    Query none = db_.run("select count(*) as n from `setup` where `projet` in ('secret', 'given')");
+    ASSERT_TRUE(none.next());
+    EXPECT_EQ(none.integer("n"), 0);
+
+    const QString load =
+        "load data local infile 'rows' into table `setup` character set utf8mb4 (`projet`, `value`)";
+    const LocalLoad own =
+        loadLocalData(db_, load, "rows", QStringLiteral("loaded\t收货人\\t张三\n").toUtf8());
+    ASSERT_TRUE(own.ok) << own.error.toStdString();
+    EXPECT_EQ(own.rows, 1u);
+    Query read = db_.run("select `value` from `setup` where `projet` = 'loaded'");
+    ASSERT_TRUE(read.next());
+    EXPECT_EQ(read.text("value"), QStringLiteral("收货人\t张三"));
+
+    // The tables store GBK, which has no emoji: the server would store "?".
+    const LocalLoad changed = loadLocalData(db_, load, "rows", QStringLiteral("emoji\t表情😀\n").toUtf8());
+    EXPECT_FALSE(changed.ok);
+    EXPECT_FALSE(changed.error.isEmpty());
 }
 
 TEST_F(DatabaseTest, ChecksDatabasesAndTables) {

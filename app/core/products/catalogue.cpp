@@ -36,14 +36,54 @@ QStringList specsFromLines(const QString& lines) {
     return specs;
 }
 
+// Whether text is a number already written as the rules write it back: an
+// optional minus, an integer part without leading zeros, and a fraction
+// without trailing zeros (none when fraction is false), at most 15 digits in
+// all, so the round trip through a double gives the same text. The common
+// case of an import skips that round trip.
+bool isWrittenBack(const QString& text, bool fraction) {
+    const qsizetype n = text.size();
+    qsizetype i = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const qsizetype integerStart = i;
+    while (i < n && text[i].unicode() >= '0' && text[i].unicode() <= '9') {
+        ++i;
+    }
+    const qsizetype integerDigits = i - integerStart;
+    if (integerDigits == 0 || (integerDigits > 1 && text[integerStart] == QLatin1Char('0'))) {
+        return false;
+    }
+    qsizetype digits = integerDigits;
+    if (i < n && fraction && text[i] == QLatin1Char('.')) {
+        const qsizetype fractionStart = ++i;
+        while (i < n && text[i].unicode() >= '0' && text[i].unicode() <= '9') {
+            ++i;
+        }
+        if (i == fractionStart || text[i - 1] == QLatin1Char('0')) {
+            return false;
+        }
+        digits += i - fractionStart;
+    }
+    if (i != n || digits > 15) {
+        return false;
+    }
+    // "-0" is written back as "0".
+    return !(integerStart == 1 && n == 2 && text[1] == QLatin1Char('0'));
+}
+
 QString amountText(const QString& typed) {
     const QString text = typed.trimmed();
-    return text.isEmpty() ? QString() : orders::decimalText(orders::parseAmount(text));
+    if (text.isEmpty() || isWrittenBack(text, true)) {
+        return text.isEmpty() ? QString() : text;
+    }
+    return orders::decimalText(orders::parseAmount(text));
 }
 
 QString stockText(const QString& typed) {
     const QString text = typed.trimmed();
-    return text.isEmpty() ? QString() : QString::number(orders::parseQuantity(text));
+    if (text.isEmpty() || isWrittenBack(text, false)) {
+        return text.isEmpty() ? QString() : text;
+    }
+    return QString::number(orders::parseQuantity(text));
 }
 
 CatalogueProduct normalised(CatalogueProduct product) {

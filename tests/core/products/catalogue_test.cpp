@@ -2,6 +2,7 @@
 // and what a product must hold before it is stored.
 #include <gtest/gtest.h>
 
+#include "core/orders/order_numbers.h"
 #include "core/products/catalogue.h"
 #include "support/qt_printers.h"
 
@@ -23,12 +24,21 @@ TEST(CatalogueRules, AmountsAndStockAreReadLenientlyAndWrittenPlain) {
         const char* amount;
         const char* stock;
     } cases[] = {
-        {"12.50元", "12.5", "12"}, {" 30 ", "30", "30"},   {"", "", ""},
-        {"abc", "0", "0"},         {"-3.7", "-3.7", "-3"}, {".5", "0.5", "0"},
+        {"12.50元", "12.5", "12"}, {" 30 ", "30", "30"}, {"", "", ""},          {"abc", "0", "0"},
+        {"-3.7", "-3.7", "-3"},    {".5", "0.5", "0"},   {"007", "7", "7"},     {"20.50", "20.5", "20"},
+        {"-0", "0", "0"},          {"5.", "5", "5"},     {"0.25", "0.25", "0"}, {"+4", "4", "4"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(amountText(QString::fromUtf8(c.typed)), QString::fromUtf8(c.amount)) << c.typed;
         EXPECT_EQ(stockText(QString::fromUtf8(c.typed)), QString::fromUtf8(c.stock)) << c.typed;
+    }
+    // Text already written plain comes back as the round trip through a
+    // number writes it, whatever its length and digits.
+    for (const char* typed : {"0", "-12", "99.99", "0.001", "123456789012345", "1234567890123456",
+                              "12345678901234.5", "1.234567890123456", "-0.5", "100", "3.14159"}) {
+        const QString text = QString::fromLatin1(typed);
+        EXPECT_EQ(amountText(text), orders::decimalText(orders::parseAmount(text))) << typed;
+        EXPECT_EQ(stockText(text), QString::number(orders::parseQuantity(text))) << typed;
     }
 }
 
