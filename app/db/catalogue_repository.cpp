@@ -559,8 +559,18 @@ void appendField(QByteArray& rows, const QString& text, bool first = false) {
 
 }  // namespace
 
-bool CatalogueRepository::loadRows(const QString& statement, const QByteArray& rows, qsizetype count) {
+std::optional<bool> CatalogueRepository::loadRows(const QString& statement, const QByteArray& rows,
+                                                  qsizetype count) {
+    if (localLoadsRefused_) {
+        return std::nullopt;
+    }
     const LocalLoad load = loadLocalData(db_, statement, kLoadedRows, rows);
+    if (load.notAllowed) {
+        // The server keeps local loads off: statements store the rows, and
+        // this repository does not ask again.
+        localLoadsRefused_ = true;
+        return std::nullopt;
+    }
     if (!load.ok) {
         return refuse(load.error);
     }
@@ -592,10 +602,45 @@ bool CatalogueRepository::insertVariants(const QList<std::pair<QVariant, const C
         }
         data += '\n';
     }
-    return loadRows(loadStatement(QStringLiteral("product_s"),
-                                  QStringLiteral("`pid`, `color`, `cost`, `price`, `stock`, @pic"),
-                                  QStringLiteral(" set `pic` = unhex(@pic)")),
-                    data, rows.size());
+    if (const std::optional<bool> loaded =
+            loadRows(loadStatement(QStringLiteral("product_s"),
+                                   QStringLiteral("`pid`, `color`, `cost`, `price`, `stock`, @pic"),
+                                   QStringLiteral(" set `pic` = unhex(@pic)")),
+                     data, rows.size())) {
+        return *loaded;
+    }
+    // Multi-row statements through the client library: Qt SQL's binding
+    // costs more than the server's insert for thousands of values.
+    QVariantList values;
+    int count = 0;
+    qsizetype bytes = 0;
+    const auto flush = [&] {
+        if (count == 0) {
+            return true;
+        }
+        NativeResult insert = runNative(db_,
+                                        QStringLiteral("insert into `product_s` (`pid`, `color`, `cost`, "
+                                                       "`price`, `stock`, `pic`) values ") +
+                                            placeholderRows(count, 6),
+                                        values);
+        values.clear();
+        count = 0;
+        bytes = 0;
+        return insert.ok() || refuse(insert.error());
+    };
+    for (const auto& [productId, variant] : rows) {
+        const qsizetype size = variant->picture ? variant->picture->size() : 0;
+        if (count >= kRowsPerStatement || (count > 0 && bytes + size > kBytesPerStatement)) {
+            if (!flush()) {
+                return false;
+            }
+        }
+        values << productId << typed(variant->colour) << typed(variant->cost) << typed(variant->price)
+               << typed(variant->stock) << pictureValue(variant->picture);
+        bytes += size;
+        ++count;
+    }
+    return flush();
 }
 
 bool CatalogueRepository::insertChunk(const QList<CatalogueProduct>& products) {
@@ -621,12 +666,28 @@ bool CatalogueRepository::insertChunk(const QList<CatalogueProduct>& products) {
         appendField(data, typed(core::products::joinSpecs(product.specs)));
         data += '\n';
     }
-    if (!loadRows(loadStatement(QStringLiteral("product"),
-                                QStringLiteral("`sn`, `osn`, `class`, `product`, `size`")),
-                  data, products.size())) {
+    const std::optional<bool> loaded = loadRows(
+        loadStatement(QStringLiteral("product"), QStringLiteral("`sn`, `osn`, `class`, `product`, `size`")),
+        data, products.size());
+    if (loaded && !*loaded) {
         return false;
     }
-    // The new ids by code: the codes are unique under the catalogue lock.
+    if (!loaded) {
+        QVariantList heads;
+        heads.reserve(products.size() * 5);
+        for (const CatalogueProduct& product : products) {
+            heads << product.sn << typed(product.osn) << typed(product.className) << product.name
+                  << typed(core::products::joinSpecs(product.specs));
+        }
+        NativeResult insert = runNative(
+            db_,
+            QStringLiteral("insert into `product` (`sn`, `osn`, `class`, `product`, `size`) values ") +
+                placeholderRows(static_cast<int>(products.size()), 5),
+            heads);
+        if (!insert.ok()) {
+            return refuse(insert.error());
+        }
+    }  // The new ids by code: the codes are unique under the catalogue lock.
     Query added = db_.run(QStringLiteral("select `id`, `sn` from `product` where `sn` in ") +
                               placeholders(static_cast<int>(codes.size())),
                           QVariantList(codes.begin(), codes.end()));

@@ -113,11 +113,14 @@ class CatalogueRepository {
     bool insertVariants(const QList<std::pair<QVariant, const core::products::CatalogueVariant*>>& rows);
     bool insertChunk(const QList<core::products::CatalogueProduct>& products);
     bool updateChunk(const QList<core::products::CatalogueProduct>& products);
-    // Loads count rows of tab-separated text with a local load statement.
-    bool loadRows(const QString& statement, const QByteArray& rows, qsizetype count);
+    // Loads count rows of tab-separated text with a local load statement:
+    // whether they were stored, or nullopt when the server allows no local
+    // loads and the caller stores them with statements instead.
+    std::optional<bool> loadRows(const QString& statement, const QByteArray& rows, qsizetype count);
 
     Database& db_;
     QString problem_;
+    bool localLoadsRefused_ = false;
     bool inBatch_ = false;
     bool batchFailed_ = false;
     QString batchProblem_;

@@ -97,6 +97,10 @@ LocalLoad loadLocalData(Database& db, const QString& sql, const QByteArray& name
     serveLocalFile(mysql, nullptr);
     if (rc != 0) {
         load.error = QString::fromUtf8(mysql_error(mysql));
+        // The server's "local infile capability disabled" (MariaDB), "not
+        // allowed" (older servers) and "local loading disabled" (MySQL 8).
+        const unsigned int code = mysql_errno(mysql);
+        load.notAllowed = code == 4166 || code == 1148 || code == 3948;
         return load;
     }
     load.rows = mysql_affected_rows(mysql);

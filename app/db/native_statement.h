@@ -54,6 +54,8 @@ struct LocalLoad {
     // a local load turns refused values into warnings, and a value the
     // server changed must not be stored silently.
     unsigned int warnings = 0;
+    // The server keeps local loads off (its local_infile setting).
+    bool notAllowed = false;
 };
 
 // Runs a LOAD DATA LOCAL INFILE statement on the connection of db whose file

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <thread>
 
+#include "db/database_setup.h"
 #include "product_fixture.h"
+#include "support/throwaway_server.h"
 
 namespace quorvane::testing {
 namespace {
@@ -322,6 +324,40 @@ TEST_F(CatalogueTest, TheManagersListSumsUpTheVariants) {
     EXPECT_EQ(rows[0].firstVariantId, value("select min(id) as v from product_s where pid=?", {a}));
     EXPECT_EQ(rows[1].variants, 0);
     EXPECT_TRUE(rows[1].firstVariantId.isEmpty());
+}
+
+// A server that keeps local loads off still takes many products at once: the
+// rows then go in statements. The setting is the server's, so the test has a
+// server of its own.
+TEST(CatalogueWithoutLocalLoads, ManyProductsAreStoredWithStatements) {
+    ThrowawayServer server(QStringLiteral("local-load-db"));
+    ASSERT_TRUE(server.start());
+    db::Database admin;
+    ASSERT_TRUE(admin.open(server.params())) << admin.lastError().toStdString();
+    ASSERT_TRUE(admin.run("set global local_infile = 0").ok());
+    const QString name = QStringLiteral("quorvane_local_load");
+    admin.dropDatabase(name);
+    const db::PrepareResult prepared = db::prepareDatabase(server.params(), name, false);
+    ASSERT_TRUE(prepared.error.isEmpty()) << prepared.error.toStdString();
+    db::ServerParams params = server.params();
+    params.database = name;
+    db::Database db;
+    ASSERT_TRUE(db.open(params)) << db.lastError().toStdString();
+
+    db::CatalogueRepository catalogue(db);
+    ASSERT_TRUE(
+        catalogue.addMany({productOf("L1", QStringLiteral("一"), {},
+                                     {variantOf("红", "1"), variantOf("蓝", "2", "1", QByteArray("jpg"))}),
+                           productOf("L2", QStringLiteral("二"), {}, {variantOf("白", "3")})}))
+        << catalogue.problem().toStdString();
+    db::Query stored = db.run(
+        "select group_concat(concat(p.sn, ':', s.color, ':', s.price) order by s.id) as v, "
+        "group_concat(coalesce(s.pic, '-') order by s.id) as pics "
+        "from product_s s join product p on p.id = s.pid");
+    ASSERT_TRUE(stored.next());
+    EXPECT_EQ(stored.text("v"), QStringLiteral("L1:红:1,L1:蓝:2,L2:白:3"));
+    EXPECT_EQ(stored.text("pics"), QStringLiteral("-,jpg,-"));
+    EXPECT_TRUE(admin.run("set global local_infile = 1").ok());
 }
 
 }  // namespace
