@@ -19,8 +19,11 @@ services::Message missingModuleMessage(const QString& programFolder, const QStri
     }
     services::Message message;
     message.icon = services::MessageIcon::Error;
-    message.text = QStringLiteral("应用程序或 DLL ") + folder + QLatin1Char('/') + moduleFileName +
-                   QStringLiteral(" 为无效的 Windows 映像。请再检查一遍您的安装盘。");
+    // The box names the file and the folder it is looked for in, and how to get
+    // it back, in words that fit a Linux installation (no Windows image, no
+    // installation disc).
+    message.text = QStringLiteral("找不到模块文件 ") + moduleFileName + QStringLiteral("，它应在文件夹 ") +
+                   folder + QStringLiteral(" 中。重新安装本程序即可恢复该文件。");
     message.title = programFileName + QStringLiteral("  -  损坏的图像");
     return message;
 }

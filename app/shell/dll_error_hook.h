@@ -15,8 +15,9 @@ class AppContext;
 
 namespace quorvane::shell {
 
-// The box shown for a module file that cannot be found: the program folder
-// joined with the file name, and the program file name in the title.
+// The box shown for a module file that cannot be found: the file name, the
+// program folder it belongs in and that reinstalling brings it back; the
+// program file name in the title.
 services::Message missingModuleMessage(const QString& programFolder, const QString& moduleFileName,
                                        const QString& programFileName);
 

@@ -19,8 +19,8 @@ TEST(Session, SharesOneInstanceOfEachModuleAndReportsMissingOnes) {
 
     QStringList missing;
     session.setModuleErrorHandler([&missing](const QString& file, const QString&) { missing << file; });
-    EXPECT_EQ(session.module("about.so").resolve("loadabout"), nullptr);
-    EXPECT_EQ(missing, QStringList{"about.so"});
+    EXPECT_EQ(session.module("absent.so").resolve("loadabout"), nullptr);
+    EXPECT_EQ(missing, QStringList{"absent.so"});
 }
 
 TEST(ScriptedPrompts, AnswersFromTheScriptAndRecords) {

@@ -349,7 +349,7 @@ TEST_F(LoginTest, BrokenConfigValuesNeverStopTheStart) {
     addOperator("boss", "pw", "老板", true);
     core::config::IniFile& ini = context().config();
     for (const auto& [key, value] : {std::pair{"style", "abc"},
-                                     {"skin", "../../etc/passwd"},
+                                     {"skin", "../../../../../../../../../../../../etc/passwd"},
                                      {"aero", "9x"},
                                      {"savepass", "yes"},
                                      {"autologin", "1"},
@@ -358,11 +358,12 @@ TEST_F(LoginTest, BrokenConfigValuesNeverStopTheStart) {
                                      {"neworder", "\xff\xfe"}}) {
         ASSERT_TRUE(ini.write("setup", key, value));
     }
+    const QString sheetBefore = qApp->styleSheet();
     shell().start();
-    // The named skin is asked of the skin kit, which is not installed: its box, then the login window.
-    ASSERT_EQ(prompts_.messages().size(), 1) << prompts_.texts().join('\n').toStdString();
-    EXPECT_EQ(prompts_.messages().first().text,
-              "应用程序或 DLL " + binDir() + "/Skin.so 为无效的 Windows 映像。请再检查一遍您的安装盘。");
+    // The named file is handed to the skin kit, which finds no skin in it:
+    // nothing changes, nothing is said, the login window comes up.
+    EXPECT_TRUE(prompts_.messages().isEmpty()) << prompts_.texts().join('\n').toStdString();
+    EXPECT_EQ(qApp->styleSheet(), sheetBefore);
     ASSERT_NE(shell().loginWindow(), nullptr);
     EXPECT_TRUE(shell().loginWindow()->isVisible());
     EXPECT_FALSE(shell().mainWindow().action("新订单提示")->isChecked());

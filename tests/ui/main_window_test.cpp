@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +25,7 @@
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "support/order_fixture.h"
+#include "support/program_folder.h"
 #include "support/test_environment.h"
 #include "ui/operator_combo.h"
 
@@ -179,15 +182,27 @@ TEST_F(MainWindowTest, LaysOutTheGridsStatusBarAndPictureBox) {
     EXPECT_EQ(main().fittingEdit()->objectName(), "编辑框1");
 }
 
-TEST_F(MainWindowTest, AMissingModuleShowsItsBoxAndTheProgramGoesOn) {
+// A program folder without about.so; print.so is the built one.
+class MainWindowWithoutAboutTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(
+            QFile::link(QDir(binDir()).filePath("print.so"), QDir(folder_.path()).filePath("print.so")));
+        programFolder_ = folder_.path();
+        MainWindowTest::SetUp();
+    }
+    ProgramFolder folder_;
+};
+
+TEST_F(MainWindowWithoutAboutTest, AMissingModuleShowsItsBoxAndTheProgramGoesOn) {
     addOperator("boss", "pw", "老板", true);
     startAndLogIn("boss", "pw");
     prompts_.clear();
     main().action("程序信息")->trigger();
     ASSERT_EQ(prompts_.messages().size(), 1);
     const services::Message& box = prompts_.messages().first();
-    EXPECT_EQ(box.text,
-              "应用程序或 DLL " + binDir() + "/about.so 为无效的 Windows 映像。请再检查一遍您的安装盘。");
+    EXPECT_EQ(box.text, "找不到模块文件 about.so，它应在文件夹 " + folder_.path() +
+                            " 中。重新安装本程序即可恢复该文件。");
     EXPECT_EQ(box.title, QFileInfo(QCoreApplication::applicationFilePath()).fileName() + "  -  损坏的图像");
     EXPECT_EQ(box.icon, services::MessageIcon::Error);
     EXPECT_FALSE(shell().ended());

@@ -9,14 +9,17 @@
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "core/config/ini_file.h"
 #include "core/security/shop_key.h"
+#include "core/settings/skin_file.h"
 #include "core/text/gbk_text.h"
 #include "settings/settings_window.h"
 #include "settings_fixture.h"
@@ -291,6 +294,40 @@ TEST_F(SettingsWindowTest, StyleRuleEmptyBoxesAndLivePreview) {
     skin->setCurrentIndex(0);
     EXPECT_EQ(core::text::fromGbkResult(take()), "SkinH_Detach\n");
     EXPECT_EQ(missing, QStringList{"Skin.so"});
+}
+
+TEST_F(SettingsWindowTest, TheLivePreviewSwitchesBetweenTheShippedSkinsWithoutARestart) {
+    // The built kit and the shipped skins in this test's program folder.
+    ASSERT_TRUE(
+        QFile::link(QDir(testing::binDir()).filePath("Skin.so"), QDir(folder.path()).filePath("Skin.so")));
+    QMap<QString, QString> sheets;
+    for (const QString name : {"qingci.she", "shuimo.she", "yese.she"}) {
+        QFile shipped(QDir(testing::binDir()).filePath("skin/" + name));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray text = shipped.readAll();
+        folder.addFile("skin/" + name, text);
+        sheets[name] = core::settings::SkinFile::parse(QString::fromUtf8(text)).value().styleSheet();
+    }
+    qApp->setStyleSheet(QString());
+    auto window = open();
+    auto* skin = child<QComboBox>(*window, "皮肤框");
+    auto* save = child<QPushButton>(*window, "确定按钮");
+    const QColor plainButton = save->palette().color(save->backgroundRole());
+    child<QCheckBox>(*window, "预览框")->click();
+
+    QSet<QRgb> buttonColours;
+    for (const QString name : {"yese.she", "qingci.she", "shuimo.she", "yese.she"}) {
+        skin->setCurrentText(name);
+        EXPECT_EQ(qApp->styleSheet(), sheets[name]) << name.toStdString();
+        QApplication::processEvents();
+        buttonColours.insert(save->palette().color(save->backgroundRole()).rgb());
+    }
+    EXPECT_EQ(buttonColours.size(), 3) << "each skin paints the open window in its own colours";
+    EXPECT_FALSE(buttonColours.contains(plainButton.rgb()));
+    skin->setCurrentIndex(0);
+    EXPECT_EQ(qApp->styleSheet(), QString());
+    QApplication::processEvents();
+    EXPECT_EQ(save->palette().color(save->backgroundRole()), plainButton);
 }
 
 TEST_F(SettingsWindowTest, RefusesWhatTheStoredTextCannotKeep) {
