@@ -373,6 +373,15 @@ TEST_F(ClassicStyle, OnlyThePaintedKindsAreTakenOver) {
         {"TabBar", [] { return new QTabBar; }, 0},
         {"PlainWidget", [] { return new QWidget; }, 0},
         {"IconOnlyToolButton", [] { return new QToolButton; }, 0},
+        {"ToolBarButton",
+         [] {
+             auto* t = new QToolButton;
+             t->setText(QStringLiteral("刷新"));
+             t->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+             t->setAutoRaise(true);
+             return t;
+         },
+         0},
         {"LineEditWithoutFrame",
          [] {
              auto* e = new QLineEdit;

@@ -73,6 +73,9 @@ int ClassicStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
         case PM_ComboBoxFrameWidth:
         case PM_SpinBoxFrameWidth:
             return 2;
+        case PM_ButtonMargin:
+            // Room for the ring, the border and the state band around the caption.
+            return QProxyStyle::pixelMetric(metric, option, widget) + 4;
         default:
             return QProxyStyle::pixelMetric(metric, option, widget);
     }

@@ -68,8 +68,9 @@ std::optional<ControlKind> classifyControl(const QWidget* widget) {
         return ControlKind::PushButton;
     }
     if (const auto* tool = qobject_cast<const QToolButton*>(widget)) {
+        // Raised only under the mouse, a tool-bar button is no push button.
         const bool showsText = tool->toolButtonStyle() != Qt::ToolButtonIconOnly && !tool->text().isEmpty();
-        return showsText ? std::optional(ControlKind::PushButton) : std::nullopt;
+        return showsText && !tool->autoRaise() ? std::optional(ControlKind::PushButton) : std::nullopt;
     }
     if (qobject_cast<const QCheckBox*>(widget)) {
         return ControlKind::CheckBox;

@@ -23,7 +23,7 @@ enum class ControlKind {
 
 // The kind of a widget, or nothing for a widget that keeps its own look:
 // - push buttons (also checkable, "push-like" ones) and tool buttons showing
-//   text are push buttons;
+//   text are push buttons; tool-bar (auto-raised) buttons are left alone;
 // - framed boxes are line edits, text edits, item views (lists, tables,
 //   trees) and key-sequence edits that show a frame, and the line edit inside
 //   a combo box;
