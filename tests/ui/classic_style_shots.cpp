@@ -5,9 +5,11 @@
 //   <dir>/main_plain.png  main_classic.png
 //   <dir>/entry_plain.png entry_classic.png
 //   <dir>/settings_plain.png settings_classic.png
+//   <dir>/calendar_plain.png calendar_classic.png
 // into the folder named by QUORVANE_SHOT_DIR.
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
@@ -64,10 +66,14 @@ TEST_F(ClassicStyleShots, MainEntryAndSettingsWindows) {
     ASSERT_NE(entry, nullptr);
     ASSERT_NE(settings, nullptr);
 
+    // The month calendar of the entry window's date box, on its own.
+    QCalendarWidget calendar;
+    calendar.show();
+
     auto shoot = [&](const char* suffix) {
         settle();
         const std::pair<QWidget*, const char*> windows[] = {
-            {&main, "main"}, {entry, "entry"}, {settings, "settings"}};
+            {&main, "main"}, {entry, "entry"}, {settings, "settings"}, {&calendar, "calendar"}};
         for (const auto& [window, name] : windows) {
             const QString file = QDir(folder).filePath(QStringLiteral("%1_%2.png").arg(name, suffix));
             EXPECT_TRUE(window->grab().save(file)) << file.toStdString();

@@ -431,6 +431,32 @@ TEST_F(ClassicStyle, OneWindowLeavesItsChildrenAlone) {
     EXPECT_EQ(xpStyle(group, 0), 1);
 }
 
+// A box's own scroll bars and a month calendar's inner widgets are painted
+// with their control and go back with it.
+TEST_F(ClassicStyle, PartsArePaintedWithTheirControlAndGoBackWithIt) {
+    QListWidget list;
+    QCalendarWidget calendar;
+    QWidget* scrollBar = list.verticalScrollBar();
+    auto* previousMonth = calendar.findChild<QWidget*>(QStringLiteral("qt_calendar_prevmonth"));
+    ASSERT_NE(previousMonth, nullptr);
+    QStyle* plain = scrollBar->style();
+
+    ASSERT_EQ(xpStyle(list, 1), 1);
+    ASSERT_EQ(xpStyle(calendar, 1), 1);
+    EXPECT_EQ(scrollBar->style(), list.style());
+    EXPECT_EQ(previousMonth->style(), calendar.style());
+    EXPECT_NE(calendar.style(), plain);
+    // The calendar's month arrows are flat arrow buttons framed in the
+    // scroll-part colour.
+    previousMonth->resize(24, 20);
+    EXPECT_EQ(render(*previousMonth).pixelColor(0, 10), QColor(239, 239, 231));
+
+    ASSERT_EQ(xpStyle(list, 0), 1);
+    ASSERT_EQ(xpStyle(calendar, 0), 1);
+    EXPECT_EQ(scrollBar->style(), plain);
+    EXPECT_EQ(previousMonth->style(), plain);
+}
+
 // ---- The whole interface thread ----------------------------------------------
 
 TEST_F(ClassicStyle, ThreadWideReturnValues) {

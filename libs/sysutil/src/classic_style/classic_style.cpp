@@ -73,12 +73,20 @@ int ClassicStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
         case PM_ComboBoxFrameWidth:
         case PM_SpinBoxFrameWidth:
             return 2;
-        case PM_ButtonMargin:
-            // Room for the ring, the border and the state band around the caption.
-            return QProxyStyle::pixelMetric(metric, option, widget) + 4;
         default:
             return QProxyStyle::pixelMetric(metric, option, widget);
     }
+}
+
+QSize ClassicStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                                     const QWidget* widget) const {
+    QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (type == CT_PushButton) {
+        // Room beside the caption for the ring, the border and the state band;
+        // the height stays, so forms keep their rows.
+        result.rwidth() += 8;
+    }
+    return result;
 }
 
 void ClassicStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
@@ -260,6 +268,19 @@ void ClassicStyle::drawPushButton(const QStyleOption* option, QPainter* painter,
 void ClassicStyle::drawToolButton(const QStyleOptionComplex* option, QPainter* painter,
                                   const QWidget* widget) const {
     const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+    // The month calendar's arrows to the previous and next month.
+    const QString name = widget ? widget->objectName() : QString();
+    if (tool &&
+        (name == QLatin1String("qt_calendar_prevmonth") || name == QLatin1String("qt_calendar_nextmonth"))) {
+        ButtonLook look;
+        look.enabled = enabled(option);
+        look.pressed = option->state.testFlag(State_Sunken);
+        look.hot = option->state.testFlag(State_MouseOver);
+        drawArrowButton(*painter, option->rect, look,
+                        name == QLatin1String("qt_calendar_prevmonth") ? Qt::LeftArrow : Qt::RightArrow,
+                        kScrollPartFrame);
+        return;
+    }
     if (!tool || tool->text.isEmpty() || tool->toolButtonStyle == Qt::ToolButtonIconOnly) {
         QProxyStyle::drawComplexControl(CC_ToolButton, option, painter, widget);
         return;

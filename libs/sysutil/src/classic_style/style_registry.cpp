@@ -1,8 +1,10 @@
 #include "classic_style/style_registry.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QChildEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -54,7 +56,9 @@ bool StyleRegistry::takeOver(QWidget* widget) {
     }
     Record record;
     record.kind = *kind;
-    record.hadOwnStyle = widget->testAttribute(Qt::WA_SetStyle);
+    // A part painted with another control carries the classic style already;
+    // its own look is the application's.
+    record.hadOwnStyle = widget->testAttribute(Qt::WA_SetStyle) && widget->style() != style_;
     if (record.hadOwnStyle) {
         record.ownStyle = widget->style();
     }
@@ -67,10 +71,38 @@ bool StyleRegistry::takeOver(QWidget* widget) {
         connect(record.pressRepaint, &QTimer::timeout, widget, qOverload<>(&QWidget::update));
         widget->installEventFilter(this);
     }
+    styleParts(widget, record);
     records_.insert(widget, record);
     widget->setStyle(style_);
     widget->update();
     return true;
+}
+
+void StyleRegistry::styleParts(QWidget* widget, Record& record) {
+    QList<QWidget*> parts;
+    if (record.kind == ControlKind::FramedBox) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) {
+            parts = {area->horizontalScrollBar(), area->verticalScrollBar()};
+        }
+    } else if (record.kind == ControlKind::MonthCalendar) {
+        parts = widget->findChildren<QWidget*>();
+    }
+    for (QWidget* part : parts) {
+        // Only parts in the application's style: a part with a style of its
+        // own, or one taken over on its own, keeps what it has.
+        if (part && !records_.contains(part) && !part->testAttribute(Qt::WA_SetStyle)) {
+            part->setStyle(style_);
+            record.parts.append(part);
+        }
+    }
+}
+
+void StyleRegistry::restoreParts(const Record& record) {
+    for (const QPointer<QWidget>& part : record.parts) {
+        if (part && !records_.contains(part.data()) && part->style() == style_) {
+            part->setStyle(nullptr);
+        }
+    }
 }
 
 bool StyleRegistry::giveBack(QWidget* widget) {
@@ -81,6 +113,7 @@ bool StyleRegistry::giveBack(QWidget* widget) {
     Record record = *it;
     records_.erase(it);
     release(record);
+    restoreParts(record);
     widget->removeEventFilter(this);
     widget->setStyle(record.hadOwnStyle ? record.ownStyle.data() : nullptr);
     widget->setAttribute(Qt::WA_Hover, record.hover);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -56,9 +57,15 @@ class StyleRegistry : public QObject {
         QMetaObject::Connection destroyed;
         // Repaints a scroll bar while the left button holds it.
         QTimer* pressRepaint = nullptr;
+        // Parts painted with the control (a box's own scroll bars, a month
+        // calendar's inner widgets) that are not taken over on their own;
+        // they go back to the application's style with it.
+        QList<QPointer<QWidget>> parts;
     };
 
     void release(Record& record);
+    void styleParts(QWidget* widget, Record& record);
+    void restoreParts(const Record& record);
     void forgetDestroyed(QObject* object);
     void takeOverLater(QWidget* widget);
     void scrollBarPressed(QWidget* bar, Record& record, bool pressed);
