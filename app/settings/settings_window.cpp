@@ -185,6 +185,7 @@ void SettingsWindow::buildUserSection() {
     grid->setColumnStretch(3, 1);
 
     connect(styleBox_, &QComboBox::currentIndexChanged, this, &SettingsWindow::applyStyleRule);
+    connect(styleBox_, &QComboBox::currentIndexChanged, this, &SettingsWindow::previewStyle);
     connect(skinBox_, &QComboBox::currentIndexChanged, this, &SettingsWindow::previewSkin);
     connect(previewBox_, &QCheckBox::toggled, this, [this](bool on) {
         if (on) {
@@ -353,6 +354,16 @@ void SettingsWindow::previewSkin() {
         const QString skinFolder = QDir(context_.programFolder()).filePath(QStringLiteral("skin"));
         kit.skinAttachEx(QDir(skinFolder).filePath(skinBox_->currentText()), QString());
     }
+}
+
+void SettingsWindow::previewStyle() {
+    if (!previewBox_->isChecked()) {
+        return;
+    }
+    // The classic painting of every window of the program, on or off as
+    // chosen; the style rule has already moved the skin box to "no skin",
+    // which detached a previewed skin.
+    context_.sysutil().xpStyle(0, styleBox_->currentIndex() == 1 ? 1 : 0);
 }
 
 void SettingsWindow::loadJoinCode() {

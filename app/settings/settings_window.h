@@ -57,6 +57,9 @@ class SettingsWindow : public QWidget {
     void loadJoinCode();
     void applyStyleRule();
     void previewSkin();
+    // While the live preview is ticked, a change of the style choice turns the
+    // classic painting on or off at once.
+    void previewStyle();
     void departmentChosen(int index);
     void deleteDepartment();
     void save();

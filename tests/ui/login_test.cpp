@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolBar>
 
 #include "core/config/ini_file.h"
@@ -87,6 +88,29 @@ TEST_F(LoginTest, ARememberedLoginWithAutomaticLoginGoesStraightToTheMainWindow)
     // The system settings row was read: the class label names the product-class item.
     EXPECT_EQ(context().systemSettings().sizeLabel(), "尺码");
     EXPECT_EQ(main.action("产品分类管理")->text(), "管理类别");
+}
+
+// config.ini style 1 turns the classic painting on for the whole program at
+// the start, before the login window opens; style 0 leaves every window plain.
+TEST_F(LoginTest, TheClassicStyleIsPaintedFromTheStartWhenChosen) {
+    addOperator("boss", "pw", "老板", true, "1|1|0|1");
+    rememberLogin("boss", "pw", true);
+    ASSERT_TRUE(context().config().write("setup", "style", "1"));
+    shell().start();
+    settle();
+    ASSERT_FALSE(shell().ended());
+    QTableView* grid = shell().mainWindow().orderGrid();
+    EXPECT_NE(grid->style(), QApplication::style()) << "the order grid is a framed box";
+    // Turning it off gives every window back.
+    EXPECT_EQ(context().sysutil().xpStyle(0, 0), 1);
+    EXPECT_EQ(grid->style(), QApplication::style());
+
+    ASSERT_TRUE(context().config().write("setup", "style", "0"));
+    restart();
+    shell().start();
+    settle();
+    EXPECT_EQ(shell().mainWindow().orderGrid()->style(), QApplication::style());
+    EXPECT_EQ(context().sysutil().xpStyle(0, 0), 0) << "it was never turned on";
 }
 
 TEST_F(LoginTest, AnOldConfigFileMovesToTheShopKeyAndStillStartsTheProgram) {

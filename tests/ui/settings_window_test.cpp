@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QStyle>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -328,6 +329,28 @@ TEST_F(SettingsWindowTest, TheLivePreviewSwitchesBetweenTheShippedSkinsWithoutAR
     EXPECT_EQ(qApp->styleSheet(), QString());
     QApplication::processEvents();
     EXPECT_EQ(save->palette().color(save->backgroundRole()), plainButton);
+}
+
+// With the live preview ticked the style choice turns the classic painting of
+// every window on and off at once (sysutil's XPstyle, thread-wide).
+TEST_F(SettingsWindowTest, LivePreviewOfTheClassicStyle) {
+    logIn("admin");
+    auto window = open();
+    auto* style = child<QComboBox>(*window, "风格框");
+    auto* save = child<QPushButton>(*window, "确定按钮");
+    QStyle* plain = save->style();
+
+    style->setCurrentIndex(1);
+    EXPECT_EQ(save->style(), plain) << "no preview unless asked for";
+    style->setCurrentIndex(0);
+    child<QCheckBox>(*window, "预览框")->click();
+    style->setCurrentIndex(1);
+    EXPECT_NE(save->style(), plain);
+    EXPECT_NE(style->style(), plain);
+    EXPECT_EQ(child<QComboBox>(*window, "皮肤框")->currentIndex(), 0);
+    style->setCurrentIndex(0);
+    EXPECT_EQ(save->style(), plain);
+    EXPECT_EQ(style->style(), plain);
 }
 
 TEST_F(SettingsWindowTest, RefusesWhatTheStoredTextCannotKeep) {

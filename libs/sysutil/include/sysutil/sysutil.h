@@ -143,12 +143,19 @@ int QUORVANE_CALL pyDpi(void);
 /* The font and display exports use the calling program's Qt GUI application
  * and must be called on its thread; without a QGuiApplication they answer 0. */
 
-/* Turns the classic control painting on (mode 1) or off (mode 0) for one
- * window, or with window 0 for every window of the calling thread; result 1
- * when done, 0 when not. The painting is not part of this build: the library
- * does not export XPstyle yet, so resolving it by name finds nothing and the
- * program treats that as "not available". Declared here so that the program's
- * loader takes its type from the same place as every other export. */
+/* ---- Classic control painting ---------------------------------------------
+ * Paints the program's controls flat in the classic colours (push buttons with
+ * state gradients, check and radio glyphs, boxes, drop-downs, up-downs joined
+ * to their box, scroll bars, group boxes, month calendars). window is the
+ * native window id of a Qt widget (QWidget::winId()); a non-zero mode takes
+ * that one widget over (not its children), 0 gives it back with exactly its
+ * former look; the result is 1 when that happened, 0 when the widget was
+ * already in that state, is of no painted kind or no widget. With window 0,
+ * mode 1 paints every widget of the calling thread and every widget created
+ * later (result 1, or 0 when already on), mode 0 gives them all back (1, or
+ * 0 when not on); any other mode gives 0. Destroying the last painted widget
+ * while the whole thread is painted turns that off. Must be called on the
+ * thread of the program's QApplication; elsewhere the result is 0. */
 int QUORVANE_CALL XPstyle(intptr_t window, int mode);
 
 /* ---- HTTP client -------------------------------------------------------------
