@@ -5,8 +5,12 @@
 // the session the browser holds, tells the operator when it is gone, and
 // stores the paid orders once.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -20,6 +24,7 @@
 #include "core/library/sysutil_library.h"
 #include "core/text/gbk_text.h"
 #include "db/database.h"
+#include "quorvane_modules.h"
 #include "second_marketplace_capture.h"
 #include "services/recognition.h"
 #include "shop_addresses.h"
@@ -237,8 +242,11 @@ TEST_F(ShopBrowserTest, LogsInThroughItsProfileAndRecognisesTheTradeShown) {
 
     ASSERT_TRUE(window_->recogniseAction()->isEnabled());
     // For looking at the window on a real display: QUORVANE_TEST_SHOW_MS keeps
-    // it up that long.
-    QTest::qWait(qEnvironmentVariableIntValue("QUORVANE_TEST_SHOW_MS"));
+    // it up that long, the delivery address in view.
+    if (const int showMs = qEnvironmentVariableIntValue("QUORVANE_TEST_SHOW_MS")) {
+        window_->currentView()->page()->runJavaScript(QStringLiteral("window.find('收货地址')"));
+        QTest::qWait(showMs);
+    }
     window_->recogniseAction()->trigger();
     EXPECT_EQ(picked_, QStringList{number});
 
@@ -249,6 +257,130 @@ TEST_F(ShopBrowserTest, LogsInThroughItsProfileAndRecognisesTheTradeShown) {
     EXPECT_FALSE(window_->recogniseAction()->isEnabled());
     window_->recogniseAction()->trigger();
     EXPECT_EQ(picked_.size(), 1);
+}
+
+TEST_F(ShopBrowserTest, ContextMenuOffersASelectedOrderNumber) {
+    const QString number = QStringLiteral("2010123456789");
+    server_.serveMarketplace(toGbk(kShop), toGbk(kPassword));
+    server_.setSoldItems(toGbk(kShop), FakeWebServer::soldItemsPage({number.toLatin1()}));
+    openShop(0, kShop, kPassword, QString());
+    shopbrowser::ShopView* view = window_->currentView();
+
+    // A right click in the page, as the engine reports it; the menu that opens.
+    QPoint clickAt(300, 300);
+    auto contextMenu = [&]() -> QMenu* {
+        QWidget* surface = view->focusProxy() ? view->focusProxy() : view;
+        QTest::mouseClick(surface, Qt::RightButton, {}, clickAt);
+        QMenu* shown = nullptr;
+        waitFor(
+            [&] {
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible()) {
+                        shown = menu;
+                    }
+                }
+                return shown != nullptr;
+            },
+            10000);
+        return shown;
+    };
+    auto menuAction = [&]() -> QAction* {
+        QMenu* menu = contextMenu();
+        if (!menu) {
+            ADD_FAILURE() << "no context menu";
+            return nullptr;
+        }
+        QAction* found = menu->findChild<QAction*>(QStringLiteral("识别选中的订单"));
+        if (!found) {
+            menu->close();
+        }
+        return found;
+    };
+    // Nothing selected: the page's own entries only.
+    EXPECT_EQ(menuAction(), nullptr);
+
+    // The number selected in the list: the entry hands it on.
+    view->page()->runJavaScript(
+        QStringLiteral(
+            "(function(){var r=document.createRange();var w=document.createTreeWalker(document.body,4);"
+            "while(w.nextNode()){var i=w.currentNode.data.indexOf('%1');if(i>=0){r.setStart(w.currentNode,i);"
+            "r.setEnd(w.currentNode,i+%2);break;}}var "
+            "s=window.getSelection();s.removeAllRanges();s.addRange(r);})()")
+            .arg(number)
+            .arg(number.size()));
+    ASSERT_TRUE(waitFor([&] { return view->selectedText() == number; }))
+        << view->selectedText().toStdString();
+    // The right click lands on the selection, which it keeps.
+    std::optional<QPoint> centre;
+    view->page()->runJavaScript(
+        QStringLiteral("(function(){var b=window.getSelection().getRangeAt(0).getBoundingClientRect();"
+                       "return [Math.round(b.left+b.width/2),Math.round(b.top+b.height/2)];})()"),
+        [&](const QVariant& value) {
+            const QVariantList xy = value.toList();
+            centre = xy.size() == 2 ? QPoint(xy[0].toInt(), xy[1].toInt()) : QPoint();
+        });
+    ASSERT_TRUE(waitFor([&] { return centre.has_value(); }));
+    clickAt = *centre;
+    QAction* action = menuAction();
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    EXPECT_EQ(picked_, QStringList{number});
+}
+
+TEST_F(ShopBrowserTest, PageProcessThatEndsIsReportedWithTheSystemBrowserOffered) {
+    server_.serveMarketplace(toGbk(kShop), toGbk(kPassword));
+    openShop(0, kShop, kPassword, QString());
+    shopbrowser::ShopView* view = window_->currentView();
+    // The engine's own address that ends the page's process, as a crash would.
+    view->load(QUrl(QStringLiteral("chrome://kill")));
+    QWidget* notice = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        notice = view->findChild<QWidget*>(QStringLiteral("浏览器组件故障"));
+        return notice != nullptr;
+    }));
+    EXPECT_TRUE(notice->isVisible());
+    auto* open = notice->findChild<QPushButton*>(QStringLiteral("在系统浏览器中打开"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->isEnabled());
+    // The window stays usable: the shop opens again in a new tab.
+    openShop(0, kShop, kPassword, QString());
+    EXPECT_EQ(window_->tabCount(), 2);
+}
+
+extern "C" {
+static QByteArray calledBack;
+static void QUORVANE_CALL browserCallback(const char* orderNumber) {
+    calledBack = orderNumber;
+}
+}
+
+TEST_F(ShopBrowserTest, ModuleExportOpensTheWindowAndCallsBackInGbk) {
+    const QString number = QStringLiteral("2010123456780");
+    server_.serveMarketplace(toGbk(kShop), toGbk(kPassword));
+    server_.addTradePage(toGbk(number), marketplaceTradePage(server_.hostPort(), number, kShop),
+                         toGbk(kShop));
+    core::library::ModuleLibrary module(binDir(), QStringLiteral("browser.so"));
+    auto* load = module.function<decltype(::loadbrowser)>("loadbrowser");
+    ASSERT_NE(load, nullptr);
+
+    const intptr_t handle =
+        load(0, toGbk(kShop).constData(), toGbk(kPassword).constData(), 0, number.toLatin1().constData(), "",
+             reinterpret_cast<intptr_t>(&browserCallback));
+    ASSERT_NE(handle, 0);
+    QPointer<QWidget> window = reinterpret_cast<QWidget*>(handle);
+    EXPECT_EQ(window->objectName(), QStringLiteral("网店浏览器"));
+    EXPECT_TRUE(window->isVisible());
+    auto* recognise = window->findChild<QAction*>(QStringLiteral("识别此订单"));
+    ASSERT_NE(recognise, nullptr);
+    ASSERT_TRUE(waitFor([&] { return recognise->isEnabled(); }));
+    EXPECT_EQ(server_.tradePageRequests(), QList<QByteArray>{toGbk(kShop) + ':' + number.toLatin1()});
+    recognise->trigger();
+    EXPECT_EQ(calledBack, number.toLatin1());
+
+    // The program closes the handle at logout: the window goes with its pages.
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(ShopBrowserTest, SecondMarketplaceCaptureUsesTheBrowserSession) {

@@ -44,6 +44,12 @@ ShopView::ShopView(QWebEngineProfile* profile, QString shopLabel, QWidget* paren
     : QWebEngineView(parent), shopLabel_(std::move(shopLabel)) {
     // The page belongs to the view, so it goes before the profile does.
     setPage(new QWebEnginePage(profile, this));
+    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        const QString scheme = url().scheme();
+        if (ok && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+            lastWebPage_ = url();
+        }
+    });
 }
 
 QWebEngineProfile* ShopView::profile() const {
@@ -57,7 +63,8 @@ QWebEngineView* ShopView::createWindow(QWebEnginePage::WebWindowType) {
 }
 
 void ShopView::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = createStandardContextMenu();
+    // The page's own entries need the engine's request of a real right click.
+    QMenu* menu = lastContextMenuRequest() ? createStandardContextMenu() : new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QString selected = selectedText().trimmed();
     if (shopweb::looksLikeOrderNumber(selected)) {
@@ -299,7 +306,7 @@ void ShopBrowserWindow::showEngineFailure(ShopView* view, const QString& reason)
     if (view->findChild<QWidget*>(QStringLiteral("浏览器组件故障"))) {
         return;
     }
-    const QUrl url = view->url();
+    const QUrl url = view->lastWebPage();
     auto* notice = new QFrame(view);
     notice->setObjectName(QStringLiteral("浏览器组件故障"));
     notice->setAutoFillBackground(true);

@@ -51,6 +51,8 @@ class ShopView : public QWebEngineView {
     ShopView(QWebEngineProfile* profile, QString shopLabel, QWidget* parent = nullptr);
     QString shopLabel() const { return shopLabel_; }
     QWebEngineProfile* profile() const;
+    // The last web page (http or https) shown, for the system browser.
+    QUrl lastWebPage() const { return lastWebPage_; }
 
   signals:
     void orderNumberPicked(const QString& number);
@@ -62,6 +64,7 @@ class ShopView : public QWebEngineView {
 
   private:
     QString shopLabel_;
+    QUrl lastWebPage_;
 };
 
 class ShopBrowserWindow : public QMainWindow {
