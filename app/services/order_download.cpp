@@ -270,6 +270,13 @@ core::orders::OrderDraft OrderDownload::newDraft(const ShopAccount& shop) const 
 }
 
 void OrderDownload::downloadOrder(const ShopAccount& shop, const QString& number) {
+    downloadOrder(shop, number, kHtmlSource, [this, &shop](const QString& orderNumber) {
+        return ListedPage{fetchTradePage(sysutil_, shop, orderNumber), {}};
+    });
+}
+
+void OrderDownload::downloadOrder(const ShopAccount& shop, const QString& number, int formCode,
+                                  const PageSource& source) {
     if (isNoOrderNumber(number)) {
         return;
     }
@@ -287,7 +294,8 @@ void OrderDownload::downloadOrder(const ShopAccount& shop, const QString& number
     core::orders::OrderDraft draft = newDraft(shop);
     draft.tOrder = number.trimmed();
     core::library::SpotLibrary spot(spot_);
-    const RecognisedOrder order = recognise(spot, kHtmlSource, fetchTradePage(sysutil_, shop, draft.tOrder));
+    const ListedPage page = source(draft.tOrder);
+    const RecognisedOrder order = recognise(spot, formCode, page.text);
     if (order.unpaid) {
         prompts_.warning(unpaidWarning());
     }
@@ -297,11 +305,54 @@ void OrderDownload::downloadOrder(const ShopAccount& shop, const QString& number
         ++tally_.failed;
         return;
     }
+    if (draft.lines.isEmpty()) {
+        draft.lines = page.lines;
+    }
     if (order.linesIncomplete) {
         // The order is stored without lines; the operator adds them by hand.
         tally_.problems << orderProblem(draft.tOrder, incompleteLinesWarning());
     }
     store(draft);
+}
+
+void OrderDownload::downloadListedOrders(const ShopAccount& shop, const QStringList& numbers,
+                                         const PageSource& source, const QString& listProblem) {
+    if (running_) {
+        return;
+    }
+    tally_ = {};
+    running_ = true;
+    tally_.accountsRead = true;
+    tally_.shops = 1;
+    tally_.shopsReached = 1;
+    step(shop.loginId, 0, 0);
+    status_(readingShopText(shop.loginId));
+    if (!listProblem.isEmpty()) {
+        tally_.failedShops << shop.loginId;
+        tally_.problems << listProblem;
+    }
+    const int count = static_cast<int>(numbers.size());
+    for (int i = 0; i < count; ++i) {
+        if (cancelRequested(cancelled_)) {
+            tally_.cancelled = true;
+            break;
+        }
+        step(shop.loginId, i + 1, count);
+        // The texts count the list's search label as position 1.
+        status_(downloadingOrderText(shop.loginId, count + 1, i + 2));
+        downloadOrder(shop, numbers.at(i), kCopiedText, source);
+    }
+    if (tally_.cancelled) {
+        status_(downloadCancelledText(tally_.stored, tally_.shopsReached, tally_.shops));
+    } else {
+        status_(tally_.failedShops.isEmpty() ? downloadFinishedText()
+                                             : downloadIncompleteText(tally_.failedShops));
+    }
+    running_ = false;
+    if (progress_.finish) {
+        progress_.finish();
+    }
+    showSummary();
 }
 
 void OrderDownload::store(core::orders::OrderDraft& draft) {

@@ -160,6 +160,23 @@ class OrderDownload {
     // the expression cannot be created; the problem has been noted.
     bool processSoldList(const ShopAccount& shop, const QString& page);
 
+    // The trade page of a listed order as read elsewhere, as copied text
+    // (form 0), with the product lines that the reader found on it for a
+    // marketplace whose lines recognition does not read.
+    struct ListedPage {
+        QString text;
+        QList<core::orders::DraftLine> lines;
+    };
+    using PageSource = std::function<ListedPage(const QString& orderNumber)>;
+    // A run over one shop whose order numbers were listed by another reader
+    // (ppsync reads the second marketplace's paid orders through the shop
+    // browser's session): every number not stored yet is read by `source`,
+    // recognised and stored as a first-marketplace list's orders are, with the
+    // same status texts, checks, messages and end summary. listProblem, when
+    // not empty, is named in the summary (the list could not be read).
+    void downloadListedOrders(const ShopAccount& shop, const QStringList& numbers, const PageSource& source,
+                              const QString& listProblem = QString());
+
     // Asked between shops and between orders; true ends the run there.
     void setCancelCheck(CancelCheck cancelled) { cancelled_ = std::move(cancelled); }
     void setProgress(DownloadProgress progress) { progress_ = std::move(progress); }
@@ -169,6 +186,8 @@ class OrderDownload {
 
   private:
     void downloadOrder(const ShopAccount& shop, const QString& number);
+    void downloadOrder(const ShopAccount& shop, const QString& number, int formCode,
+                       const PageSource& source);
     void step(const QString& loginId, int order, int orders);
     // The one message at the end of a run: what a cancel left done and every
     // problem met; none for a complete run without problems.

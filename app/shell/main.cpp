@@ -12,6 +12,10 @@
 int main(int argc, char** argv) {
     // Scaled to the screen's factor as it is (150% stays 150%), not rounded to a whole number.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    // The shop browser's engine (loaded with browser.so or ppsync.so) shares
+    // its OpenGL context with the program's windows; it must be allowed before
+    // the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvane"));

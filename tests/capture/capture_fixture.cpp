@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 
 #include "core/text/gbk_text.h"
+#include "support/partial_program_folder.h"
 #include "support/test_environment.h"
 
 namespace quorvane::testing {
@@ -25,8 +26,11 @@ QString tradePage(const QString& relativePath) {
 }
 
 CaptureTest::CaptureTest(const QString& programFolder) {
-    context_ = std::make_unique<AppContext>(programFolder.isEmpty() ? binDir() : programFolder,
-                                            configDir_.filePath(QStringLiteral("config.ini")), prompts_);
+    // Without a folder of its own: the build's, less ppsync.so (the number of
+    // a second-marketplace order then goes to a module that is missing).
+    context_ = std::make_unique<AppContext>(
+        programFolder.isEmpty() ? binDirWithout({QStringLiteral("ppsync.so")}) : programFolder,
+        configDir_.filePath(QStringLiteral("config.ini")), prompts_);
     context_->setModuleErrorHandler([this](const QString& file, const QString& exportName) {
         missing_.append(exportName.isEmpty() ? file : file + u':' + exportName);
     });
@@ -59,7 +63,9 @@ FakeMarketplaceTest::FakeMarketplaceTest()
 ProgramFolder::ProgramFolder() {
     const QDir bin(binDir());
     for (const QFileInfo& entry : bin.entryInfoList(QDir::Files)) {
-        QFile::link(entry.absoluteFilePath(), dir_.filePath(entry.fileName()));
+        if (entry.fileName() != QLatin1String("ppsync.so")) {
+            QFile::link(entry.absoluteFilePath(), dir_.filePath(entry.fileName()));
+        }
     }
     QFile::link(QStringLiteral(QUORVANE_FAKE_PPSYNC), dir_.filePath(QStringLiteral("ppsync.so")));
 }

@@ -793,4 +793,143 @@ QByteArray SilentPort::hostPort() const {
     return "127.0.0.1:" + QByteArray::number(port_);
 }
 
+// ---- The second marketplace's seller centre --------------------------------
+
+namespace {
+
+constexpr const char* kSecondLoginPath = "/cgi-bin/seller_login";
+constexpr const char* kSecondTradePath = "/deal/deal_detail.xhtml";
+constexpr const char* kSecondPaidListPath = "/deal/paid_deals.xhtml";
+constexpr const char* kSecondSessionCookie = "_fake_pp_skey";
+
+// A form value: "+" for a blank, percent escapes as bytes.
+QByteArray formValue(const QByteArray& body, const QByteArray& name) {
+    for (const QByteArray& field : body.split('&')) {
+        if (field.startsWith(name + '=')) {
+            QByteArray value = field.mid(name.size() + 1);
+            value.replace('+', ' ');
+            return QByteArray::fromPercentEncoding(value);
+        }
+    }
+    return {};
+}
+
+QByteArray htmlEscaped(const QString& text) {
+    return text.toHtmlEscaped().toUtf8();
+}
+
+// A page whose visible text is the lines, one block each (UTF-8).
+HttpResponse linesPage(const QString& title, const QStringList& lines) {
+    QByteArray body =
+        "<html><head><meta charset=\"utf-8\"><title>" + htmlEscaped(title) + "</title></head><body>";
+    for (const QString& line : lines) {
+        body += "<div>" + htmlEscaped(line) + "</div>";
+    }
+    body += "</body></html>";
+    return HttpResponse::page(body, "text/html; charset=utf-8");
+}
+
+}  // namespace
+
+void FakeWebServer::serveSecondMarketplace(const QByteArray& login, const QByteArray& password) {
+    {
+        QMutexLocker lock(&mutex_);
+        secondMarketplace_.shops.append({login, password, newSession(), {}});
+    }
+    route("POST", kSecondLoginPath, [this](const HttpRequest& r) { return secondMarketplaceLogin(r); });
+    route("GET", kSecondLoginPath, [](const HttpRequest&) {
+        return linesPage(QStringLiteral("拍拍网 卖家登录"),
+                         {QStringLiteral("拍拍网 卖家中心"), QStringLiteral("请登录：QQ号码 密码")});
+    });
+    route(kSecondTradePath, [this](const HttpRequest& r) { return secondMarketplacePage(r); });
+    route(kSecondPaidListPath, [this](const HttpRequest& r) { return secondMarketplacePage(r); });
+}
+
+void FakeWebServer::addSecondMarketplaceTrade(const QByteArray& orderNumber, const QStringList& lines) {
+    QMutexLocker lock(&mutex_);
+    secondMarketplace_.trades.append({orderNumber, lines});
+}
+
+void FakeWebServer::expireSecondMarketplaceSessions() {
+    QMutexLocker lock(&mutex_);
+    for (Shop& shop : secondMarketplace_.shops) {
+        shop.session = newSession();
+    }
+}
+
+int FakeWebServer::secondMarketplaceLogins() const {
+    QMutexLocker lock(&mutex_);
+    return secondMarketplace_.logins;
+}
+
+QList<QByteArray> FakeWebServer::secondMarketplaceServed() const {
+    QMutexLocker lock(&mutex_);
+    return secondMarketplace_.served;
+}
+
+HttpResponse FakeWebServer::secondMarketplaceLogin(const HttpRequest& request) {
+    const QByteArray uin = formValue(request.body, "uin");
+    const QByteArray password = formValue(request.body, "password");
+    const QByteArray redirect = formValue(request.body, "redirect");
+    std::optional<Shop> shop;
+    {
+        QMutexLocker lock(&mutex_);
+        for (const Shop& s : secondMarketplace_.shops) {
+            if (s.login == uin && s.password == password) {
+                shop = s;
+            }
+        }
+    }
+    if (!shop) {
+        noteProblem("second marketplace login refused for " + uin);
+        return linesPage(QStringLiteral("登录失败"), {QStringLiteral("QQ号码或密码不正确")});
+    }
+    if (!redirect.startsWith(url("/"))) {
+        noteProblem("second marketplace redirect is not on this server: " + redirect);
+        return linesPage(QStringLiteral("登录失败"), {QStringLiteral("跳转地址不正确")});
+    }
+    {
+        QMutexLocker lock(&mutex_);
+        ++secondMarketplace_.logins;
+    }
+    return HttpResponse::redirect(redirect).withHeader(
+        "Set-Cookie", QByteArray(kSecondSessionCookie) + '=' + shop->session + "; Path=/; HttpOnly");
+}
+
+HttpResponse FakeWebServer::secondMarketplacePage(const HttpRequest& request) {
+    QMutexLocker lock(&mutex_);
+    const Shop* shop = nullptr;
+    for (const Shop& s : secondMarketplace_.shops) {
+        if (request.header("Cookie").contains(QByteArray(kSecondSessionCookie) + '=' + s.session)) {
+            shop = &s;
+        }
+    }
+    if (!shop) {
+        // No session, or one that has ended: the login page.
+        return HttpResponse::redirect(url(kSecondLoginPath));
+    }
+    const QByteArray head = shop->login + '-';
+    if (request.path() == kSecondPaidListPath) {
+        QStringList lines{QStringLiteral("拍拍网 | 我的拍拍 | 卖家中心"), QStringLiteral("已付款订单")};
+        for (const auto& [number, page] : secondMarketplace_.trades) {
+            if (number.startsWith(head)) {
+                lines << QStringLiteral("订单编号：") + QString::fromLatin1(number) +
+                             QStringLiteral("  等待卖家发货");
+            }
+        }
+        secondMarketplace_.served.append(shop->login + ":list");
+        return linesPage(QStringLiteral("已付款订单"), lines);
+    }
+    const QByteArray target = request.target;
+    const qsizetype at = target.indexOf("dealCode=");
+    const QByteArray number = at < 0 ? QByteArray() : QByteArray::fromPercentEncoding(target.mid(at + 9));
+    for (const auto& [known, page] : secondMarketplace_.trades) {
+        if (known == number && number.startsWith(head)) {
+            secondMarketplace_.served.append(shop->login + ':' + number);
+            return linesPage(QStringLiteral("订单详情"), page);
+        }
+    }
+    return linesPage(QStringLiteral("订单详情"), {QStringLiteral("没有找到此订单")});
+}
+
 }  // namespace quorvane::testing

@@ -140,6 +140,27 @@ class FakeWebServer {
     // The tracking number named for shipments ordered online.
     void setOnlineWaybill(const QByteArray& number);
 
+    // A fake seller centre of the second marketplace on this server (its
+    // QUORVANE_HOST_PAIPAISELLER). POST /cgi-bin/seller_login checks "uin" and
+    // "password" (escaped GBK) against a shop and answers a right form with
+    // the shop's session cookie and a redirect to the address in "redirect"
+    // (which must be on this server). To that session, GET
+    // /deal/deal_detail.xhtml?dealCode=number serves the shop's trade page and
+    // /deal/paid_deals.xhtml the shop's paid orders, as HTML whose visible
+    // text is a copied-text layout; without a valid session both send the
+    // browser to the login page (GET /cgi-bin/seller_login).
+    void serveSecondMarketplace(const QByteArray& login, const QByteArray& password);
+    // A paid trade of the shop at the head of the number (before its "-"):
+    // the lines of its visible text (UTF-8).
+    void addSecondMarketplaceTrade(const QByteArray& orderNumber, const QStringList& lines);
+    // Every session ends, as after the marketplace's time-out.
+    void expireSecondMarketplaceSessions();
+    // Logins accepted so far.
+    int secondMarketplaceLogins() const;
+    // The pages served to a valid session, as "shop:number" for a trade page
+    // and "shop:list" for the paid orders.
+    QList<QByteArray> secondMarketplaceServed() const;
+
     struct Route {
         QByteArray method;
         QByteArray path;
@@ -158,6 +179,8 @@ class FakeWebServer {
     HttpResponse marketplaceActionForm(const HttpRequest& request);
     HttpResponse marketplaceActionPost(const HttpRequest& request);
     void noteProblem(const QByteArray& problem);
+    HttpResponse secondMarketplaceLogin(const HttpRequest& request);
+    HttpResponse secondMarketplacePage(const HttpRequest& request);
 
     struct Shop {
         QByteArray login;
@@ -186,6 +209,12 @@ class FakeWebServer {
         QList<QPair<QByteArray, QByteArray>> refusals;  // trade, GBK reason
         QByteArray onlineWaybill = "9800000001";
     } marketplace_;
+    struct SecondMarketplace {
+        QList<Shop> shops;
+        QList<QPair<QByteArray, QStringList>> trades;  // number, visible lines
+        QList<QByteArray> served;
+        int logins = 0;
+    } secondMarketplace_;
     QList<HttpRequest> requests_;
     int tlsHandshakes_ = 0;
     quint16 port_ = 0;

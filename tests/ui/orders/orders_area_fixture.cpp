@@ -3,6 +3,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 
+#include "support/partial_program_folder.h"
 #include "support/test_environment.h"
 
 namespace quorvane::testing {
@@ -17,7 +18,9 @@ void OrdersAreaTest::SetUp() {
                     {QStringLiteral("kf%1").arg(++number), QString::fromUtf8(name)});
         ASSERT_TRUE(user.ok()) << user.error().toStdString();
     }
-    context_ = std::make_unique<AppContext>(binDir(), configDir_.filePath("config.ini"), prompts_);
+    // The build's program folder less ppsync.so: the download names the missing module.
+    context_ = std::make_unique<AppContext>(binDirWithout({QStringLiteral("ppsync.so")}),
+                                            configDir_.filePath("config.ini"), prompts_);
     ASSERT_TRUE(context_->db().open(scratch_.params())) << context_->db().lastError().toStdString();
     context_->systemSettings().applyStored(
         QStringLiteral("0|0|0|||类别|尺码|颜色|很好的买家哦，感谢您的光临！|请设置公司名称||请设置公司网址"));

@@ -15,15 +15,16 @@
 namespace quorvane::hosts {
 
 enum class ServiceRole {
-    Lookup,      // the product's own lookup service: public address and location
-    Time,        // the public time service page
-    ShopSearch,  // marketplace shop search
-    Shop,        // marketplace shop pages
-    Rate,        // marketplace rating pages
-    ItemList,    // marketplace item lists
-    Login,       // marketplace member login
-    Trade,       // marketplace trade pages
-    PaipaiSite,  // the second marketplace's site, named in its messenger address
+    Lookup,        // the product's own lookup service: public address and location
+    Time,          // the public time service page
+    ShopSearch,    // marketplace shop search
+    Shop,          // marketplace shop pages
+    Rate,          // marketplace rating pages
+    ItemList,      // marketplace item lists
+    Login,         // marketplace member login
+    Trade,         // marketplace trade pages
+    PaipaiSite,    // the second marketplace's site, named in its messenger address
+    PaipaiSeller,  // the second marketplace's seller centre: login, trade pages, paid orders
 };
 
 struct ServiceHostSetting {
@@ -32,7 +33,7 @@ struct ServiceHostSetting {
     std::string_view defaultHost;
 };
 
-inline constexpr std::array<ServiceHostSetting, 9> kServiceHosts{{
+inline constexpr std::array<ServiceHostSetting, 10> kServiceHosts{{
     {ServiceRole::Lookup, "QUORVANE_HOST_LOOKUP", ""},
     {ServiceRole::Time, "QUORVANE_HOST_TIME", ""},
     {ServiceRole::ShopSearch, "QUORVANE_HOST_SHOPSEARCH", "shopsearch.taobao.com"},
@@ -42,6 +43,7 @@ inline constexpr std::array<ServiceHostSetting, 9> kServiceHosts{{
     {ServiceRole::Login, "QUORVANE_HOST_LOGIN", "login.taobao.com"},
     {ServiceRole::Trade, "QUORVANE_HOST_TRADE", "trade.taobao.com"},
     {ServiceRole::PaipaiSite, "QUORVANE_HOST_PAIPAISITE", "www.paipai.com"},
+    {ServiceRole::PaipaiSeller, "QUORVANE_HOST_PAIPAISELLER", "sell.paipai.com"},
 }};
 
 constexpr const ServiceHostSetting& serviceHostSetting(ServiceRole role) {
