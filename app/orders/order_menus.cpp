@@ -65,6 +65,7 @@ void createContextMenus(QWidget* parent, OrderMenuActions& a) {
     a.printDeliveryNote = addAction(single, "打印发货单(&I)");
     single->addSeparator();
     a.modify = addAction(single, "修改订单(&E)");
+    a.history = addAction(single, "订单历史");
     a.statusMenu = single->addMenu(QStringLiteral("订单状态调整"));
     a.statusMenu->setObjectName(QStringLiteral("订单状态调整"));
     for (int code = 1; code <= 8; ++code) {
@@ -112,6 +113,7 @@ void findMenuActions(QWidget* root, OrderMenuActions& a) {
             a.printWaybill = byCaption(c, QStringLiteral("打印快递单(&P)"));
             a.printDeliveryNote = byCaption(c, QStringLiteral("打印发货单(&I)"));
             a.modify = byCaption(c, QStringLiteral("修改订单(&E)"));
+            a.history = byCaption(c, QStringLiteral("订单历史"));
             a.openInBrowser = byCaption(c, QStringLiteral("在浏览器中查看"));
             a.convertContext = byCaption(c, QStringLiteral("转正式订单(&T)"));
             a.deleteContext = byCaption(c, QStringLiteral("删除订单(&D)"));
