@@ -65,7 +65,6 @@ void createContextMenus(QWidget* parent, OrderMenuActions& a) {
     a.printDeliveryNote = addAction(single, "打印发货单(&I)");
     single->addSeparator();
     a.modify = addAction(single, "修改订单(&E)");
-    a.history = addAction(single, "订单历史");
     a.statusMenu = single->addMenu(QStringLiteral("订单状态调整"));
     a.statusMenu->setObjectName(QStringLiteral("订单状态调整"));
     for (int code = 1; code <= 8; ++code) {
@@ -80,6 +79,7 @@ void createContextMenus(QWidget* parent, OrderMenuActions& a) {
     single->addSeparator();
     a.rateContext = addAction(single, "评价客户(&R)");
     a.contact = addAction(single, "联系客户(&C)");
+    a.history = addAction(single, "订单历史");
 
     auto* multi = new QMenu(parent);
     multi->setObjectName(QStringLiteral("表格1右键菜单2"));
