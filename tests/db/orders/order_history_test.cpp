@@ -8,6 +8,7 @@
 #include "db/order_entry_repository.h"
 #include "db/order_history_repository.h"
 #include "db/order_repository.h"
+#include "db/order_shipping_repository.h"
 #include "support/order_fixture.h"
 #include "support/scratch_database.h"
 
@@ -110,6 +111,19 @@ TEST_F(OrderHistoryTest, MergingAndDeletingALineAreRecordedOnTheOrdersTheyTouch)
               (QStringList{"客服乙@10.0.0.2:修改订单", "客服乙@10.0.0.2:合并订单"}));
     EXPECT_EQ(history(kept)[1].detail, "产品：删除 杯子");
     EXPECT_EQ(history(merged).back().detail, "已并入订单 " + kept);
+}
+
+TEST_F(OrderHistoryTest, ShippingIsRecordedWithItsShipmentAndStatus) {
+    const QString id = create(deskA_, "张三");
+    ShipmentRow shipment;
+    shipment.carrier = QStringLiteral("韵达快运");
+    shipment.number = QStringLiteral("YD0001");
+    ASSERT_EQ(OrderShippingRepository(deskB_).storeShipment(id, 1, 3, "2024-03-02 09:00:00", shipment),
+              StoreOutcome::Stored);
+    const std::vector<HistoryEntry> entries = history(id);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].operatorName, "客服乙");
+    EXPECT_EQ(entries[1].detail, "发货记录：新增 韵达快运 YD0001；订单状态：买家已付款 → 卖家已发货");
 }
 
 // Desk A opens the order, desk B saves it, desk A saves: the save is refused
