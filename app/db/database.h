@@ -25,6 +25,8 @@
 #include <initializer_list>
 #include <memory>
 
+#include "core/orders/order_history.h"
+
 class QSqlDatabase;
 
 namespace quorvane::db {
@@ -130,6 +132,11 @@ class Database {
     bool dropDatabase(const QString& name);
     bool useDatabase(const QString& name);
 
+    // The operator and desk the changes made through this connection are
+    // recorded under (set at login).
+    void setActor(core::orders::HistoryActor actor) { actor_ = std::move(actor); }
+    const core::orders::HistoryActor& actor() const { return actor_; }
+
     // The Qt connection name, for code that needs the QSqlDatabase itself.
     const QString& connectionName() const { return connectionName_; }
 
@@ -148,6 +155,7 @@ class Database {
     bool connectionLost_ = false;
     bool lossReported_ = false;
     std::function<void()> connectionLostHandler_;
+    core::orders::HistoryActor actor_;
 };
 
 // Quotes an identifier (database or table name) with back-quotes, doubling any

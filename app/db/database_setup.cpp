@@ -1,6 +1,7 @@
 #include "db/database_setup.h"
 
 #include "db/operator_repository.h"
+#include "db/order_history_repository.h"
 #include "db/password_digest.h"
 #include "db/schema.h"
 
@@ -59,6 +60,12 @@ PrepareResult prepareDatabase(const ServerParams& server, const QString& databas
             alreadySetUp = true;
             result.error = db.lastError();
         }
+    }
+    // The order history is not one of the thirteen tables: a database
+    // without it counts as set up all the same, and gets it now.
+    if (db.tableExists(QStringLiteral("order")) && !ensureOrderHistoryTable(db) &&
+        result.indexError.isEmpty()) {
+        result.indexError = db.lastError();
     }
     for (const IndexDefinition& index : schemaIndexes()) {
         if (!db.tableExists(index.table)) {

@@ -1,5 +1,6 @@
 #include "db/order_entry_repository.h"
 
+#include "db/order_history_repository.h"
 #include "db/order_statements.h"
 
 namespace quorvane::db {
@@ -90,6 +91,9 @@ InsertResult OrderEntryRepository::insertOrder(const core::orders::OrderFields& 
             ok = writeLine(result.orderId, line) && ok;
         }
     }
+    if (ok) {
+        OrderHistoryRepository(db_).record(result.orderId, core::orders::HistoryAction::Created);
+    }
     if (ok && db_.commit()) {
         result.outcome = SaveOutcome::Stored;
         return result;
@@ -101,20 +105,59 @@ InsertResult OrderEntryRepository::insertOrder(const core::orders::OrderFields& 
 
 bool OrderEntryRepository::updateOrder(const QString& orderId, const core::orders::OrderFields& order,
                                        const std::vector<core::orders::LineWrite>& lines) {
+    return updateOrderChecked(orderId, order, lines, nullptr).outcome == UpdateResult::Outcome::Stored;
+}
+
+UpdateResult OrderEntryRepository::updateOrderChecked(const QString& orderId,
+                                                      const core::orders::OrderFields& order,
+                                                      const std::vector<core::orders::LineWrite>& lines,
+                                                      const OpenedState* opened) {
+    UpdateResult result;
     if (!db_.begin()) {
-        return false;
+        return result;
     }
-    bool ok = run(db::orderUpdateStatement(orderId, order)).ok();
+    OrderHistoryRepository history(db_);
+    // The order row stays locked until the commit, so no other desk's save
+    // can come between the comparison and this one.
+    const std::optional<core::orders::OrderSnapshot> before = history.snapshot(orderId, true);
+    if (before && opened && *before != opened->snapshot) {
+        db_.rollback();
+        result.outcome = UpdateResult::Outcome::Conflict;
+        result.changes = history.entries(orderId, opened->historyId).value_or(result.changes);
+        result.changedParts = core::orders::changedParts(opened->snapshot, *before);
+        return result;
+    }
+    bool ok = before.has_value() && run(db::orderUpdateStatement(orderId, order)).ok();
     if (ok) {
         for (const core::orders::LineWrite& line : lines) {
             ok = writeLine(orderId, line) && ok;
         }
     }
+    if (ok) {
+        const std::optional<core::orders::OrderSnapshot> after = history.snapshot(orderId);
+        history.record(orderId, core::orders::HistoryAction::Edited,
+                       after ? core::orders::editDetail(*before, *after) : QString());
+    }
     if (ok && db_.commit()) {
-        return true;
+        result.outcome = UpdateResult::Outcome::Stored;
+        return result;
     }
     db_.rollback();
-    return false;
+    return result;
+}
+
+std::optional<OpenedState> OrderEntryRepository::openedState(const QString& orderId) {
+    OrderHistoryRepository history(db_);
+    // The history mark first: a change between the two reads is then listed
+    // rather than missed.
+    OpenedState state;
+    state.historyId = history.latestId(orderId);
+    std::optional<core::orders::OrderSnapshot> snapshot = history.snapshot(orderId);
+    if (!snapshot) {
+        return std::nullopt;
+    }
+    state.snapshot = std::move(*snapshot);
+    return state;
 }
 
 namespace {
@@ -141,6 +184,14 @@ InsertResult OrderEntryRepository::insertDraft(const core::orders::OrderDraft& d
 bool OrderEntryRepository::updateDraft(const QString& orderId, const core::orders::OrderDraft& draft,
                                        const QString& payDate, int status) {
     return updateOrder(orderId, core::orders::orderFields(draft, payDate, status), lineWrites(draft));
+}
+
+UpdateResult OrderEntryRepository::updateDraftChecked(const QString& orderId,
+                                                      const core::orders::OrderDraft& draft,
+                                                      const QString& payDate, int status,
+                                                      const OpenedState* opened) {
+    return updateOrderChecked(orderId, core::orders::orderFields(draft, payDate, status), lineWrites(draft),
+                              opened);
 }
 
 std::optional<bool> OrderEntryRepository::holdsOrderNumber(const QString& number) {
@@ -176,8 +227,25 @@ QList<core::orders::DraftLine> OrderEntryRepository::draftLines(const std::vecto
     return draftLines;
 }
 
-bool OrderEntryRepository::deleteLine(const QString& lineId) {
-    return run(db::deleteLineStatement(lineId)).ok();
+bool OrderEntryRepository::deleteLine(const QString& lineId, const QString& orderId) {
+    if (orderId.isEmpty()) {
+        return run(db::deleteLineStatement(lineId)).ok();
+    }
+    if (!db_.begin()) {
+        return false;
+    }
+    Query name = run(
+        {QStringLiteral("select `product_name` from `order_product` where `id` = ?"), {db::idValue(lineId)}});
+    const QString lineName = name.next() ? name.text(QStringLiteral("product_name")) : QString();
+    if (run(db::deleteLineStatement(lineId)).ok()) {
+        OrderHistoryRepository(db_).record(orderId, core::orders::HistoryAction::Edited,
+                                           QStringLiteral("产品：删除 ") + lineName);
+        if (db_.commit()) {
+            return true;
+        }
+    }
+    db_.rollback();
+    return false;
 }
 
 std::optional<StoredOrder> OrderEntryRepository::order(const QString& orderId) {

@@ -12,11 +12,13 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
 
 #include "core/orders/order_entry.h"
+#include "core/orders/order_history.h"
 #include "db/database.h"
 #include "db/order_statements.h"
 
@@ -28,6 +30,30 @@ enum class SaveOutcome {
     Duplicate,
     // A statement failed; everything was rolled back.
     Failed,
+};
+
+// The outcome of saving a modified order.
+struct UpdateResult {
+    enum class Outcome {
+        Stored,
+        // A statement failed; everything was rolled back.
+        Failed,
+        // Another desk changed the order since it was read; nothing was stored.
+        Conflict,
+    };
+    Outcome outcome = Outcome::Failed;
+    // With Conflict: the changes recorded since the order was read (empty
+    // when the desks that changed it record none) and the parts that differ.
+    std::vector<core::orders::HistoryEntry> changes;
+    QStringList changedParts;
+};
+
+// The state of an order as a window read it, to find other desks' changes
+// when it is saved.
+struct OpenedState {
+    core::orders::OrderSnapshot snapshot;
+    // The latest recorded change at that time.
+    qint64 historyId = 0;
 };
 
 struct InsertResult {
@@ -88,8 +114,19 @@ class OrderEntryRepository {
                      int status);
     bool updateOrder(const QString& orderId, const core::orders::OrderFields& order,
                      const std::vector<core::orders::LineWrite>& lines);
-    // Deletes a stored line at once.
-    bool deleteLine(const QString& lineId);
+    // The same, with the order row locked first: when opened is given and the
+    // stored order (row or lines) differs from it, nothing is stored and the
+    // outcome is Conflict. Without opened the order is saved whatever it holds.
+    UpdateResult updateDraftChecked(const QString& orderId, const core::orders::OrderDraft& draft,
+                                    const QString& payDate, int status, const OpenedState* opened);
+    UpdateResult updateOrderChecked(const QString& orderId, const core::orders::OrderFields& order,
+                                    const std::vector<core::orders::LineWrite>& lines,
+                                    const OpenedState* opened);
+    // The state of an order now, for a later checked save; nullopt when the
+    // order is gone or a statement failed.
+    std::optional<OpenedState> openedState(const QString& orderId);
+    // Deletes a stored line of an order at once.
+    bool deleteLine(const QString& lineId, const QString& orderId = {});
 
     // Whether an order holds this marketplace number, alone or as one of the
     // numbers of a merged value ("A|B"); nullopt when the statement fails.

@@ -1,6 +1,8 @@
 #include "db/order_repository.h"
 
 #include "core/orders/order_operations.h"
+#include "core/orders/order_status.h"
+#include "db/order_history_repository.h"
 #include "db/order_statements.h"
 
 namespace quorvane::db {
@@ -78,7 +80,50 @@ std::optional<int> OrderRepository::storedStatus(const QString& orderId) {
 }
 
 bool OrderRepository::setStatus(const QString& orderId, int code, const QDateTime& now) {
-    return run(db::setStatusStatement(orderId, code, now)).ok();
+    return setStatusChecked(orderId, code, now, nullptr).outcome == StatusChangeResult::Outcome::Stored;
+}
+
+StatusChangeResult OrderRepository::setStatusChecked(const QString& orderId, int code, const QDateTime& now,
+                                                     const ListedOrder* listed) {
+    StatusChangeResult result;
+    if (!db_.begin()) {
+        return result;
+    }
+    OrderHistoryRepository history(db_);
+    const std::optional<core::orders::OrderSnapshot> before = history.snapshot(orderId, true);
+    const QStringList& columns = core::orders::snapshotColumns();
+    const auto stored = [&](const char* column) {
+        return before ? before->row.value(columns.indexOf(QLatin1String(column))) : QString();
+    };
+    const int from = core::orders::statusCode(stored("status")).value_or(0);
+    if (before && listed) {
+        core::orders::OrderSnapshot shown = *before;
+        shown.row[columns.indexOf(QStringLiteral("plat"))] = listed->plat;
+        shown.row[columns.indexOf(QStringLiteral("status"))] = listed->status;
+        shown.row[columns.indexOf(QStringLiteral("t_order"))] = listed->tOrder;
+        if (shown != *before) {
+            db_.rollback();
+            result.outcome = StatusChangeResult::Outcome::Stale;
+            result.storedStatus = from;
+            result.changedParts = core::orders::changedParts(shown, *before);
+            std::vector<core::orders::HistoryEntry> changes =
+                history.entries(orderId).value_or(result.changes);
+            if (!changes.empty()) {
+                result.changes.push_back(changes.back());
+            }
+            return result;
+        }
+    }
+    if (before && run(db::setStatusStatement(orderId, code, now)).ok()) {
+        history.record(orderId, core::orders::HistoryAction::StatusChanged,
+                       core::orders::statusDetail(from, code));
+        if (db_.commit()) {
+            result.outcome = StatusChangeResult::Outcome::Stored;
+            return result;
+        }
+    }
+    db_.rollback();
+    return result;
 }
 
 std::optional<int> OrderRepository::convertToFormal(const QString& orderId) {
@@ -88,15 +133,25 @@ std::optional<int> OrderRepository::convertToFormal(const QString& orderId) {
     if (!run(db::convertStatement(orderId, status)).ok()) {
         return std::nullopt;
     }
+    OrderHistoryRepository(db_).record(orderId, core::orders::HistoryAction::Converted,
+                                       core::orders::statusDetail(0, status));
     return status;
 }
 
 bool OrderRepository::makeTemporary(const QString& orderId) {
-    return run(db::makeTemporaryStatement(orderId)).ok();
+    if (!run(db::makeTemporaryStatement(orderId)).ok()) {
+        return false;
+    }
+    OrderHistoryRepository(db_).record(orderId, core::orders::HistoryAction::Hidden);
+    return true;
 }
 
 bool OrderRepository::deleteShipments(const QString& orderId) {
-    return run(db::deleteShipmentsStatement(orderId)).ok();
+    if (!run(db::deleteShipmentsStatement(orderId)).ok()) {
+        return false;
+    }
+    OrderHistoryRepository(db_).record(orderId, core::orders::HistoryAction::Shipments);
+    return true;
 }
 
 bool OrderRepository::deleteOrder(const QString& orderId) {
@@ -105,6 +160,8 @@ bool OrderRepository::deleteOrder(const QString& orderId) {
             return false;
         }
     }
+    // The history outlives the order, so who deleted it can still be read.
+    OrderHistoryRepository(db_).record(orderId, core::orders::HistoryAction::Deleted);
     return true;
 }
 
@@ -116,11 +173,20 @@ bool OrderRepository::merge(const QString& survivorId, const QStringList& merged
             // Merging an order into itself would delete it.
             continue;
         }
+        bool merged = true;
         for (const db::Statement& statement : db::mergeStatements(survivorId, mergedId, joinedNumbers)) {
             if (!run(statement).ok()) {
+                merged = false;
                 failed = true;
                 break;
             }
+        }
+        if (merged) {
+            OrderHistoryRepository history(db_);
+            history.record(survivorId, core::orders::HistoryAction::Merged,
+                           QStringLiteral("并入了订单 ") + mergedId);
+            history.record(mergedId, core::orders::HistoryAction::Merged,
+                           QStringLiteral("已并入订单 ") + survivorId);
         }
     }
     return !failed;

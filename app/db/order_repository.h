@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/orders/order_history.h"
 #include "db/database.h"
 #include "db/native_statement.h"
 #include "db/order_statements.h"
@@ -71,6 +72,24 @@ struct OrderLineRecord {
     QString cheap;
 };
 
+// What the order list shows of an order, to find out whether another desk
+// changed it since.
+struct ListedOrder {
+    QString plat;
+    QString status;
+    QString tOrder;
+};
+
+struct StatusChangeResult {
+    enum class Outcome { Stored, Failed, Stale };
+    Outcome outcome = Outcome::Failed;
+    // With Stale: the stored status, the latest recorded change (when there
+    // is one) and the parts that differ from what was listed.
+    int storedStatus = 0;
+    std::vector<core::orders::HistoryEntry> changes;
+    QStringList changedParts;
+};
+
 class OrderRepository {
   public:
     explicit OrderRepository(Database& db) : db_(db) {}
@@ -90,6 +109,10 @@ class OrderRepository {
     std::optional<int> storedStatus(const QString& orderId);
     // Stores a new status, stamping confirm_date (5, 6) or rate_date (7, 8).
     bool setStatus(const QString& orderId, int code, const QDateTime& now);
+    // The same with the order row locked: when listed is given and the stored
+    // row no longer shows it, nothing is stored and the outcome is Stale.
+    StatusChangeResult setStatusChecked(const QString& orderId, int code, const QDateTime& now,
+                                        const ListedOrder* listed);
     // Makes a temporary order formal: status 3 when it has a shipment record,
     // else 1. The new status, or nullopt when the update failed.
     std::optional<int> convertToFormal(const QString& orderId);

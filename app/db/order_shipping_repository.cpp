@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "core/shipping/ship_rules.h"
+#include "db/order_history_repository.h"
 
 namespace quorvane::db {
 namespace {
@@ -228,6 +229,12 @@ StoreOutcome OrderShippingRepository::storeShipment(const QString& orderId, int 
                               .ok()) {
             return StoreOutcome::Failed;
         }
+        QString detail =
+            QStringLiteral("发货记录：新增 ") + shipment.carrier + QLatin1Char(' ') + shipment.number;
+        if (newStatus) {
+            detail += QStringLiteral("；订单状态：") + core::orders::statusDetail(status, *newStatus);
+        }
+        OrderHistoryRepository(db_).record(orderId, core::orders::HistoryAction::Edited, detail);
         return StoreOutcome::Stored;
     });
 }
@@ -250,17 +257,21 @@ StoreOutcome OrderShippingRepository::correctLatestShipment(const QString& order
         if (!latest) {
             return StoreOutcome::Failed;
         }
-        if (!*latest) {
-            return ShipmentRepository(db_).insert(orderId, date, shipment) ? StoreOutcome::Stored
-                                                                           : StoreOutcome::Failed;
+        const bool stored =
+            !*latest
+                ? ShipmentRepository(db_).insert(orderId, date, shipment)
+                : db_.run(QStringLiteral("update `order_express` set `wname` = ?, `wno` = ?, `whttp` = ? "
+                                         "where `id` = ?"),
+                          {typed(shipment.carrier), typed(shipment.number), typed(shipment.url),
+                           (*latest)->id.toLongLong()})
+                      .ok();
+        if (!stored) {
+            return StoreOutcome::Failed;
         }
-        return db_.run(QStringLiteral("update `order_express` set `wname` = ?, `wno` = ?, `whttp` = ? where "
-                                      "`id` = ?"),
-                       {typed(shipment.carrier), typed(shipment.number), typed(shipment.url),
-                        (*latest)->id.toLongLong()})
-                       .ok()
-                   ? StoreOutcome::Stored
-                   : StoreOutcome::Failed;
+        OrderHistoryRepository(db_).record(
+            orderId, core::orders::HistoryAction::Edited,
+            QStringLiteral("发货记录：改为 ") + shipment.carrier + QLatin1Char(' ') + shipment.number);
+        return StoreOutcome::Stored;
     });
 }
 
@@ -273,6 +284,8 @@ StoreOutcome OrderShippingRepository::storeRating(const QString& orderId, int ex
         return StoreOutcome::Failed;
     }
     if (query.affectedRows() == 1) {
+        OrderHistoryRepository(db_).record(orderId, core::orders::HistoryAction::StatusChanged,
+                                           core::orders::statusDetail(expectedStatus, ratedStatus));
         return StoreOutcome::Stored;
     }
     return order(orderId) ? StoreOutcome::StatusChanged : StoreOutcome::OrderGone;

@@ -145,7 +145,7 @@ const std::vector<IndexDefinition>& schemaIndexes() {
             {"order", "pay_date"},    {"order", "status"},      {"order", "service"},
             {"order", "t_order"},     {"order_product", "oid"}, {"order_product", "pid"},
             {"order_express", "oid"}, {"product_s", "pid"},     {"product", "sn"},
-            {"product", "product"},   {"product", "osn"},
+            {"product", "product"},   {"product", "osn"},       {"order_history", "oid"},
         };
         std::vector<IndexDefinition> list;
         for (const auto& [table, column] : columns) {

@@ -26,7 +26,7 @@ struct IndexDefinition {
 // The secondary indexes that keep the order searches and line reads fast at
 // shop scale (order dates, status, operator and numbers; the order links of
 // lines and shipments; the catalogue links and the
-// product searches of the order windows). Each statement is idempotent, so
+// product searches of the order windows; the order of the order history). Each statement is idempotent, so
 // it can run on tables that already exist.
 const std::vector<IndexDefinition>& schemaIndexes();
 

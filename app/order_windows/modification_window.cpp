@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "core/orders/order_history.h"
 #include "core/orders/order_numbers.h"
 #include "core/orders/order_status.h"
+#include "db/order_history_repository.h"
 
 namespace quorvane::orders {
 
@@ -17,6 +19,9 @@ QString ModificationRole::emptyNameMessage() const {
 bool ModificationRole::load(OrderFormWindow& form) {
     services::Prompts& prompts = form.context().prompts();
     form.lookup().setSuppressed(true);
+    // Read before the form's values, so a change in between shows as a
+    // conflict on save instead of being overwritten.
+    opened_ = repository_.openedState(orderId_);
     const std::optional<db::StoredOrder> order = repository_.order(orderId_);
     if (!order) {
         // A failing statement, or an order another desk deleted meanwhile.
@@ -69,9 +74,16 @@ bool ModificationRole::removeLine(OrderFormWindow& form, int row) {
     }
     // A stored line is deleted at once; it stays listed when that fails.
     services::Prompts& prompts = form.context().prompts();
-    if (!repository_.deleteLine(line.storedLineId)) {
+    if (!repository_.deleteLine(line.storedLineId, orderId_)) {
         prompts.error(QStringLiteral("删除产品失败，请检查数据库连接！"));
         return false;
+    }
+    // This window's own deletion is no change of another desk.
+    if (opened_) {
+        opened_->snapshot.lines.removeIf(
+            [&](const QStringList& stored) { return stored.value(0) == line.storedLineId; });
+        opened_->historyId =
+            std::max(opened_->historyId, db::OrderHistoryRepository(form.context().db()).latestId(orderId_));
     }
     form.removeRow(row);
     prompts.information(QStringLiteral("删除产品成功！！"));
@@ -94,10 +106,34 @@ bool ModificationRole::save(OrderFormWindow& form) {
     form.setEnabled(false);
     const int status = core::orders::savedStatus(loadedStatus_, eightEntries_, form.orderTypeEntry());
     form.readPictures(order);
-    const bool stored = repository_.updateDraft(orderId_, order, form.payDateText(), status);
+    services::Prompts& prompts = form.context().prompts();
+    const db::OpenedState* check = opened_ ? &*opened_ : nullptr;
+    db::UpdateResult result =
+        repository_.updateDraftChecked(orderId_, order, form.payDateText(), status, check);
+    if (result.outcome == db::UpdateResult::Outcome::Conflict) {
+        const services::Answer answer =
+            prompts.show({services::MessageIcon::Warning,
+                          core::orders::conflictMessage(result.changes, result.changedParts),
+                          {},
+                          services::Buttons::YesNoCancel,
+                          false});
+        if (answer == services::Answer::No) {
+            // Save anyway: the typed values win over the other desk's.
+            result = repository_.updateDraftChecked(orderId_, order, form.payDateText(), status, nullptr);
+        } else {
+            form.setEnabled(true);
+            saving_ = false;
+            if (answer == services::Answer::Yes && !load(form)) {
+                form.close();
+            }
+            // Back to the form: what was typed stays (or, after reloading,
+            // the stored order shows).
+            return false;
+        }
+    }
+    const bool stored = result.outcome == db::UpdateResult::Outcome::Stored;
     form.setEnabled(true);
     saving_ = false;
-    services::Prompts& prompts = form.context().prompts();
     if (stored) {
         prompts.information(QStringLiteral("订单修改成功！"));
     } else {

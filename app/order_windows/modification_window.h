@@ -33,6 +33,8 @@ class ModificationRole : public OrderFormRole {
   private:
     QString orderId_;
     db::OrderEntryRepository repository_;
+    // The order as this window read it, to find other desks' changes on save.
+    std::optional<db::OpenedState> opened_;
     int loadedStatus_ = 0;
     bool eightEntries_ = true;
     bool saving_ = false;

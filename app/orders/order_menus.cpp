@@ -79,6 +79,7 @@ void createContextMenus(QWidget* parent, OrderMenuActions& a) {
     single->addSeparator();
     a.rateContext = addAction(single, "评价客户(&R)");
     a.contact = addAction(single, "联系客户(&C)");
+    a.history = addAction(single, "订单历史");
 
     auto* multi = new QMenu(parent);
     multi->setObjectName(QStringLiteral("表格1右键菜单2"));
@@ -112,6 +113,7 @@ void findMenuActions(QWidget* root, OrderMenuActions& a) {
             a.printWaybill = byCaption(c, QStringLiteral("打印快递单(&P)"));
             a.printDeliveryNote = byCaption(c, QStringLiteral("打印发货单(&I)"));
             a.modify = byCaption(c, QStringLiteral("修改订单(&E)"));
+            a.history = byCaption(c, QStringLiteral("订单历史"));
             a.openInBrowser = byCaption(c, QStringLiteral("在浏览器中查看"));
             a.convertContext = byCaption(c, QStringLiteral("转正式订单(&T)"));
             a.deleteContext = byCaption(c, QStringLiteral("删除订单(&D)"));

@@ -33,6 +33,7 @@ struct OrderMenuActions {
     QPointer<QAction> printWaybill;       // 打印快递单(&P)
     QPointer<QAction> printDeliveryNote;  // 打印发货单(&I)
     QPointer<QAction> modify;             // 修改订单(&E)
+    QPointer<QAction> history;            // 订单历史
     QPointer<QMenu> statusMenu;           // 订单状态调整
     // The status entries by code, 1 to 8 (entry 0 unused).
     std::array<QPointer<QAction>, 9> status;

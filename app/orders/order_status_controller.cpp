@@ -2,9 +2,12 @@
 
 #include <QDateTime>
 
+#include "core/orders/order_history.h"
 #include "core/orders/order_operations.h"
 #include "core/orders/order_status.h"
 #include "core/settings/settings_text.h"
+#include "db/order_history_repository.h"
+#include "orders/order_history_window.h"
 #include "orders/order_list_presenter.h"
 
 namespace quorvane::orders {
@@ -53,6 +56,7 @@ OrderStatusController::OrderStatusController(AppContext& context, OrderListPrese
     onTriggered(actions_.deleteOrHide, this, [this] { deleteOrHide(); });
     onTriggered(actions_.deleteContext, this, [this] { deleteOrHide(); });
     onTriggered(actions_.merge, this, [this] { mergeSelected(); });
+    onTriggered(actions_.history, this, [this] { showHistory(); });
     if (openOrderStatus_) {
         onTriggered(actions_.orderStatus, this, [this] { openOrderStatusWindow(); });
     }
@@ -80,13 +84,55 @@ void OrderStatusController::setOrderStatus(int code) {
     if (row < 0) {
         return;
     }
-    if (repository_.setStatus(list_.rows().id(row), code, QDateTime::currentDateTime())) {
+    const core::orders::OrderListRows& rows = list_.rows();
+    const db::ListedOrder listed{rows.plat(row), rows.status(row), rows.tOrder(row)};
+    const QString id = rows.id(row);
+    db::StatusChangeResult result =
+        repository_.setStatusChecked(id, code, QDateTime::currentDateTime(), &listed);
+    if (result.outcome == db::StatusChangeResult::Outcome::Stale) {
+        // Another desk changed the order since the list showed it.
+        const services::Answer answer =
+            context_.prompts().show({services::MessageIcon::Warning,
+                                     core::orders::staleStatusMessage(result.changes, result.changedParts),
+                                     {},
+                                     services::Buttons::YesNoCancel,
+                                     false});
+        if (answer == services::Answer::Yes) {
+            // Reload: the row shows the stored status, nothing is changed.
+            list_.model().setRowStatusCode(row, result.storedStatus);
+            updateStatusMenus();
+            return;
+        }
+        if (answer != services::Answer::No) {
+            return;
+        }
+        result = repository_.setStatusChecked(id, code, QDateTime::currentDateTime(), nullptr);
+    }
+    if (result.outcome == db::StatusChangeResult::Outcome::Stored) {
         // The row shows the stored status at once, and the menus follow it.
         list_.model().setRowStatusCode(row, code);
         updateStatusMenus();
         context_.prompts().information(QStringLiteral("订单状态修改成功！目前订单状态为： ") +
                                        core::orders::trimmedStatusText(code));
     }
+}
+
+QWidget* OrderStatusController::showHistory() {
+    const int row = list_.currentRow();
+    if (row < 0) {
+        return nullptr;
+    }
+    const QString id = list_.rows().id(row);
+    const std::optional<std::vector<core::orders::HistoryEntry>> entries =
+        db::OrderHistoryRepository(context_.db()).entries(id);
+    if (!entries) {
+        context_.prompts().error(QStringLiteral("订单历史读取失败！"));
+        return nullptr;
+    }
+    QWidget* parent = actions_.contextMenu ? actions_.contextMenu->parentWidget() : nullptr;
+    auto* window = new OrderHistoryWindow(id, *entries, parent);
+    window->show();
+    return window;
 }
 
 void OrderStatusController::convertToFormal() {

@@ -37,6 +37,9 @@ class OrderStatusController : public QObject {
     void mergeSelected();
     // "订单状态(&Z)".
     void openOrderStatusWindow();
+    // "订单历史": the recorded changes of the selected order in a window of
+    // their own (not modal); null without a current row.
+    QWidget* showHistory();
     // The status rule for the selected order.
     void updateStatusMenus();
     // The menu that the right button opens over the list now: the one-order

@@ -278,6 +278,9 @@ bool LoginWindow::login() {
     shell_.mainWindow().applyOperatorRights(core::settings::leadingNumber(signedIn.admin) != 0);
 
     loginIp_ = storableIp(context_.sysutil().getIP());
+    // Every change of an order from now on is recorded under this operator
+    // and this desk's address.
+    context_.db().setActor({signedIn.name, loginIp_});
     const QString address = orEmpty(context_.sysutil().getAddress().trimmed().left(kAddressLength));
     repository.markOnline(core::session::storedLogin(loginText), loginIp_, address);
 

@@ -53,10 +53,10 @@ const char* const kStatusSubmenu = "订单状态调整";
 const MenuTable kTrayMenu = {"托盘菜单", {"打开主窗口(&O)", "添加新订单(&A)", "退出管理系统(&Q)"}};
 // "订单状态调整" stands for the status submenu in the order grid's menu. Its
 // two "卖家已评价" entries set the rated status of either chain (7 and 8).
-const MenuTable kGridMenu = {
-    "表格1右键菜单",
-    {"操作发货(&W)", "查看物流(&S)", "重新发货(&Q)", "打印快递单(&P)", "打印发货单(&I)", "修改订单(&E)",
-     kStatusSubmenu, "在浏览器中查看", "转正式订单(&T)", "删除订单(&D)", "评价客户(&R)", "联系客户(&C)"}};
+const MenuTable kGridMenu = {"表格1右键菜单",
+                             {"操作发货(&W)", "查看物流(&S)", "重新发货(&Q)", "打印快递单(&P)",
+                              "打印发货单(&I)", "修改订单(&E)", kStatusSubmenu, "在浏览器中查看",
+                              "转正式订单(&T)", "删除订单(&D)", "评价客户(&R)", "联系客户(&C)", "订单历史"}};
 const MenuTable kStatusMenu = {kStatusSubmenu,
                                {"买家已付款", "货到付款", "卖家已发货", "物流代收款", "买家已确认",
                                 "物流已回款", "卖家已评价", "卖家已评价"}};

@@ -8,6 +8,7 @@
 #include "core/security/shop_key.h"
 #include "core/settings/appearance.h"
 #include "core/settings/settings_text.h"
+#include "db/order_history_repository.h"
 #include "db/session_repository.h"
 #include "shell/dll_error_hook.h"
 #include "shell/first_run_window.h"
@@ -114,6 +115,9 @@ bool Shell::openConnection() {
         endProgram(0);
         return false;
     }
+    // A database prepared before the order history gets its table here; a
+    // desk without the right to create it works on without history.
+    db::ensureOrderHistoryTable(context_.db());
     loadSystemSettings();
     return true;
 }

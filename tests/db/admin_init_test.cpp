@@ -9,8 +9,8 @@
 
 #include "core/config/ini_file.h"
 #include "core/library/sysutil_library.h"
-#include "core/session/login_text.h"
 #include "core/security/shop_key.h"
+#include "core/session/login_text.h"
 #include "db/database.h"
 #include "db/password_digest.h"
 #include "support/scratch_database.h"
@@ -73,7 +73,8 @@ QStringList actualColumns(Database& db) {
         "JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = c.TABLE_NAME "
         "JOIN information_schema.COLLATION_CHARACTER_SET_APPLICABILITY cc ON cc.COLLATION_NAME = "
         "t.TABLE_COLLATION "
-        "WHERE c.TABLE_SCHEMA = DATABASE() ORDER BY c.TABLE_NAME, c.ORDINAL_POSITION");
+        "WHERE c.TABLE_SCHEMA = DATABASE() AND c.TABLE_NAME <> 'order_history' "
+        "ORDER BY c.TABLE_NAME, c.ORDINAL_POSITION");
     EXPECT_TRUE(q.ok()) << q.error().toStdString();
     while (q.next()) {
         QString type = q.text("COLUMN_TYPE");
@@ -109,12 +110,19 @@ TEST(AdminInit, CreatesTheSchemaAndTheFirstAdministrator) {
         "SELECT TABLE_NAME, ENGINE, CREATE_OPTIONS FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
         "DATABASE()");
     int tableCount = 0;
+    bool history = false;
     while (tables.next()) {
+        // The order history is the program's own table beside the thirteen.
+        if (tables.text("TABLE_NAME") == "order_history") {
+            history = true;
+            continue;
+        }
         ++tableCount;
         EXPECT_EQ(tables.text("ENGINE"), "InnoDB") << tables.text("TABLE_NAME").toStdString();
         EXPECT_TRUE(tables.text("CREATE_OPTIONS").contains("row_format=DYNAMIC"));
     }
     EXPECT_EQ(tableCount, 13);
+    EXPECT_TRUE(history);
 
     Query user = db.run("select * from `user`");
     ASSERT_TRUE(user.next());

@@ -126,6 +126,7 @@ TEST_F(OrderDocumentsTest, StatusSheetShowsTheTrimmedStatusTheDatesAndTheShipmen
     spec.user = QStringLiteral("买家小王");
     const QString order = insertOrder(db_, spec);
     insertLine(db_, order, lineOf("0", "0", "帆布包", "大", "蓝", "45", "1", "45", "0"));
+    db_.setActor({QStringLiteral("客服丙"), QStringLiteral("10.0.0.8")});
     ASSERT_TRUE(db::OrderRepository(db_).setStatus(order, 5, QDateTime(QDate(2024, 3, 5), QTime(8, 30))));
     db::ShipmentRepository shipments(db_);
     db::ShipmentRow first;
@@ -150,15 +151,34 @@ TEST_F(OrderDocumentsTest, StatusSheetShowsTheTrimmedStatusTheDatesAndTheShipmen
     }
     EXPECT_TRUE(statusShown);
     const QString text = squeezed(pdf(document, "status"));
-    for (const QString& expected :
-         {QStringLiteral("订单状态"), QStringLiteral("已确认收款"),
-          QStringLiteral("付款日期：2024-03-0110:00:00"), QStringLiteral("确认日期：2024-03-0508:30:00"),
-          QStringLiteral("评价日期：—"), QStringLiteral("88001234"), QStringLiteral("买家小王"),
-          QStringLiteral("2024-03-0209:00:00"), QStringLiteral("韵达快运"), QStringLiteral("YD0001"),
-          QStringLiteral("中通速递"), QStringLiteral("ZT0002"), first.url, second.url,
-          QStringLiteral("帆布包"), QStringLiteral("合计：￥45.00")}) {
+    for (const QString& expected : {QStringLiteral("订单状态"),
+                                    QStringLiteral("已确认收款"),
+                                    QStringLiteral("付款日期：2024-03-0110:00:00"),
+                                    QStringLiteral("确认日期：2024-03-0508:30:00"),
+                                    QStringLiteral("评价日期：—"),
+                                    QStringLiteral("88001234"),
+                                    QStringLiteral("买家小王"),
+                                    QStringLiteral("2024-03-0209:00:00"),
+                                    QStringLiteral("韵达快运"),
+                                    QStringLiteral("YD0001"),
+                                    QStringLiteral("中通速递"),
+                                    QStringLiteral("ZT0002"),
+                                    first.url,
+                                    second.url,
+                                    QStringLiteral("帆布包"),
+                                    QStringLiteral("合计：￥45.00"),
+                                    QStringLiteral("订单历史"),
+                                    QStringLiteral("客服丙"),
+                                    QStringLiteral("10.0.0.8"),
+                                    QStringLiteral("修改状态：买家已付款→已确认收款")}) {
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in " << text.toStdString();
     }
+
+    // A database without the history table prints the sheet without it.
+    ASSERT_TRUE(db_.run(QStringLiteral("DROP TABLE `order_history`")).ok());
+    const QString older = squeezed(pdf(print::statusSheet(load(order)), "status_older"));
+    EXPECT_TRUE(older.contains(QStringLiteral("韵达快运")));
+    EXPECT_FALSE(older.contains(QStringLiteral("订单历史")));
 }
 
 TEST_F(OrderDocumentsTest, SalesSlipShowsTheCallsBuyerAndShopWithTheAfterSalesData) {

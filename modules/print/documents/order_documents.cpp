@@ -290,6 +290,21 @@ Document statusSheet(const OrderPrintData& order, Paper paper) {
     flow.moveDown(1);
     addLineTable(flow, order, order.sizeLabel, order.colourLabel, size - 1);
     addTotal(flow, order, size);
+    if (!order.history.isEmpty()) {
+        flow.moveDown(4);
+        flow.addText(QStringLiteral("订单历史"), size + 1, true);
+        flow.moveDown(1);
+        const QList<TableColumn> columns = fitted({{QStringLiteral("时间"), 34},
+                                                   {QStringLiteral("操作员"), 22},
+                                                   {QStringLiteral("桌面"), 28},
+                                                   {QStringLiteral("变更内容"), 102}},
+                                                  flow.width());
+        QList<QStringList> rows;
+        for (const PrintHistoryEntry& entry : order.history) {
+            rows << QStringList{entry.time, entry.operatorName, entry.desk, entry.change};
+        }
+        flow.addTable(columns, rows, size - 1);
+    }
     flow.numberPages();
     return document;
 }

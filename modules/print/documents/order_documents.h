@@ -32,6 +32,13 @@ struct PrintShipment {
     QString url;
 };
 
+struct PrintHistoryEntry {
+    QString time;
+    QString operatorName;
+    QString desk;
+    QString change;  // what changed: the action and its detail
+};
+
 // An order as the documents read it, with the shop's column labels.
 struct OrderPrintData {
     QString id;
@@ -51,6 +58,8 @@ struct OrderPrintData {
     QDateTime rateDate;
     QList<PrintLine> lines;
     QList<PrintShipment> shipments;
+    // The recorded changes of the order, oldest first (empty without them).
+    QList<PrintHistoryEntry> history;
     QString classLabel = QStringLiteral("产品分类");
     QString sizeLabel = QStringLiteral("产品规格");
     QString colourLabel = QStringLiteral("产品颜色");

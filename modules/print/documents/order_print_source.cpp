@@ -1,6 +1,7 @@
 #include "order_print_source.h"
 
 #include "core/settings/settings_text.h"
+#include "db/order_history_repository.h"
 #include "db/order_repository.h"
 #include "db/order_shipping_repository.h"
 #include "db/settings_repository.h"
@@ -42,6 +43,13 @@ std::optional<OrderPrintData> loadOrderPrintData(db::Database& db, const QString
     }
     for (const db::ShipmentRow& row : *shipments) {
         data.shipments << PrintShipment{row.date, row.carrier, row.number, row.freight, row.url};
+    }
+    // A database without the history table prints the sheet without it.
+    for (const core::orders::HistoryEntry& entry : db::OrderHistoryRepository(db).entries(orderId).value_or(
+             std::vector<core::orders::HistoryEntry>())) {
+        data.history << PrintHistoryEntry{
+            entry.time, entry.operatorName, entry.desk,
+            entry.detail.isEmpty() ? entry.action : entry.action + QStringLiteral("：") + entry.detail};
     }
     // The shop's labels; a settings row that cannot be read keeps the built-in ones.
     core::settings::SystemSettings settings;

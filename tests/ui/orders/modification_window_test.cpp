@@ -3,6 +3,8 @@
 // immediate deletion of a stored line, and saving stored and new lines.
 #include <QAction>
 
+#include "db/order_repository.h"
+
 #include "order_windows_fixture.h"
 
 namespace quorvane::testing {
@@ -257,6 +259,83 @@ TEST_F(ModificationWindowTest, RecognisingTheTradePageLeavesTheStoredLinesAlone)
     EXPECT_EQ(count("order_product", "oid=?", {id}), "2");
     EXPECT_EQ(lineValues(first), "杯垫,大号,10,1,0,10");
     EXPECT_EQ(lineValues(second), "茶杯,大号,25,1,0,25");
+}
+
+}  // namespace
+}  // namespace quorvane::testing
+
+namespace quorvane::testing {
+namespace {
+
+// Desk A opens the order, desk B changes it, desk A saves: the save says who
+// changed what and offers to reload, to save anyway, or to go back; what was
+// typed is never dropped without that choice.
+TEST_F(ModificationWindowTest, AnotherDesksChangeMeanwhileIsCaughtOnSave) {
+    context_->db().setActor({"客服甲", "10.0.0.1"});
+    db_.setActor({"客服乙", "10.0.0.2"});
+    struct Case {
+        services::Answer answer;
+        QString storedName;  // after the answer
+        QString storedStatus;
+        bool windowOpen;
+        QString nameBox;  // what the open window shows
+    };
+    const Case cases[] = {
+        {services::Answer::Cancel, "张三", "3", true, "王五"},
+        {services::Answer::Yes, "张三", "3", true, "张三"},
+        {services::Answer::No, "王五", "1", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        const QString id = insertOrder(db_, {});
+        insertLine(db_, id, line("甲", "1"));
+        QPointer<ModificationWindow> window = open(id);
+        ASSERT_FALSE(window.isNull());
+        box(window, "姓名框")->setText("王五");
+        ASSERT_TRUE(db::OrderRepository(db_).setStatus(id, 3, QDateTime::currentDateTime()));
+
+        prompts_.clear();
+        prompts_.answer(c.answer);
+        EXPECT_EQ(window->save(), c.answer == services::Answer::No);
+        settle();
+        ASSERT_FALSE(prompts_.messages().isEmpty());
+        const QString asked = prompts_.messages().first().text;
+        EXPECT_TRUE(asked.contains("客服乙（10.0.0.2）修改状态：买家已付款 → 卖家已发货"))
+            << asked.toStdString();
+        EXPECT_TRUE(asked.contains("重新载入") && asked.contains("仍然保存") && asked.contains("返回"));
+        EXPECT_EQ(orderField(id, "name"), c.storedName);
+        EXPECT_EQ(orderField(id, "status"), c.storedStatus);
+        EXPECT_EQ(!window.isNull() && window->isVisible(), c.windowOpen);
+        if (c.windowOpen) {
+            EXPECT_EQ(box(window, "姓名框")->text(), c.nameBox);
+        }
+        if (c.answer == services::Answer::Yes) {
+            // Reloaded, the window shows the shipped order and saves it.
+            EXPECT_EQ(combo(window, "临时组合框")->currentText(), "卖家发货");
+            box(window, "姓名框")->setText("赵六");
+            prompts_.clear();
+            EXPECT_TRUE(window->save());
+            EXPECT_EQ(prompts_.texts(), QStringList{"订单修改成功！"});
+            EXPECT_EQ(orderField(id, "name"), "赵六");
+            EXPECT_EQ(orderField(id, "status"), "3");
+        }
+        if (!window.isNull()) {
+            window->close();
+            settle();
+        }
+    }
+}
+
+// The window's own deletion of a stored line is no other desk's change.
+TEST_F(ModificationWindowTest, ItsOwnLineDeletionIsNoConflict) {
+    const QString id = insertOrder(db_, {});
+    insertLine(db_, id, line("甲", "1"));
+    insertLine(db_, id, line("乙", "2"));
+    QPointer<ModificationWindow> window = open(id);
+    doubleClickCell(window->linesGrid(), 1, 1);
+    prompts_.clear();
+    EXPECT_TRUE(window->save());
+    EXPECT_EQ(prompts_.texts(), QStringList{"订单修改成功！"});
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 #include <QMenu>
 #include <QTest>
 
+#include <QApplication>
+#include <QTableWidget>
+
 #include "core/orders/order_status.h"
+#include "db/order_repository.h"
 #include "orders_area_fixture.h"
 
 namespace quorvane::testing {
@@ -29,6 +33,18 @@ class OrderStatusTest : public OrdersAreaTest {
     void showAll() {
         bar().conditionBox()->setCurrentIndex(0);
         bar().conditionBox()->setCurrentIndex(10);
+    }
+
+    // A widget of that name in any open window.
+    template <typename T>
+    static T* findWidget(const QString& name) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* found =
+                    window->objectName() == name ? qobject_cast<T*>(window) : window->findChild<T*>(name)) {
+                return found;
+            }
+        }
+        return nullptr;
     }
 
     QStringList ids;  // by status
@@ -123,6 +139,71 @@ TEST_F(OrderStatusTest, AStatusEntrySetsTheStatusWithItsStampAndMessage) {
     EXPECT_TRUE(prompts_.messages().isEmpty());
     EXPECT_TRUE(menus().status[1]->isChecked());
     EXPECT_EQ(orderField(ids[1], "status"), "1");
+}
+
+// Another desk changed the order after the list showed it: the status change
+// says so and offers to reload the row, to change anyway, or to go back.
+TEST_F(OrderStatusTest, AStatusChangeOnARowAnotherDeskChangedAsksFirst) {
+    context_->db().setActor({"客服甲", "10.0.0.1"});
+    db_.setActor({"客服乙", "10.0.0.2"});
+    createArea();
+    listOrdersOfEveryStatus();
+    struct Case {
+        services::Answer answer;
+        QString stored;  // the status stored afterwards
+        QString listed;  // the status the row shows afterwards
+    };
+    const Case cases[] = {
+        {services::Answer::Cancel, "3", "1"},
+        {services::Answer::Yes, "3", "3"},
+        {services::Answer::No, "5", "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        ASSERT_TRUE(db::OrderRepository(db_).setStatus(ids[1], 1, QDateTime::currentDateTime()));
+        showAll();
+        selectRow(rowOf(ids[1]));
+        // Desk B ships the order while desk A's list still shows it paid.
+        ASSERT_TRUE(db::OrderRepository(db_).setStatus(ids[1], 3, QDateTime::currentDateTime()));
+        prompts_.clear();
+        prompts_.answer(c.answer);
+        area().status().prepareContextMenu();
+        menus().status[5]->trigger();
+        ASSERT_FALSE(prompts_.messages().isEmpty());
+        const QString asked = prompts_.messages().first().text;
+        EXPECT_TRUE(asked.contains("客服乙（10.0.0.2）修改状态：买家已付款 → 卖家已发货"))
+            << asked.toStdString();
+        EXPECT_EQ(prompts_.messages().first().buttons, services::Buttons::YesNoCancel);
+        EXPECT_EQ(orderField(ids[1], "status"), c.stored);
+        EXPECT_EQ(area().list().rows().status(rowOf(ids[1])), c.listed);
+    }
+    EXPECT_EQ(prompts_.lastText(), QStringLiteral("订单状态修改成功！目前订单状态为： 已确认收款"));
+}
+
+// "订单历史" lists both desks' changes of the selected order, newest first.
+TEST_F(OrderStatusTest, TheHistoryEntryShowsWhoChangedTheOrder) {
+    context_->db().setActor({"客服甲", "10.0.0.1"});
+    db_.setActor({"客服乙", "10.0.0.2"});
+    createArea();
+    listOrdersOfEveryStatus();
+    ASSERT_TRUE(db::OrderRepository(db_).setStatus(ids[1], 3, QDateTime::currentDateTime()));
+    showAll();
+    selectRow(rowOf(ids[1]));
+    area().status().prepareContextMenu();
+    menus().status[5]->trigger();
+    ASSERT_EQ(orderField(ids[1], "status"), "5");
+    ASSERT_TRUE(menus().history);
+    menus().history->trigger();
+    auto* table = findWidget<QTableWidget>("订单历史表格");
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_FALSE(table->window()->isModal());
+    const auto row = [&](int r) {
+        return QStringList{table->item(r, 1)->text(), table->item(r, 2)->text(), table->item(r, 3)->text()};
+    };
+    EXPECT_EQ(row(0), (QStringList{"客服甲", "10.0.0.1", "修改状态：卖家已发货 → 已确认收款"}));
+    EXPECT_EQ(row(1), (QStringList{"客服乙", "10.0.0.2", "修改状态：买家已付款 → 卖家已发货"}));
+    table->window()->close();
 }
 
 TEST_F(OrderStatusTest, TemporaryOrdersBecomeFormalWithOrWithoutAShipment) {

@@ -97,7 +97,7 @@ void OrdersAreaTest::createArea(const QString& operatorName, bool administrator)
     }
     single->addMenu(status);
     for (const char* caption :
-         {"在浏览器中查看", "转正式订单(&T)", "删除订单(&D)", "评价客户(&R)", "联系客户(&C)"}) {
+         {"在浏览器中查看", "转正式订单(&T)", "删除订单(&D)", "评价客户(&R)", "联系客户(&C)", "订单历史"}) {
         single->addAction(QString::fromUtf8(caption));
     }
     auto* several = new QMenu(QStringLiteral("表格1右键菜单2"), window_.get());
