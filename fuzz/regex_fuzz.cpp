@@ -7,18 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "consume.h"
 #include "sysutil/sysutil.h"
-
-namespace {
-
-void consume(const char* text) {
-    if (text) {
-        volatile size_t length = std::strlen(text);
-        (void)length;
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {

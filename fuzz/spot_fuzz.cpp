@@ -5,19 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "consume.h"
 #include "spot/spot.h"
-
-namespace {
-
-// A text result must be a terminated string that the caller can copy.
-void consume(const char* text) {
-    if (text) {
-        volatile size_t length = std::strlen(text);
-        (void)length;
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The exports take a terminated GBK text: the bytes up to the first zero.

@@ -4,8 +4,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "core/library/module_library.h"
-#include "core/library/sysutil_library.h"
 #include "core/text/gbk_text.h"
 #include "module_kit.h"
 #include "quorvane_modules.h"
@@ -19,13 +17,7 @@ namespace quorvane::shopbrowser {
 namespace {
 
 struct ModuleState {
-    ModuleState()
-        : sysutilFile(modules::folderOf(reinterpret_cast<const void*>(&modules::callText)),
-                      QStringLiteral("sysutil.so")),
-          sysutil(sysutilFile) {}
-
-    core::library::ModuleLibrary sysutilFile;
-    core::library::SysutilLibrary sysutil;
+    modules::ModuleSysutil sysutil;
     QuorvaneBrowserCallback callback = nullptr;
     QPointer<ShopBrowserWindow> window;
 };
@@ -38,7 +30,7 @@ ModuleState& state() {
 ShopBrowserWindow* browserWindow() {
     ModuleState& module = state();
     if (!module.window) {
-        module.window = new ShopBrowserWindow(module.sysutil, [](const QString& number) {
+        module.window = new ShopBrowserWindow(module.sysutil.library(), [](const QString& number) {
             if (QuorvaneBrowserCallback callback = state().callback) {
                 callback(core::text::toGbk(number).constData());
             }

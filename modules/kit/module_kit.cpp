@@ -53,4 +53,8 @@ void presentWindow(QWidget* window) {
     window->activateWindow();
 }
 
+ModuleSysutil::ModuleSysutil()
+    : file_(folderOf(reinterpret_cast<const void*>(&callText)), QStringLiteral("sysutil.so")),
+      library_(file_) {}
+
 }  // namespace quorvane::modules

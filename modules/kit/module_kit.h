@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/library/module_library.h"
+#include "core/library/sysutil_library.h"
 #include "quorvane_modules.h"
 
 namespace quorvane::db {
@@ -35,5 +37,16 @@ ui::WidgetPrompts& modulePrompts();
 // Shows a module window: centred over its owner the first time, then raised
 // and activated.
 void presentWindow(QWidget* window);
+
+// sysutil.so from the program folder, loaded for the module's own calls.
+class ModuleSysutil {
+  public:
+    ModuleSysutil();
+    core::library::SysutilLibrary& library() { return library_; }
+
+  private:
+    core::library::ModuleLibrary file_;
+    core::library::SysutilLibrary library_;
+};
 
 }  // namespace quorvane::modules

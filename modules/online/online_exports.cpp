@@ -10,8 +10,6 @@
 
 #include "batch_rate_window.h"
 #include "batch_ship_window.h"
-#include "core/library/module_library.h"
-#include "core/library/sysutil_library.h"
 #include "core/text/gbk_text.h"
 #include "db/database.h"
 #include "module_kit.h"
@@ -27,13 +25,7 @@ namespace quorvane::online {
 namespace {
 
 struct ModuleState {
-    ModuleState()
-        : sysutilFile(modules::folderOf(reinterpret_cast<const void*>(&modules::callText)),
-                      QStringLiteral("sysutil.so")),
-          sysutil(sysutilFile) {}
-
-    core::library::ModuleLibrary sysutilFile;
-    core::library::SysutilLibrary sysutil;
+    modules::ModuleSysutil sysutil;
     QuorvaneOrderChangedCallback watch = nullptr;
 
     // What loadexpressvar set up for loadexpress.
@@ -60,7 +52,7 @@ ModuleState& state() {
 
 OnlineContext context(db::Database& db) {
     ModuleState& module = state();
-    return OnlineContext{db, module.sysutil, modules::modulePrompts(),
+    return OnlineContext{db, module.sysutil.library(), modules::modulePrompts(),
                          [](const QString& orderId) {
                              if (QuorvaneOrderChangedCallback callback = state().watch) {
                                  callback(core::text::toGbk(orderId).constData());
