@@ -62,7 +62,9 @@ const Export* exportNamed(const QString& name) {
 
 void expectDate(double value, const QString& expected, double before, double after, const QString& context) {
     if (expected == kNow) {
-        EXPECT_GE(value, before - kSecond) << context.toStdString();
+        // The library's "now" is whole seconds of the coarse system clock,
+        // which may still show the second before the test's own reading.
+        EXPECT_GE(value, before - 2 * kSecond) << context.toStdString();
         EXPECT_LE(value, after + kSecond) << context.toStdString();
     } else {
         EXPECT_NEAR(value, dateValueOf(expected), 0.001 * kSecond) << context.toStdString();
