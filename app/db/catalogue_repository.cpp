@@ -472,21 +472,31 @@ QString codeKey(const QString& sn) {
 
 std::optional<QHash<QString, CatalogueProduct>> CatalogueRepository::productsByCode(
     const QStringList& codes) {
+    // Thousands of codes at once (a batch import): the client library binds
+    // them far faster than Qt SQL does.
     QHash<QString, CatalogueProduct> found;
     QHash<QString, QString> codeOfId;
     for (qsizetype start = 0; start < codes.size(); start += kRowsPerStatement) {
         const QStringList chunk = codes.mid(start, kRowsPerStatement);
-        Query heads = db_.run(QStringLiteral("select `id`, `sn`, `osn`, `class`, `product`, `size` from "
-                                             "`product` where `sn` in ") +
-                                  placeholders(static_cast<int>(chunk.size())),
-                              QVariantList(chunk.begin(), chunk.end()));
+        NativeResult heads =
+            runNative(db_,
+                      QStringLiteral("select `id`, `sn`, `osn`, `class`, `product`, `size` from "
+                                     "`product` where `sn` in ") +
+                          placeholders(static_cast<int>(chunk.size())),
+                      QVariantList(chunk.begin(), chunk.end()));
         if (!heads.ok()) {
-            failed(heads);
+            problem_ = heads.error();
             return std::nullopt;
         }
         QVariantList ids;
         while (heads.next()) {
-            const CatalogueProduct product = productOf(heads);
+            CatalogueProduct product;
+            product.id = heads.text(0);
+            product.sn = heads.text(1);
+            product.osn = heads.text(2);
+            product.className = heads.text(3);
+            product.name = heads.text(4);
+            product.specs = core::products::splitSpecs(heads.text(5));
             codeOfId.insert(product.id, codeKey(product.sn));
             ids << idValue(product.id);
             found.insert(codeKey(product.sn), product);
@@ -494,17 +504,24 @@ std::optional<QHash<QString, CatalogueProduct>> CatalogueRepository::productsByC
         if (ids.isEmpty()) {
             continue;
         }
-        Query variants =
-            db_.run(QStringLiteral("select `id`, `pid`, `color`, `cost`, `price`, `stock` from "
-                                   "`product_s` where `pid` in ") +
-                        placeholders(static_cast<int>(ids.size())) + QStringLiteral(" order by `pid`, `id`"),
-                    ids);
+        NativeResult variants = runNative(
+            db_,
+            QStringLiteral("select `id`, `pid`, `color`, `cost`, `price`, `stock` from "
+                           "`product_s` where `pid` in ") +
+                placeholders(static_cast<int>(ids.size())) + QStringLiteral(" order by `pid`, `id`"),
+            ids);
         if (!variants.ok()) {
-            failed(variants);
+            problem_ = variants.error();
             return std::nullopt;
         }
         while (variants.next()) {
-            found[codeOfId.value(variants.text(QStringLiteral("pid")))].variants << variantOf(variants);
+            CatalogueVariant variant;
+            variant.id = variants.text(0);
+            variant.colour = variants.text(2);
+            variant.cost = variants.text(3);
+            variant.price = variants.text(4);
+            variant.stock = variants.text(5);
+            found[codeOfId.value(variants.text(1))].variants << variant;
         }
     }
     return found;
@@ -644,19 +661,13 @@ bool CatalogueRepository::insertVariants(const QList<std::pair<QVariant, const C
 }
 
 bool CatalogueRepository::insertChunk(const QList<CatalogueProduct>& products) {
-    QStringList codes;
-    for (const CatalogueProduct& product : products) {
-        codes << product.sn;
+    // Rows stored from here on have higher ids: the new products are found
+    // by that range afterwards, without sending their codes back.
+    Query top = db_.run(QStringLiteral("select coalesce(max(`id`), 0) as `top` from `product`"));
+    if (!top.ok() || !top.next()) {
+        return failed(top);
     }
-    Query taken = db_.run(QStringLiteral("select `sn` from `product` where `sn` in ") +
-                              placeholders(static_cast<int>(codes.size())),
-                          QVariantList(codes.begin(), codes.end()));
-    if (!taken.ok()) {
-        return failed(taken);
-    }
-    if (taken.next()) {
-        return refuse(core::products::duplicateCodeMessage(taken.text(QStringLiteral("sn"))));
-    }
+    const QVariant before = top.value(QStringLiteral("top"));
     QByteArray data;
     for (const CatalogueProduct& product : products) {
         appendField(data, product.sn, true);
@@ -687,10 +698,21 @@ bool CatalogueRepository::insertChunk(const QList<CatalogueProduct>& products) {
         if (!insert.ok()) {
             return refuse(insert.error());
         }
-    }  // The new ids by code: the codes are unique under the catalogue lock.
-    Query added = db_.run(QStringLiteral("select `id`, `sn` from `product` where `sn` in ") +
-                              placeholders(static_cast<int>(codes.size())),
-                          QVariantList(codes.begin(), codes.end()));
+    }
+    // A code stored before (compared as the server compares codes) makes the
+    // whole change roll back: the caller's transaction keeps nothing.
+    Query taken =
+        db_.run(QStringLiteral("select `p`.`sn` from `product` `p` join `product` `q` on `q`.`sn` = "
+                               "`p`.`sn` and `q`.`id` <> `p`.`id` where `p`.`id` > ? limit 1"),
+                {before});
+    if (!taken.ok()) {
+        return failed(taken);
+    }
+    if (taken.next()) {
+        return refuse(core::products::duplicateCodeMessage(taken.text(QStringLiteral("sn"))));
+    }
+    // The new ids by code: the codes are unique under the catalogue lock.
+    Query added = db_.run(QStringLiteral("select `id`, `sn` from `product` where `id` > ?"), {before});
     if (!added.ok()) {
         return failed(added);
     }

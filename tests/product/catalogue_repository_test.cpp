@@ -202,6 +202,12 @@ TEST_F(CatalogueTest, ManyProductsAreAddedAndUpdatedTogether) {
         "from product_s s join product p on p.id = s.pid";
     EXPECT_EQ(value(byProduct), QStringLiteral("M1:红:1,M1:蓝:2,M2:白:3,M3:黑:4"));
     ASSERT_TRUE(db_.run("set session auto_increment_increment = 1").ok());
+    // A stored code, in other case, among new ones refuses the whole call.
+    EXPECT_FALSE(catalogue.addMany({productOf("M4", QStringLiteral("四"), {}, {variantOf("红", "1")}),
+                                    productOf("m2", QStringLiteral("重复"))}));
+    EXPECT_EQ(catalogue.problem(), QStringLiteral("产品编号“m2”已经存在，请使用其它编号"));
+    EXPECT_EQ(value("select count(*) as v from product"), "3");
+    EXPECT_EQ(value("select count(*) as v from product_s"), "4");
 
     const QString m1 = value("select id as v from product where sn='M1'");
     const QString m2 = value("select id as v from product where sn='M2'");
