@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 
 #include <gtest/gtest.h>
@@ -187,8 +189,13 @@ class ShopBrowserTest : public ::testing::Test {
             GTEST_SKIP() << "browser engine unavailable: " << problem->toStdString();
         }
         ASSERT_TRUE(server_.isListening());
-        window_ = std::make_unique<shopbrowser::ShopBrowserWindow>(
-            sysutil_, [this](const QString& number) { picked_ << number; });
+        window_ = std::make_unique<shopbrowser::ShopBrowserWindow>(sysutil_, [this](const QString& number) {
+            picked_ << number;
+            // The program fetches the trade page with waits of its own.
+            QEventLoop wait;
+            QTimer::singleShot(100, &wait, &QEventLoop::quit);
+            wait.exec();
+        });
         window_->show();
     }
     void TearDown() override {
@@ -248,7 +255,7 @@ TEST_F(ShopBrowserTest, LogsInThroughItsProfileAndRecognisesTheTradeShown) {
         QTest::qWait(showMs);
     }
     window_->recogniseAction()->trigger();
-    EXPECT_EQ(picked_, QStringList{number});
+    EXPECT_TRUE(waitFor([&] { return picked_ == QStringList{number}; })) << picked_.join(',').toStdString();
 
     // Without a number: the shop's paid sold items, where there is no trade to recognise.
     openShop(0, kShop, kPassword, QString());
@@ -256,6 +263,7 @@ TEST_F(ShopBrowserTest, LogsInThroughItsProfileAndRecognisesTheTradeShown) {
     EXPECT_EQ(server_.soldItemsServed(), QList<QByteArray>{toGbk(kShop)});
     EXPECT_FALSE(window_->recogniseAction()->isEnabled());
     window_->recogniseAction()->trigger();
+    QTest::qWait(50);
     EXPECT_EQ(picked_.size(), 1);
 }
 
@@ -323,8 +331,17 @@ TEST_F(ShopBrowserTest, ContextMenuOffersASelectedOrderNumber) {
     clickAt = *centre;
     QAction* action = menuAction();
     ASSERT_NE(action, nullptr);
-    action->trigger();
-    EXPECT_EQ(picked_, QStringList{number});
+    // Clicked as an operator clicks it: the menu closes and deletes itself
+    // while the program is still recognising the order.
+    auto* menu = qobject_cast<QMenu*>(action->parent());
+    ASSERT_NE(menu, nullptr);
+    const QPointer<QMenu> watched(menu);
+    // The click arrives from the event loop, as a real one does.
+    QTimer::singleShot(0, menu, [menu, action] {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    });
+    EXPECT_TRUE(waitFor([&] { return picked_ == QStringList{number}; })) << picked_.join(',').toStdString();
+    EXPECT_TRUE(waitFor([&] { return watched.isNull(); })) << "the closed menu is deleted";
 }
 
 TEST_F(ShopBrowserTest, PageProcessThatEndsIsReportedWithTheSystemBrowserOffered) {

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -145,9 +146,8 @@ ShopBrowserWindow::ShopBrowserWindow(core::library::SysutilLibrary& sysutil, Ord
         }
     });
     connect(recognise_, &QAction::triggered, this, [this] {
-        const QString number = currentTradeNumber();
-        if (!number.isEmpty() && picked_) {
-            picked_(number);
+        if (const QString number = currentTradeNumber(); !number.isEmpty()) {
+            handOver(number);
         }
     });
     connect(address_, &QLineEdit::returnPressed, this, &ShopBrowserWindow::openAddressBar);
@@ -196,13 +196,22 @@ ShopView* ShopBrowserWindow::addTab(QWebEngineProfile* profile, const QString& s
     return view;
 }
 
-void ShopBrowserWindow::showTab(ShopView* view) {
-    watchProfile(view->profile());
-    connect(view, &ShopView::orderNumberPicked, this, [this](const QString& number) {
+void ShopBrowserWindow::handOver(const QString& number) {
+    // The program recognises the order with waits of its own (the trade page
+    // is fetched), which must not run inside the menu or button that was
+    // clicked: a context menu deletes itself once closed, and returning into
+    // its release handler afterwards crashed. The number goes on from the
+    // event loop instead.
+    QTimer::singleShot(0, this, [this, number] {
         if (picked_) {
             picked_(number);
         }
     });
+}
+
+void ShopBrowserWindow::showTab(ShopView* view) {
+    watchProfile(view->profile());
+    connect(view, &ShopView::orderNumberPicked, this, &ShopBrowserWindow::handOver);
     // A link that opens a window opens a tab of the same shop.
     connect(view, &ShopView::newTabRequested, this, &ShopBrowserWindow::showTab);
     connect(view, &QWebEngineView::titleChanged, this, [this, view](const QString& title) {

@@ -93,6 +93,8 @@ class ShopBrowserWindow : public QMainWindow {
   private:
     ShopView* addTab(QWebEngineProfile* profile, const QString& shopLabel);
     void showTab(ShopView* view);
+    // Hands a trade number to the program, from the event loop.
+    void handOver(const QString& number);
     void watchProfile(QWebEngineProfile* profile);
     void downloadRequested(QWebEngineDownloadRequest* download);
     void showEngineFailure(ShopView* view, const QString& reason);
