@@ -4,7 +4,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QStandardPaths>
+#include <QTranslator>
 #include <QVariant>
 #include <QWebEngineProfile>
 
@@ -48,6 +50,17 @@ void prepareWebEngine() {
         sandboxOff = true;
     }
     sandboxOff = sandboxOff || qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") == QLatin1String("1");
+    // The engine's own entries (the page's context menu, download messages)
+    // speak Chinese like the rest of the program, whatever the system's
+    // language is.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        auto* translator = new QTranslator(application);
+        if (!translator->load(QStringLiteral("qtwebengine_zh_CN"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+            !QCoreApplication::installTranslator(translator)) {
+            delete translator;
+        }
+    }
 }
 
 bool sandboxTurnedOff() {

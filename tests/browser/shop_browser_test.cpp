@@ -331,6 +331,9 @@ TEST_F(ShopBrowserTest, ContextMenuOffersASelectedOrderNumber) {
     clickAt = *centre;
     QAction* action = menuAction();
     ASSERT_NE(action, nullptr);
+    // The engine's own entries are in Chinese too.
+    const QString copy = view->pageAction(QWebEnginePage::Copy)->text();
+    EXPECT_FALSE(copy.isEmpty() || copy.contains(QStringLiteral("Copy"))) << copy.toStdString();
     // Clicked as an operator clicks it: the menu closes and deletes itself
     // while the program is still recognising the order.
     auto* menu = qobject_cast<QMenu*>(action->parent());
@@ -392,7 +395,7 @@ TEST_F(ShopBrowserTest, ModuleExportOpensTheWindowAndCallsBackInGbk) {
     ASSERT_TRUE(waitFor([&] { return recognise->isEnabled(); }));
     EXPECT_EQ(server_.tradePageRequests(), QList<QByteArray>{toGbk(kShop) + ':' + number.toLatin1()});
     recognise->trigger();
-    EXPECT_EQ(calledBack, number.toLatin1());
+    EXPECT_TRUE(waitFor([&] { return calledBack == number.toLatin1(); })) << calledBack.toStdString();
 
     // The program closes the handle at logout: the window goes with its pages.
     window->close();
