@@ -143,12 +143,23 @@ OrderEntryRepository::InsertStep OrderEntryRepository::insertOnce(
     if (ok) {
         OrderHistoryRepository(db_).record(orderId, core::orders::HistoryAction::Created);
     }
+    bool rolledBack = false;
+    if (ok) {
+        // A deadlock rolls the whole transaction back (on a cluster also
+        // another server's write of the same rows, between two statements),
+        // and what follows it would run on its own: the history write above
+        // ignores its failure, so the order must still be there to commit.
+        Query still =
+            run({QStringLiteral("select `id` from `order` where `id` = ?"), {db::idValue(orderId)}});
+        rolledBack = still.ok() && !still.next();
+        ok = still.ok() && !rolledBack;
+    }
     if (ok && db_.commit()) {
         return InsertStep::Stored;
     }
     // A failed statement or commit that another desk's write of the same
     // rows caused (on a cluster: the commit that lost its certification).
-    const bool conflict = numberRefused || isWriteConflict(db_.lastErrorCode());
+    const bool conflict = numberRefused || rolledBack || isWriteConflict(db_.lastErrorCode());
     db_.rollback();
     return conflict ? InsertStep::Conflict : InsertStep::Failed;
 }
