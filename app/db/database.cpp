@@ -37,6 +37,13 @@ QString errorText(const QSqlError& error) {
 // Client errors of a connection that is gone or a server that did not answer
 // in time: server gone away, lost during a query, lost while connecting, the
 // connection killed, and the server's own idle timeout.
+// The server's error number, 0 when the error carries none.
+int errorNumber(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code : 0;
+}
+
 bool isLostConnection(const QSqlError& error) {
     static const QStringList kLost{QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055"),
                                    QStringLiteral("1927"), QStringLiteral("4031")};
@@ -207,6 +214,7 @@ Query Database::run(const QString& sql, const QVariantList& values) {
     reconnectIfLost();
     if (!isOpen()) {
         result.error_ = lastError_ = QStringLiteral("not connected to the database");
+        lastErrorCode_ = 0;
         result.connectionLost_ = connectionLost_;
         qCWarning(lcDatabase).noquote().nospace()
             << "statement not run: " << lastError_ << " -- " << loggedStatement(sql);
@@ -228,6 +236,7 @@ Query Database::run(const QString& sql, const QVariantList& values) {
     result.ok_ = ok;
     if (!ok) {
         result.error_ = lastError_ = errorText(q.lastError());
+        result.errorCode_ = lastErrorCode_ = errorNumber(q.lastError());
         result.connectionLost_ = isLostConnection(q.lastError());
         qCWarning(lcDatabase).noquote().nospace()
             << "statement failed: " << redactedServerError(lastError_) << " -- " << loggedStatement(sql);
@@ -257,11 +266,13 @@ bool Database::rollback() {
 
 bool Database::transactionStep(const char* step, bool (QSqlDatabase::*action)()) {
     if (!isOpen()) {
+        lastErrorCode_ = 0;
         logFailure(step, QStringLiteral("not connected to the database"));
         return false;
     }
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     if (!(db.*action)()) {
+        lastErrorCode_ = errorNumber(db.lastError());
         logFailure(step, errorText(db.lastError()));
         noteFailure(isLostConnection(db.lastError()));
         return false;

@@ -61,6 +61,9 @@ class Query {
     // The statement failed because the connection to the server was lost or
     // the server did not answer within the timeout.
     bool connectionLost() const { return connectionLost_; }
+    // The server's error number of a failed statement (0 when it ran or the
+    // failure came from the client side without one).
+    int errorCode() const { return errorCode_; }
 
     // Advances to the next row; false after the last.
     bool next();
@@ -84,6 +87,7 @@ class Query {
     mutable QHash<QString, int> columns_;
     bool ok_ = false;
     bool connectionLost_ = false;
+    int errorCode_ = 0;
     QString error_;
 };
 
@@ -100,6 +104,9 @@ class Database {
     void close();
     bool isOpen() const;
     const QString& lastError() const { return lastError_; }
+    // The server's error number of the last failed statement or transaction
+    // step (0 when it had none).
+    int lastErrorCode() const { return lastErrorCode_; }
     const ServerParams& params() const { return params_; }
 
     // Runs one statement; values replace the "?" placeholders in order. SELECT
@@ -151,6 +158,7 @@ class Database {
     QString connectionName_;
     ServerParams params_;
     QString lastError_;
+    int lastErrorCode_ = 0;
     bool inTransaction_ = false;
     bool connectionLost_ = false;
     bool lossReported_ = false;

@@ -2,6 +2,7 @@
 
 #include "db/operator_repository.h"
 #include "db/order_history_repository.h"
+#include "db/order_number_repository.h"
 #include "db/password_digest.h"
 #include "db/schema.h"
 
@@ -64,6 +65,12 @@ PrepareResult prepareDatabase(const ServerParams& server, const QString& databas
     // The order history is not one of the thirteen tables: a database
     // without it counts as set up all the same, and gets it now.
     if (db.tableExists(QStringLiteral("order")) && !ensureOrderHistoryTable(db) &&
+        result.indexError.isEmpty()) {
+        result.indexError = db.lastError();
+    }
+    // Nor is the table of marketplace numbers, filled from the orders when
+    // it is new.
+    if (db.tableExists(QStringLiteral("order")) && !ensureOrderNumberTable(db) &&
         result.indexError.isEmpty()) {
         result.indexError = db.lastError();
     }

@@ -26,14 +26,15 @@ struct PrepareResult {
     QString error;
     bool createdDatabase = false;
     QStringList createdTables;
-    // The first index (or the order history table) that could not be created, if any; it does not change the
-    // outcome (the searches work without it, only slower).
+    // The first index (or the order history or order number table) that could not be created, if any; it does
+    // not change the outcome (the searches work without it, only slower).
     QString indexError;
 };
 
 // Connects without selecting a database, creates the database when it is
 // missing (unless configureOnly), creates every missing table in order, adds
-// the order history table and the search indexes where they are missing, and closes its connection again.
+// the order history table, the order number table (filled from the stored
+// orders) and the search indexes where they are missing, and closes its connection again.
 PrepareResult prepareDatabase(const ServerParams& server, const QString& databaseName, bool configureOnly);
 
 struct NewOperator {

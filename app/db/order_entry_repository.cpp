@@ -1,6 +1,7 @@
 #include "db/order_entry_repository.h"
 
 #include "db/order_history_repository.h"
+#include "db/order_number_repository.h"
 #include "db/order_statements.h"
 
 namespace quorvane::db {
@@ -58,49 +59,109 @@ bool OrderEntryRepository::writeLine(const QString& orderId, const core::orders:
 InsertResult OrderEntryRepository::insertOrder(const core::orders::OrderFields& order,
                                                const std::vector<core::orders::LineWrite>& lines) {
     InsertResult result;
+    const bool numbered = core::orders::needsDuplicateCheck(order.tOrder);
+    // On one server the named lock lets desks saving orders with numbers
+    // take turns, so the check below sees the other desk's order. A cluster
+    // grants the lock on each server on its own: there the unique key of the
+    // number rows decides, and the refused desk tries once more.
     std::optional<OrderInsertLock> lock;
-    if (core::orders::needsDuplicateCheck(order.tOrder)) {
+    if (numbered && lockTimeoutSeconds_ >= 0) {
         lock.emplace(db_, lockTimeoutSeconds_);
         if (!lock->held()) {
             return result;
         }
-        // Every number of a typed merged value "A|B" is checked on its own.
-        for (const QString& number : core::orders::orderNumberPieces(order.tOrder)) {
-            const std::optional<bool> stored = holdsOrderNumber(number);
-            if (!stored) {
-                return result;
+    }
+    constexpr int kAttempts = 3;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        if (numbered) {
+            // Every number of a typed merged value "A|B" is checked on its own.
+            for (const QString& number : core::orders::orderNumberPieces(order.tOrder)) {
+                const std::optional<bool> stored = holdsOrderNumber(number);
+                if (!stored) {
+                    return result;
+                }
+                if (*stored) {
+                    result.outcome = SaveOutcome::Duplicate;
+                    return result;
+                }
             }
-            if (*stored) {
-                result.outcome = SaveOutcome::Duplicate;
+        }
+        bool numberRefused = false;
+        const InsertStep step = insertOnce(order, lines, result.orderId, numberRefused);
+        if (step == InsertStep::Stored) {
+            result.outcome = SaveOutcome::Stored;
+            return result;
+        }
+        result.orderId.clear();
+        if (step == InsertStep::Failed || !numbered) {
+            return result;
+        }
+        if (numberRefused) {
+            // The key refused a number although the check found no order
+            // holding it: either another desk's order has just been stored
+            // (the check now finds it), or the row outlived its order (a desk
+            // that does not keep the rows changed the order): bring the rows
+            // in step before trying again.
+            OrderNumberRepository numbers(db_);
+            if (!holdsAnyOrderNumber(order.tOrder) && !numbers.sync({order.tOrder})) {
                 return result;
             }
         }
     }
+    // Refused on every attempt: another desk keeps storing the number.
+    result.outcome = SaveOutcome::Duplicate;
+    return result;
+}
+
+OrderEntryRepository::InsertStep OrderEntryRepository::insertOnce(
+    const core::orders::OrderFields& order, const std::vector<core::orders::LineWrite>& lines,
+    QString& orderId, bool& numberRefused) {
     if (!db_.begin()) {
-        return result;
+        return InsertStep::Failed;
     }
-    bool ok = false;
     Query inserted = run(db::orderInsertStatement(order));
     if (inserted.ok()) {
         // The id this connection's own insert generated.
-        result.orderId = inserted.lastInsertId().toString();
-        ok = !result.orderId.isEmpty();
-    }
-    if (ok) {
-        for (const core::orders::LineWrite& line : lines) {
-            ok = writeLine(result.orderId, line) && ok;
+        orderId = inserted.lastInsertId().toString();
+        if (orderId.isEmpty()) {
+            db_.rollback();
+            return InsertStep::Failed;
         }
     }
+    // From here on every failure is a failed statement, whose error number
+    // the connection keeps.
+    bool ok = inserted.ok();
     if (ok) {
-        OrderHistoryRepository(db_).record(result.orderId, core::orders::HistoryAction::Created);
+        for (const core::orders::LineWrite& line : lines) {
+            ok = ok && writeLine(orderId, line);
+        }
+    }
+    if (ok && !OrderNumberRepository(db_).claim(orderId, order.tOrder)) {
+        ok = false;
+        numberRefused = isWriteConflict(db_.lastErrorCode());
+    }
+    if (ok) {
+        OrderHistoryRepository(db_).record(orderId, core::orders::HistoryAction::Created);
+    }
+    bool rolledBack = false;
+    if (ok) {
+        // A deadlock rolls the whole transaction back (on a cluster also
+        // another server's write of the same rows, between two statements),
+        // and what follows it would run on its own: the history write above
+        // ignores its failure, so the order must still be there to commit.
+        Query still =
+            run({QStringLiteral("select `id` from `order` where `id` = ?"), {db::idValue(orderId)}});
+        rolledBack = still.ok() && !still.next();
+        ok = still.ok() && !rolledBack;
     }
     if (ok && db_.commit()) {
-        result.outcome = SaveOutcome::Stored;
-        return result;
+        return InsertStep::Stored;
     }
+    // A failed statement or commit that another desk's write of the same
+    // rows caused (on a cluster: the commit that lost its certification).
+    const bool conflict = numberRefused || rolledBack || isWriteConflict(db_.lastErrorCode());
     db_.rollback();
-    result.orderId.clear();
-    return result;
+    return conflict ? InsertStep::Conflict : InsertStep::Failed;
 }
 
 bool OrderEntryRepository::updateOrder(const QString& orderId, const core::orders::OrderFields& order,
@@ -131,6 +192,15 @@ UpdateResult OrderEntryRepository::updateOrderChecked(const QString& orderId,
     if (ok) {
         for (const core::orders::LineWrite& line : lines) {
             ok = writeLine(orderId, line) && ok;
+        }
+    }
+    if (ok) {
+        // Changed numbers: the rows of the numbers given up and of those
+        // taken follow the orders that hold them now.
+        const QString storedNumbers = before->row.value(
+            static_cast<int>(core::orders::snapshotColumns().indexOf(QStringLiteral("t_order"))));
+        if (storedNumbers != order.tOrder) {
+            ok = OrderNumberRepository(db_).sync({storedNumbers, order.tOrder});
         }
     }
     if (ok) {
@@ -192,6 +262,15 @@ UpdateResult OrderEntryRepository::updateDraftChecked(const QString& orderId,
                                                       const OpenedState* opened) {
     return updateOrderChecked(orderId, core::orders::orderFields(draft, payDate, status), lineWrites(draft),
                               opened);
+}
+
+bool OrderEntryRepository::holdsAnyOrderNumber(const QString& numbers) {
+    for (const QString& number : core::orders::orderNumberPieces(numbers)) {
+        if (holdsOrderNumber(number).value_or(false)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<bool> OrderEntryRepository::holdsOrderNumber(const QString& number) {

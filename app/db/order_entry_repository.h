@@ -3,10 +3,13 @@
 // marketplace number), the modified order with its lines, the immediate
 // deletion of a stored line, and the reads of the modification window.
 //
-// A whole save is one transaction, so a failure stores nothing. The duplicate
-// check and the insert of a new order run under a server-wide named lock, so
-// two desks saving the same marketplace number at once cannot both pass the
-// check.
+// A whole save is one transaction, so a failure stores nothing. A new order's
+// numbers get their rows in the order number table in the same transaction;
+// its unique key lets only one of two desks saving the same marketplace
+// number at once store it, on one server as on a cluster, and the other is
+// told the number exists. On one server the duplicate check and the insert
+// also run under a named lock, so the second desk normally finds the first
+// desk's order at its check already.
 #pragma once
 
 #include <QByteArray>
@@ -96,7 +99,8 @@ struct StoredLine {
 class OrderEntryRepository {
   public:
     // lockTimeoutSeconds: how long a save waits for another desk's save of an
-    // order before it fails.
+    // order before it fails; negative: no named lock (desks that share no
+    // server, as on a cluster, where only the unique key counts).
     explicit OrderEntryRepository(Database& db, int lockTimeoutSeconds = 10)
         : db_(db), lockTimeoutSeconds_(lockTimeoutSeconds) {}
 
@@ -142,7 +146,21 @@ class OrderEntryRepository {
     std::optional<QByteArray> storedPicture(const QString& lineId);
 
   private:
+    enum class InsertStep {
+        Stored,
+        // Another desk's write of the same rows came first; rolled back.
+        Conflict,
+        Failed,
+    };
     Query run(const db::Statement& statement) { return db_.run(statement.sql, statement.values); }
+    // One transaction storing the order, its lines and its number rows.
+    // numberRefused: the key of the number rows refused one.
+    InsertStep insertOnce(const core::orders::OrderFields& order,
+                          const std::vector<core::orders::LineWrite>& lines, QString& orderId,
+                          bool& numberRefused);
+    // Whether an order holds one of the numbers of a value (false also when
+    // the statement fails).
+    bool holdsAnyOrderNumber(const QString& numbers);
     // Runs the statements of one line; false when one failed.
     bool writeLine(const QString& orderId, const core::orders::LineWrite& line);
 

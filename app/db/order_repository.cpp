@@ -3,6 +3,7 @@
 #include "core/orders/order_operations.h"
 #include "core/orders/order_status.h"
 #include "db/order_history_repository.h"
+#include "db/order_number_repository.h"
 #include "db/order_statements.h"
 
 namespace quorvane::db {
@@ -154,42 +155,77 @@ bool OrderRepository::deleteShipments(const QString& orderId) {
     return true;
 }
 
-bool OrderRepository::deleteOrder(const QString& orderId) {
-    for (const db::Statement& statement : db::deleteOrderStatements(orderId)) {
-        if (!run(statement).ok()) {
-            return false;
-        }
+std::optional<QString> OrderRepository::storedNumbers(const QString& orderId) {
+    Query q = run(db::orderStatement(orderId));
+    if (!q.ok()) {
+        return std::nullopt;
     }
-    // The history outlives the order, so who deleted it can still be read.
-    OrderHistoryRepository(db_).record(orderId, core::orders::HistoryAction::Deleted);
-    return true;
+    return q.next() ? q.text(QStringLiteral("t_order")) : QString();
+}
+
+bool OrderRepository::deleteOrder(const QString& orderId) {
+    if (!db_.begin()) {
+        return false;
+    }
+    const std::optional<QString> numbers = storedNumbers(orderId);
+    bool ok = numbers.has_value();
+    for (const db::Statement& statement : db::deleteOrderStatements(orderId)) {
+        ok = ok && run(statement).ok();
+    }
+    // The numbers the order held are free again unless another order holds
+    // them too.
+    ok = ok && OrderNumberRepository(db_).sync({*numbers});
+    if (ok) {
+        // The history outlives the order, so who deleted it can still be read.
+        OrderHistoryRepository(db_).record(orderId, core::orders::HistoryAction::Deleted);
+    }
+    if (ok && db_.commit()) {
+        return true;
+    }
+    db_.rollback();
+    return false;
 }
 
 bool OrderRepository::merge(const QString& survivorId, const QStringList& mergedIds,
                             const QString& joinedNumbers) {
-    bool failed = false;
+    if (!db_.begin()) {
+        return false;
+    }
+    // Every number involved: the survivor's and the merged orders' as stored
+    // (the joined value may have been cut to the column's length) and the
+    // joined value.
+    QStringList numberValues{joinedNumbers};
+    bool ok = true;
+    for (const QString& id : QStringList{survivorId} + mergedIds) {
+        const std::optional<QString> numbers = storedNumbers(id);
+        ok = ok && numbers.has_value();
+        numberValues << numbers.value_or(QString());
+    }
+    OrderHistoryRepository history(db_);
     for (const QString& mergedId : mergedIds) {
+        if (!ok) {
+            break;
+        }
         if (mergedId == survivorId) {
             // Merging an order into itself would delete it.
             continue;
         }
-        bool merged = true;
         for (const db::Statement& statement : db::mergeStatements(survivorId, mergedId, joinedNumbers)) {
-            if (!run(statement).ok()) {
-                merged = false;
-                failed = true;
-                break;
-            }
+            ok = ok && run(statement).ok();
         }
-        if (merged) {
-            OrderHistoryRepository history(db_);
+        if (ok) {
             history.record(survivorId, core::orders::HistoryAction::Merged,
                            QStringLiteral("并入了订单 ") + mergedId);
             history.record(mergedId, core::orders::HistoryAction::Merged,
                            QStringLiteral("已并入订单 ") + survivorId);
         }
     }
-    return !failed;
+    ok = ok && OrderNumberRepository(db_).sync(numberValues);
+    if (ok && db_.commit()) {
+        return true;
+    }
+    db_.rollback();
+    return false;
 }
 
 }  // namespace quorvane::db

@@ -119,17 +119,21 @@ class OrderRepository {
     // Turns an order temporary (status 0).
     bool makeTemporary(const QString& orderId);
     bool deleteShipments(const QString& orderId);
-    // Deletes the order, then its lines, then its shipments, each only when the
-    // one before succeeded; true when all three did.
+    // Deletes the order, its lines and its shipments, frees its marketplace
+    // numbers and records the deletion, in one transaction: true when all of
+    // it was stored, else nothing changed.
     bool deleteOrder(const QString& orderId);
     // Merges every order of mergedIds, in order, into the survivor, which gets
-    // joinedNumbers as its marketplace numbers. A failed step skips the rest of
-    // that order's steps; the next order is still merged. True when nothing
-    // failed.
+    // joinedNumbers as its marketplace numbers, in one transaction (lines,
+    // shipments, the merged orders, their number rows and history): true when
+    // everything was stored, else nothing changed.
     bool merge(const QString& survivorId, const QStringList& mergedIds, const QString& joinedNumbers);
 
   private:
     Query run(const db::Statement& statement) { return db_.run(statement.sql, statement.values); }
+    // The t_order value of an order (empty when it is gone); nullopt when the
+    // statement failed.
+    std::optional<QString> storedNumbers(const QString& orderId);
 
     Database& db_;
 };

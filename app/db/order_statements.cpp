@@ -226,12 +226,30 @@ std::vector<Statement> mergeStatements(const QString& survivorId, const QString&
     };
 }
 
-Statement duplicateCheckStatement(const QString& number) {
+namespace {
+
+// The orders that hold a marketplace number whole: alone, first, last or in
+// the middle of a merged value "A|B".
+const char* const kHoldsNumber = "`t_order` = ? or `t_order` like ? or `t_order` like ? or `t_order` like ?";
+
+QVariantList holdsNumberValues(const QString& number) {
     const QString n = db::likeLiteral(number);
-    return {QStringLiteral("select `order`.`t_order` from `order` where `t_order` = ? or `t_order` like ? or "
-                           "`t_order` like ? or `t_order` like ? limit 1"),
-            {number, n + QStringLiteral("|%"), QStringLiteral("%|") + n,
-             QStringLiteral("%|") + n + QStringLiteral("|%")}};
+    return {number, n + QStringLiteral("|%"), QStringLiteral("%|") + n,
+            QStringLiteral("%|") + n + QStringLiteral("|%")};
+}
+
+}  // namespace
+
+Statement duplicateCheckStatement(const QString& number) {
+    return {QStringLiteral("select `order`.`t_order` from `order` where ") + QLatin1String(kHoldsNumber) +
+                QStringLiteral(" limit 1"),
+            holdsNumberValues(number)};
+}
+
+Statement numberHolderStatement(const QString& number) {
+    return {QStringLiteral("select `id` from `order` where ") + QLatin1String(kHoldsNumber) +
+                QStringLiteral(" order by `id` limit 1"),
+            holdsNumberValues(number)};
 }
 
 Statement orderStatement(const QString& orderId) {

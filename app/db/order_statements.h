@@ -75,6 +75,8 @@ std::vector<Statement> mergeStatements(const QString& survivorId, const QString&
 // it whole, alone or inside a merged value "A|B" (never as a part of a
 // longer number).
 Statement duplicateCheckStatement(const QString& number);
+// The same test, giving the id of the oldest order that holds the number.
+Statement numberHolderStatement(const QString& number);
 // "select * from `order` where `id`=" + id.
 Statement orderStatement(const QString& orderId);
 // The new order row; the status is the order-type index.

@@ -73,7 +73,7 @@ QStringList actualColumns(Database& db) {
         "JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = c.TABLE_NAME "
         "JOIN information_schema.COLLATION_CHARACTER_SET_APPLICABILITY cc ON cc.COLLATION_NAME = "
         "t.TABLE_COLLATION "
-        "WHERE c.TABLE_SCHEMA = DATABASE() AND c.TABLE_NAME <> 'order_history' "
+        "WHERE c.TABLE_SCHEMA = DATABASE() AND c.TABLE_NAME NOT IN ('order_history', 'order_number') "
         "ORDER BY c.TABLE_NAME, c.ORDINAL_POSITION");
     EXPECT_TRUE(q.ok()) << q.error().toStdString();
     while (q.next()) {
@@ -110,11 +110,12 @@ TEST(AdminInit, CreatesTheSchemaAndTheFirstAdministrator) {
         "SELECT TABLE_NAME, ENGINE, CREATE_OPTIONS FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
         "DATABASE()");
     int tableCount = 0;
-    bool history = false;
+    QStringList ownTables;
     while (tables.next()) {
-        // The order history is the program's own table beside the thirteen.
-        if (tables.text("TABLE_NAME") == "order_history") {
-            history = true;
+        // The order history and the order numbers are the program's own
+        // tables beside the thirteen.
+        if (tables.text("TABLE_NAME") == "order_history" || tables.text("TABLE_NAME") == "order_number") {
+            ownTables << tables.text("TABLE_NAME");
             continue;
         }
         ++tableCount;
@@ -122,7 +123,8 @@ TEST(AdminInit, CreatesTheSchemaAndTheFirstAdministrator) {
         EXPECT_TRUE(tables.text("CREATE_OPTIONS").contains("row_format=DYNAMIC"));
     }
     EXPECT_EQ(tableCount, 13);
-    EXPECT_TRUE(history);
+    ownTables.sort();
+    EXPECT_EQ(ownTables, (QStringList{"order_history", "order_number"}));
 
     Query user = db.run("select * from `user`");
     ASSERT_TRUE(user.next());

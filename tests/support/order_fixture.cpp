@@ -73,4 +73,16 @@ QString scalar(db::Database& db, const QString& sql, const QVariantList& values)
     return q.text(QStringLiteral("v"));
 }
 
+QStringList numberRows(db::Database& db, const QString& prefix) {
+    db::Query q = db.run(QStringLiteral("select concat(`number`, '=', `oid`) as v from `order_number` "
+                                        "where `number` like concat(?, '%') order by `number`"),
+                         {prefix.isNull() ? QStringLiteral("") : prefix});
+    EXPECT_TRUE(q.ok()) << q.error().toStdString();
+    QStringList rows;
+    while (q.next()) {
+        rows << q.text(QStringLiteral("v"));
+    }
+    return rows;
+}
+
 }  // namespace quorvane::testing

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "db/database.h"
 
@@ -47,5 +48,8 @@ QString insertVariant(db::Database& db, const QString& productId, const QString&
 QString insertShipment(db::Database& db, const QString& orderId, const QString& trackingNumber);
 // The field `v` of a statement's first row, as text ("" when no row).
 QString scalar(db::Database& db, const QString& sql, const QVariantList& values = {});
+// The rows of the order number table whose number starts with the prefix, as
+// "number=order id", sorted by number.
+QStringList numberRows(db::Database& db, const QString& prefix = {});
 
 }  // namespace quorvane::testing

@@ -24,6 +24,7 @@
 #include "db/database.h"
 #include "db/database_setup.h"
 #include "db/operator_repository.h"
+#include "db/order_number_repository.h"
 #include "db/password_digest.h"
 #include "db/seed_repository.h"
 #include "options.h"
@@ -412,6 +413,10 @@ class Seeder {
         }
         if (!shipments.flush()) {
             return fail(QStringLiteral("cannot add shipments"), shipments.error());
+        }
+        // The seeded numbers are stored numbers like any other.
+        if (!db::OrderNumberRepository(db_).fill(firstOrderId_)) {
+            return fail(QStringLiteral("cannot add order numbers"), db_.lastError());
         }
         lineCount_ = lines.total();
         shipmentCount_ = shipments.total();

@@ -9,6 +9,7 @@
 
 #include "db/order_entry_repository.h"
 #include "db/product_repository.h"
+#include "support/desk_race.h"
 #include "support/order_fixture.h"
 #include "support/scratch_database.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 using core::orders::LineWrite;
 using core::orders::OrderFields;
+using testing::numberRows;
 using testing::scalar;
 
 OrderFields order(const QString& number, const QString& name = QStringLiteral("张三")) {
@@ -211,6 +213,55 @@ TEST_F(OrderEntryRepositoryTest, TwoDesksSavingAtOnce) {
     EXPECT_EQ(scalar(db_, "select name as v from `order` where id=?", {a.orderId}), "甲");
     EXPECT_EQ(count("order_product", "oid=? and product_name='甲'", {a.orderId}), "2");
     EXPECT_EQ(count("order_product", "oid=? and product_name='乙'", {b.orderId}), "2");
+}
+
+TEST_F(OrderEntryRepositoryTest, NumberRowsFollowNewAndChangedNumbers) {
+    OrderEntryRepository repo(db_);
+    const QString a = repo.insertOrder(order("A1| A2"), {freeLine("a")}).orderId;
+    ASSERT_FALSE(a.isEmpty());
+    EXPECT_EQ(numberRows(db_), (QStringList{"A1=" + a, "A2=" + a}));
+    // The modification window gives up A2 and takes B1; A2 is free again.
+    ASSERT_TRUE(repo.updateOrder(a, order("A1|B1"), {}));
+    EXPECT_EQ(numberRows(db_), (QStringList{"A1=" + a, "B1=" + a}));
+    const QString b = repo.insertOrder(order("A2"), {freeLine("b")}).orderId;
+    ASSERT_FALSE(b.isEmpty());
+    // A changed order may share a number (the window does not check it): the
+    // row stays with the oldest holder, then passes to the one left.
+    ASSERT_TRUE(repo.updateOrder(b, order("A2|B1"), {}));
+    EXPECT_EQ(numberRows(db_), (QStringList{"A1=" + a, "A2=" + b, "B1=" + a}));
+    ASSERT_TRUE(repo.updateOrder(a, order("A1"), {}));
+    EXPECT_EQ(numberRows(db_), (QStringList{"A1=" + a, "A2=" + b, "B1=" + b}));
+    EXPECT_EQ(repo.insertOrder(order("b1"), {freeLine("c")}).outcome, SaveOutcome::Duplicate);
+}
+
+TEST_F(OrderEntryRepositoryTest, ARowThatOutlivedItsOrderDoesNotRefuseTheNumber) {
+    OrderEntryRepository repo(db_);
+    const QString first = repo.insertOrder(order("S-1"), {freeLine("a")}).orderId;
+    ASSERT_FALSE(first.isEmpty());
+    // A desk that does not keep the rows changes the number.
+    run("update `order` set `t_order` = 'S-2' where `id` = " + first);
+    const InsertResult again = repo.insertOrder(order("S-1"), {freeLine("b")});
+    ASSERT_EQ(again.outcome, SaveOutcome::Stored);
+    EXPECT_EQ(numberRows(db_, "S-1"), QStringList{"S-1=" + again.orderId});
+}
+
+// Many rounds of two desks on one server saving one number at the same
+// moment: with the named lock, and with the unique key alone.
+TEST_F(OrderEntryRepositoryTest, TwoDesksRacingForOneNumberStoreItOnce) {
+    for (const int lockTimeout : {10, -1}) {
+        testing::DeskRace race;
+        race.deskA = race.deskB = scratch_.params();
+        race.rounds = 25;
+        race.prefix = lockTimeout < 0 ? QStringLiteral("KEY-") : QStringLiteral("LOCK-");
+        race.lockTimeoutSeconds = lockTimeout;
+        const testing::DeskRaceResult result = testing::raceDesks(race);
+        EXPECT_EQ(result.storedOnce, race.rounds) << result.faults.join("; ").toStdString();
+        EXPECT_EQ(count("order", "t_order like concat(?, '%')", {race.prefix}), QString::number(race.rounds));
+        EXPECT_EQ(numberRows(db_, race.prefix).size(), race.rounds);
+        EXPECT_EQ(count("order_product", "oid in (select id from `order` where t_order like concat(?, '%'))",
+                        {race.prefix}),
+                  QString::number(2 * race.rounds));
+    }
 }
 
 TEST_F(OrderEntryRepositoryTest, ProductSearchesUseTheirIndexes) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "db/database_setup.h"
+#include "db/order_entry_repository.h"
 #include "db/order_repository.h"
 #include "db/order_statements.h"
 #include "db/schema.h"
@@ -17,6 +18,7 @@ namespace {
 using testing::insertLine;
 using testing::insertOrder;
 using testing::insertShipment;
+using testing::numberRows;
 using testing::scalar;
 
 class OrderRepositoryTest : public ::testing::Test {
@@ -115,6 +117,104 @@ TEST_F(OrderRepositoryTest, MergingMovesEverythingToTheSurvivor) {
     EXPECT_EQ(scalar(db_, "select `t_order` as v from `order` where id=?", {ids[0]}), "1001|1002|1003");
     EXPECT_EQ(count("order_product", "oid=?", {ids[0]}), "3");
     EXPECT_EQ(count("order_express", "oid=?", {ids[0]}), "3");
+}
+
+// Orders stored as the entry window stores them, with their number rows.
+class OrderNumberStepTest : public OrderRepositoryTest {
+  protected:
+    QString store(const QString& numbers, const QString& name = QStringLiteral("张三")) {
+        core::orders::OrderFields f;
+        f.payDate = QStringLiteral("2024-03-01 10:00:00");
+        f.account = QStringLiteral("shop_a");
+        f.plat = QStringLiteral("0");
+        f.name = name;
+        f.mobile = QStringLiteral("13800000000");
+        f.address = QStringLiteral("浙江省杭州市西湖区");
+        f.tOrder = numbers;
+        f.service = QStringLiteral("客服甲");
+        f.status = 1;
+        const InsertResult stored = OrderEntryRepository(db_).insertOrder(f, {});
+        EXPECT_EQ(stored.outcome, SaveOutcome::Stored) << numbers.toStdString();
+        testing::LineSpec line;
+        line.name = name;
+        insertLine(db_, stored.orderId, line);
+        insertShipment(db_, stored.orderId, "YT" + stored.orderId);
+        return stored.orderId;
+    }
+    void failOn(const QString& table, const QString& column, const QString& value) {
+        ASSERT_TRUE(db_.run("CREATE TRIGGER refuse_" + table + " BEFORE DELETE ON `" + table +
+                            "` FOR EACH ROW IF OLD.`" + column + "` = '" + value +
+                            "' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF")
+                        .ok())
+            << db_.lastError().toStdString();
+    }
+    QString history(const QString& id) {
+        return scalar(
+            db_, "select group_concat(`action` order by `id`) as v from `order_history` where oid=?", {id});
+    }
+};
+
+TEST_F(OrderNumberStepTest, MergeAndDeleteKeepTheNumberRowsInStep) {
+    const QString a = store("1001");
+    const QString b = store("1002|1003");
+    const QString c = store("1004");
+    ASSERT_TRUE(repo_.merge(a, {b}, "1001|1002|1003"));
+    EXPECT_EQ(numberRows(db_), (QStringList{"1001=" + a, "1002=" + a, "1003=" + a, "1004=" + c}));
+    // Hiding keeps the number stored; deleting frees it.
+    ASSERT_TRUE(repo_.makeTemporary(c));
+    EXPECT_EQ(numberRows(db_, "1004"), QStringList{"1004=" + c});
+    ASSERT_TRUE(repo_.deleteOrder(a));
+    EXPECT_EQ(numberRows(db_), QStringList{"1004=" + c});
+    EXPECT_EQ(history(a), QStringLiteral("新建订单,合并订单,删除订单"));
+    const QString again = store("1002");
+    EXPECT_EQ(numberRows(db_, "1002"), QStringList{"1002=" + again});
+}
+
+TEST_F(OrderNumberStepTest, AFailedDeleteOrMergeChangesNothing) {
+    const QString a = store("2001", "甲");
+    const QString b = store("2002", "乙");
+    const QString c = store("2003", "丙");
+    // The last step of the delete fails: the order, its lines, its number row
+    // and its history stay as they were.
+    failOn("order_express", "wno", "YT" + a);
+    EXPECT_FALSE(repo_.deleteOrder(a));
+    EXPECT_EQ(count("order", "id=?", {a}), "1");
+    EXPECT_EQ(count("order_product", "oid=?", {a}), "1");
+    EXPECT_EQ(history(a), QStringLiteral("新建订单"));
+    // The second merged order cannot be deleted: the first stays unmerged too.
+    failOn("order", "name", "丙");
+    EXPECT_FALSE(repo_.merge(a, {b, c}, "2001|2002|2003"));
+    EXPECT_EQ(scalar(db_, "select `t_order` as v from `order` where id=?", {a}), "2001");
+    EXPECT_EQ(count("order", "id in (?, ?)", {b, c}), "2");
+    EXPECT_EQ(count("order_product", "oid=?", {b}), "1");
+    EXPECT_EQ(numberRows(db_), (QStringList{"2001=" + a, "2002=" + b, "2003=" + c}));
+    EXPECT_EQ(history(b), QStringLiteral("新建订单"));
+}
+
+TEST(OrderSchema, TheNumberTableIsFilledFromTheOrdersStoredBeforeIt) {
+    testing::ScratchDatabase scratch("orders_numfill");
+    scratch.createSchema();
+    Database db;
+    ASSERT_TRUE(scratch.connect(db));
+    ASSERT_TRUE(db.run("drop table `order_number`").ok());
+    QStringList ids;
+    // A value cut at the column's length after a merge, blanks, an empty
+    // piece, a number that two orders hold (stored before any guard).
+    for (const char* numbers : {"111|222", " 333 ||444", "111", "", "555|"}) {
+        testing::OrderSpec spec;
+        spec.tOrder = QString::fromLatin1(numbers);
+        ids << insertOrder(db, spec);
+    }
+    const PrepareResult prepared = prepareDatabase(scratch.serverParams(), scratch.name(), false);
+    EXPECT_EQ(prepared.outcome, PrepareOutcome::AlreadySetUp);
+    EXPECT_TRUE(prepared.indexError.isEmpty()) << prepared.indexError.toStdString();
+    const QStringList expected{"111=" + ids[0], "222=" + ids[0], "333=" + ids[1], "444=" + ids[1],
+                               "555=" + ids[4]};
+    EXPECT_EQ(numberRows(db), expected);
+    // A second preparation leaves the filled table as it is.
+    ASSERT_TRUE(db.run("delete from `order_number` where `number` = '444'").ok());
+    prepareDatabase(scratch.serverParams(), scratch.name(), false);
+    EXPECT_EQ(numberRows(db).size(), 4);
 }
 
 TEST_F(OrderRepositoryTest, LinesShowTheCatalogueOfTodayAndPicturesOfBothKinds) {
