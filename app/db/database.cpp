@@ -220,6 +220,15 @@ Query Database::run(const QString& sql, const QVariantList& values) {
             << "statement not run: " << lastError_ << " -- " << loggedStatement(sql);
         return result;
     }
+    if (inTransaction_ && transactionLost_) {
+        // The server already rolled this transaction back: running more of
+        // its statements would store them on their own, outside it.
+        result.error_ = lastError_ = transactionLostError_;
+        result.errorCode_ = lastErrorCode_ = kDeadlockError;
+        qCWarning(lcDatabase).noquote().nospace()
+            << "statement not run, its transaction was rolled back -- " << loggedStatement(sql);
+        return result;
+    }
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     result.query_ = std::make_shared<QSqlQuery>(db);
     QSqlQuery& q = *result.query_;
@@ -241,6 +250,7 @@ Query Database::run(const QString& sql, const QVariantList& values) {
         qCWarning(lcDatabase).noquote().nospace()
             << "statement failed: " << redactedServerError(lastError_) << " -- " << loggedStatement(sql);
         noteFailure(result.connectionLost_);
+        noteTransactionError(lastErrorCode_, lastError_);
     } else {
         connectionLost_ = false;
         lossReported_ = false;
@@ -250,18 +260,40 @@ Query Database::run(const QString& sql, const QVariantList& values) {
 
 bool Database::begin() {
     reconnectIfLost();
+    transactionLost_ = false;
     inTransaction_ = transactionStep("begin", &QSqlDatabase::transaction);
     return inTransaction_;
 }
 
 bool Database::commit() {
     inTransaction_ = false;
+    if (transactionLost_) {
+        // Nothing of the transaction is left to commit: the caller learns
+        // that it failed, with the deadlock's number, and may try again.
+        transactionLost_ = false;
+        transactionStep("rollback", &QSqlDatabase::rollback);
+        lastError_ = transactionLostError_;
+        lastErrorCode_ = kDeadlockError;
+        logFailure("commit", lastError_);
+        return false;
+    }
     return transactionStep("commit", &QSqlDatabase::commit);
 }
 
 bool Database::rollback() {
     inTransaction_ = false;
+    transactionLost_ = false;
     return transactionStep("rollback", &QSqlDatabase::rollback);
+}
+
+void Database::noteTransactionError(int code, const QString& error) {
+    // A deadlock (on a cluster also another server's conflicting commit)
+    // ends the whole transaction on the server, unlike most errors, which
+    // undo only their own statement.
+    if (inTransaction_ && code == kDeadlockError && !transactionLost_) {
+        transactionLost_ = true;
+        transactionLostError_ = error;
+    }
 }
 
 bool Database::transactionStep(const char* step, bool (QSqlDatabase::*action)()) {

@@ -121,6 +121,15 @@ class Database {
     bool rollback();
     // Between a successful begin() and the following commit() or rollback().
     bool inTransaction() const { return inTransaction_; }
+    // The server rolled the open transaction back (a deadlock): its further
+    // statements are not run and its commit() fails with the deadlock's
+    // number, so nothing of it is stored half.
+    bool transactionLost() const { return inTransaction_ && transactionLost_; }
+    // The statement error that ends a whole transaction on the server.
+    static constexpr int kDeadlockError = 1213;
+    // For statements run on the connection outside run() (the client
+    // library's own): records their failure like run() does.
+    void noteTransactionError(int code, const QString& error);
 
     // Called once when a statement finds the connection lost or the server
     // frozen; not again until a statement has succeeded. The session shows
@@ -160,6 +169,8 @@ class Database {
     QString lastError_;
     int lastErrorCode_ = 0;
     bool inTransaction_ = false;
+    bool transactionLost_ = false;
+    QString transactionLostError_;
     bool connectionLost_ = false;
     bool lossReported_ = false;
     std::function<void()> connectionLostHandler_;

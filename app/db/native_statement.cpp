@@ -90,6 +90,10 @@ LocalLoad loadLocalData(Database& db, const QString& sql, const QByteArray& name
         load.error = QStringLiteral("not connected to the database");
         return load;
     }
+    if (db.transactionLost()) {
+        load.error = QStringLiteral("the transaction was rolled back by the server");
+        return load;
+    }
     LocalFile file{name, data, 0, false};
     serveLocalFile(mysql, &file);
     const QByteArray text = sql.toUtf8();
@@ -101,6 +105,7 @@ LocalLoad loadLocalData(Database& db, const QString& sql, const QByteArray& name
         // allowed" (older servers) and "local loading disabled" (MySQL 8).
         const unsigned int code = mysql_errno(mysql);
         load.notAllowed = code == 4166 || code == 1148 || code == 3948;
+        db.noteTransactionError(static_cast<int>(code), load.error);
         return load;
     }
     load.rows = mysql_affected_rows(mysql);
@@ -234,6 +239,10 @@ NativeResult runNative(Database& db, const QString& sql, const QVariantList& val
         s.fail(QStringLiteral("not connected to the database"));
         return result;
     }
+    if (db.transactionLost()) {
+        s.fail(QStringLiteral("the transaction was rolled back by the server"));
+        return result;
+    }
     const QByteArray charset = mysql_character_set_name(mysql);
     s.utf8 = charset.startsWith("utf8");
     QStringEncoder encoder;
@@ -318,6 +327,7 @@ NativeResult runNative(Database& db, const QString& sql, const QVariantList& val
     if ((count > 0 && mysql_stmt_bind_param(s.stmt, s.params.data()) != 0) ||
         mysql_stmt_execute(s.stmt) != 0 || mysql_stmt_store_result(s.stmt) != 0) {
         s.fail(QStringLiteral("the statement failed"));
+        db.noteTransactionError(static_cast<int>(mysql_stmt_errno(s.stmt)), s.error);
         return result;
     }
     s.meta = mysql_stmt_result_metadata(s.stmt);

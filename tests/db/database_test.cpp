@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <thread>
+
 #include "db/database.h"
 #include "db/native_statement.h"
 #include "support/scratch_database.h"
@@ -112,6 +115,72 @@ TEST_F(DatabaseTest, RollbackUndoesAStore) {
     Query after = db_.run("select count(*) as n from `account`");
     ASSERT_TRUE(after.next());
     EXPECT_EQ(after.integer("n"), 1);
+}
+
+// Two desks that lock two rows in opposite order: the server ends one desk's
+// transaction (a deadlock). That desk's later statements must not be stored on
+// their own, and its commit must fail with the deadlock's number.
+TEST_F(DatabaseTest, ATransactionTheServerRolledBackStoresNothingMore) {
+    for (const char* login : {"r1", "r2"}) {
+        ASSERT_TRUE(
+            db_.run("insert into `account` (`login_id`,`login_pass`,`type`) values (?,'x',0)", {login}).ok());
+    }
+    struct Outcome {
+        bool victim = false;
+        bool committed = false;
+        int commitError = 0;
+    };
+    const auto finish = [](Database& db, Query& second, const char* ghost, Outcome& outcome) {
+        outcome.victim = !second.ok() && second.errorCode() == Database::kDeadlockError;
+        db.run("insert into `account` (`login_id`,`login_pass`,`type`) values (?,'x',0)", {ghost});
+        outcome.committed = db.commit();
+        outcome.commitError = db.lastErrorCode();
+    };
+    std::atomic<int> step{0};
+    Outcome first;
+    std::thread other([&] {
+        Database a;
+        if (!scratch_->connect(a) || !a.begin() ||
+            !a.run("update `account` set `type` = 1 where `login_id` = 'r1'").ok()) {
+            step = -1;
+            return;
+        }
+        step = 1;
+        while (step.load() == 1) {
+            std::this_thread::yield();
+        }
+        Query second = a.run("update `account` set `type` = 1 where `login_id` = 'r2'");
+        finish(a, second, "ghost-a", first);
+    });
+    while (step.load() == 0) {
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(step.load(), 1);
+    ASSERT_TRUE(db_.begin());
+    ASSERT_TRUE(db_.run("update `account` set `type` = 2 where `login_id` = 'r2'").ok());
+    step = 2;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the other desk waits for r2
+    Query mine = db_.run("update `account` set `type` = 2 where `login_id` = 'r1'");
+    Outcome second;
+    finish(db_, mine, "ghost-b", second);
+    other.join();
+
+    ASSERT_NE(first.victim, second.victim) << "exactly one desk is the deadlock's victim";
+    const Outcome& victim = first.victim ? first : second;
+    const Outcome& winner = first.victim ? second : first;
+    EXPECT_FALSE(victim.committed);
+    EXPECT_EQ(victim.commitError, Database::kDeadlockError);
+    EXPECT_TRUE(winner.committed);
+    Query ghosts = db_.run(
+        "select group_concat(`login_id` order by `login_id`) as v from `account` "
+        "where `login_id` like 'ghost%'");
+    ASSERT_TRUE(ghosts.next());
+    EXPECT_EQ(ghosts.text("v"), first.victim ? QStringLiteral("ghost-b") : QStringLiteral("ghost-a"));
+    // The connection works on: a new transaction stores again.
+    ASSERT_TRUE(db_.begin());
+    EXPECT_TRUE(
+        db_.run("delete from `account` where `login_id` in ('r1', 'r2') or `login_id` like 'ghost%'").ok());
+    EXPECT_TRUE(db_.commit());
 }
 
 // A server may answer a statement by asking the client for a file: the desk
