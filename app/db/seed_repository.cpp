@@ -205,11 +205,13 @@ std::optional<qint64> SeedRepository::historyCount() {
 }
 
 std::optional<qint64> SeedRepository::sessionStatus(const QString& name) {
-    Query q = db_.run(QStringLiteral("SHOW SESSION STATUS LIKE ?"), {name});
+    Query q = db_.run(QStringLiteral("SELECT `VARIABLE_VALUE` AS `v` FROM information_schema.SESSION_STATUS "
+                                     "WHERE `VARIABLE_NAME` = ?"),
+                      {name.toUpper()});
     if (!q.ok() || !q.next()) {
         return std::nullopt;
     }
-    return q.value(QStringLiteral("Value")).toLongLong();
+    return q.value(QStringLiteral("v")).toLongLong();
 }
 
 }  // namespace quorvane::db
