@@ -15,12 +15,18 @@ QString orderHistoryCreateStatement() {
         "  `action` varchar(50) NOT NULL,\r\n"
         "  `detail` text NOT NULL,\r\n"
         "  PRIMARY KEY (`id`),\r\n"
-        "  KEY `idx_order_history_oid` (`oid`, `id`)\r\n"
+        "  KEY `idx_order_history_oid` (`oid`, `id`),\r\n"
+        "  KEY `idx_order_history_action` (`action`, `id`)\r\n"
         ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
 }
 
 bool ensureOrderHistoryTable(Database& db) {
-    return db.run(orderHistoryCreateStatement()).ok();
+    // A table made before the new-order notice gets the index its look
+    // reads (the creations after an entry) without scanning the table.
+    return db.run(orderHistoryCreateStatement()).ok() &&
+           db.run(QStringLiteral("CREATE INDEX IF NOT EXISTS `idx_order_history_action` "
+                                 "ON `order_history` (`action`, `id`)"))
+               .ok();
 }
 
 bool OrderHistoryRepository::available() {

@@ -54,6 +54,18 @@ Statement searchStatement(const core::orders::SearchRequest& request) {
     Statement s;
     const bool withOperator = !request.operatorName.isEmpty();
     switch (request.condition) {
+        case core::orders::SearchCondition::GivenOrders: {
+            // One placeholder per id; no id lists nothing.
+            QStringList marks;
+            for (const QString& id : request.orderIds.mid(0, core::orders::kGivenOrdersLimit)) {
+                marks << QStringLiteral("?");
+                s.values << idValue(id);
+            }
+            s.sql = QStringLiteral("select * from `order` where `id` in (") +
+                    (marks.isEmpty() ? QStringLiteral("NULL") : marks.join(QLatin1Char(','))) +
+                    QStringLiteral(") order by `pay_date` desc");
+            return s;
+        }
         case core::orders::SearchCondition::Status:
             // No suffix at all: neither filter applies, the server's order stands.
             s.sql = QStringLiteral("select * from `order` where `status` =?");

@@ -1,5 +1,7 @@
 #include "db/seed_repository.h"
 
+#include "core/orders/order_history.h"
+
 namespace quorvane::db {
 
 BatchInsert::BatchInsert(Database& db, QString head, int columns, int rowsPerStatement)
@@ -167,6 +169,49 @@ std::optional<qint64> SeedRepository::count(const QString& sql) {
         return std::nullopt;
     }
     return q.value(QStringLiteral("m")).toLongLong();
+}
+
+bool SeedRepository::seedOrderHistory(int desks, int editsPerOrder) {
+    const QString created = core::orders::historyActionText(core::orders::HistoryAction::Created);
+    const QString edited = core::orders::historyActionText(core::orders::HistoryAction::Edited);
+    // Orders that have a history already keep it.
+    Query first = db_.run(
+        QStringLiteral("INSERT INTO `order_history` (`oid`,`time`,`operator`,`desk`,`action`,`detail`) "
+                       "SELECT o.`id`, COALESCE(o.`pay_date`, NOW()), CONCAT('客服', o.`id` % ?), "
+                       "CONCAT('192.168.1.', o.`id` % ?), ?, '' FROM `order` o "
+                       "WHERE NOT EXISTS (SELECT 1 FROM `order_history` h WHERE h.`oid` = o.`id`) "
+                       "ORDER BY o.`id`"),
+        {desks, desks, created});
+    if (!first.ok()) {
+        error_ = first.error();
+        return false;
+    }
+    for (int i = 0; i < editsPerOrder; ++i) {
+        Query edits = db_.run(
+            QStringLiteral("INSERT INTO `order_history` (`oid`,`time`,`operator`,`desk`,`action`,`detail`) "
+                           "SELECT h.`oid`, h.`time`, h.`operator`, h.`desk`, ?, '姓名：甲 → 乙' "
+                           "FROM `order_history` h WHERE h.`action` = ? ORDER BY h.`id`"),
+            {edited, created});
+        if (!edits.ok()) {
+            error_ = edits.error();
+            return false;
+        }
+    }
+    return db_.run(QStringLiteral("ANALYZE TABLE `order_history`")).ok();
+}
+
+std::optional<qint64> SeedRepository::historyCount() {
+    return count(QStringLiteral("SELECT COUNT(*) AS `m` FROM `order_history`"));
+}
+
+std::optional<qint64> SeedRepository::sessionStatus(const QString& name) {
+    Query q = db_.run(QStringLiteral("SELECT `VARIABLE_VALUE` AS `v` FROM information_schema.SESSION_STATUS "
+                                     "WHERE `VARIABLE_NAME` = ?"),
+                      {name.toUpper()});
+    if (!q.ok() || !q.next()) {
+        return std::nullopt;
+    }
+    return q.value(QStringLiteral("v")).toLongLong();
 }
 
 }  // namespace quorvane::db

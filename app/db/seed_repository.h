@@ -89,6 +89,15 @@ class SeedRepository {
     // mariadb client: the plain load the batch import is measured against.
     static QString catalogueLoadStatement(const QString& productFile, const QString& variantFile);
 
+    // Gives every order without a history a creation entry by one of `desks`
+    // desks (operator "客服N", address "192.168.1.N", by order id) at its pay
+    // date, and `editsPerOrder` edit entries after it: the history a shop of
+    // that many desks has built up.
+    bool seedOrderHistory(int desks, int editsPerOrder);
+    std::optional<qint64> historyCount();
+    // A counter of this connection's session status (e.g. "Handler_read_next").
+    std::optional<qint64> sessionStatus(const QString& name);
+
   private:
     std::optional<qint64> count(const QString& sql);
 

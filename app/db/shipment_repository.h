@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include "db/database.h"
@@ -35,7 +36,27 @@ class ShipmentRepository {
     bool update(const QString& shipmentId, const QString& date, const ShipmentRow& values);
     bool remove(const QString& shipmentId);
 
+    // The same three changes as the shipment window makes them: each in one
+    // transaction with its entry in the order's history (operator, desk and
+    // time of the connection's actor), so the history never misses a stored
+    // change nor names one that was rolled back.
+    bool insertRecorded(const QString& orderId, const QString& date, const ShipmentRow& values);
+    bool updateRecorded(const QString& shipmentId, const QString& date, const ShipmentRow& values);
+    bool removeRecorded(const QString& shipmentId);
+
   private:
+    // The order a change belongs to and the history's text for it.
+    struct RecordedChange {
+        QString orderId;
+        QString detail;
+    };
+    // Runs change inside a transaction and records what it returns; nullopt
+    // from change rolls back. An empty orderId records nothing.
+    bool recorded(const std::function<std::optional<RecordedChange>()>& change);
+    // The stored shipment, its row locked until the transaction ends; nullopt
+    // when the statement failed, an empty row when the shipment is gone.
+    std::optional<ShipmentRow> locked(const QString& shipmentId);
+
     Database& db_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/orders/conflict_choices.h"
 #include "core/orders/order_history.h"
 #include "core/orders/order_numbers.h"
 #include "core/orders/order_status.h"
@@ -116,7 +117,8 @@ bool ModificationRole::save(OrderFormWindow& form) {
                           core::orders::conflictMessage(result.changes, result.changedParts),
                           {},
                           services::Buttons::YesNoCancel,
-                          false});
+                          false,
+                          core::orders::conflictChoices()});
         if (answer == services::Answer::No) {
             // Save anyway: the typed values win over the other desk's.
             result = repository_.updateDraftChecked(orderId_, order, form.payDateText(), status, nullptr);

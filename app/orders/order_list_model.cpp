@@ -116,6 +116,15 @@ void OrderListModel::setRowStatus(int row, const QString& statusCell, bool red) 
     emit dataChanged(index(row, 0), index(row, kColumnCount - 1), {Qt::DisplayRole, Qt::ForegroundRole});
 }
 
+void OrderListModel::replaceRow(int row, Row values, core::orders::OrderListRows::Entry entry) {
+    if (row < 0 || row >= static_cast<int>(rows_.size())) {
+        return;
+    }
+    rows_[static_cast<size_t>(row)] = std::move(values);
+    listRows_.replace(row, std::move(entry));
+    emit dataChanged(index(row, 0), index(row, kColumnCount - 1), {Qt::DisplayRole, Qt::ForegroundRole});
+}
+
 void OrderListModel::setRowStatusCode(int row, int code) {
     listRows_.setStatus(row, QString::number(code));
     setRowStatus(row, core::orders::statusText(code), code == 0);

@@ -59,6 +59,9 @@ class OrderListModel : public QAbstractTableModel {
     QString cellText(int row, int column) const;
     bool isRed(int row) const;
 
+    // Rewrites a whole row with what is stored now (its cells, colour and
+    // OrderListRows entry); the selection and the other rows stay.
+    void replaceRow(int row, Row values, core::orders::OrderListRows::Entry entry);
     // Rewrites a row after a status command: its status cell and its colour.
     void setRowStatus(int row, const QString& statusCell, bool red);
     // The status cell of this row (or none, with -1) is laid out for the rating

@@ -208,6 +208,41 @@ void OrderListPresenter::refresh(const QString& currentOrderId) {
     }
 }
 
+void OrderListPresenter::showOrders(const QStringList& orderIds) {
+    core::orders::SearchRequest given;
+    given.condition = core::orders::SearchCondition::GivenOrders;
+    given.orderIds = orderIds;
+    runSearch(given);
+}
+
+bool OrderListPresenter::reloadRow(int row) {
+    const QString id = rows().id(row);
+    if (id.isEmpty()) {
+        return false;
+    }
+    core::orders::SearchRequest one;
+    one.condition = core::orders::SearchCondition::GivenOrders;
+    one.orderIds = {id};
+    db::OrderCursor cursor = repository_.search(db::searchStatement(one));
+    if (!cursor.ok() || !cursor.next()) {
+        return false;
+    }
+    db::OrderRecord record;
+    cursor.read(record);
+    cursor.release();
+    OrderListModel::Row values;
+    values.cells = {record.payDate, record.account, record.name, record.mobile,
+                    record.tel,     record.address, record.user, record.service};
+    values.statusCell = core::orders::statusText(record.status);
+    values.red = core::orders::isTemporary(record.status);
+    model_.replaceRow(row, std::move(values), {record.id, record.plat, record.status, record.tOrder});
+    if (row == currentRow()) {
+        emit currentRowChanged(row);
+        updateRatingLabel(row);
+    }
+    return true;
+}
+
 bool OrderListPresenter::showStoredStatus(const QString& orderId) {
     const core::orders::OrderListRows& listed = rows();
     for (int row = 0; row < listed.size(); ++row) {

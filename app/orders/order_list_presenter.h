@@ -72,6 +72,13 @@ class OrderListPresenter : public QObject {
     // so the selection and the rows around it stay. False when the order is not
     // listed or its status cannot be read.
     bool showStoredStatus(const QString& orderId);
+    // Lists exactly the given orders (the new orders of a notice), newest
+    // payment first.
+    void showOrders(const QStringList& orderIds);
+    // Reads a listed row's order again from the database and shows all of
+    // it (buyer, address, status...); the selection stays. False when the
+    // order is gone or cannot be read.
+    bool reloadRow(int row);
     // Makes a listed order the current (and only selected) row; false when it
     // is not listed.
     bool selectOrder(const QString& orderId);

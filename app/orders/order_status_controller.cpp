@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "core/orders/conflict_choices.h"
 #include "core/orders/order_history.h"
 #include "core/orders/order_operations.h"
 #include "core/orders/order_status.h"
@@ -96,10 +97,14 @@ void OrderStatusController::setOrderStatus(int code) {
                                      core::orders::staleStatusMessage(result.changes, result.changedParts),
                                      {},
                                      services::Buttons::YesNoCancel,
-                                     false});
+                                     false,
+                                     core::orders::conflictChoices()});
         if (answer == services::Answer::Yes) {
-            // Reload: the row shows the stored status, nothing is changed.
-            list_.model().setRowStatusCode(row, result.storedStatus);
+            // Reload: the whole row shows the stored order (the other desk
+            // may have changed the buyer or address too), nothing is changed.
+            if (!list_.reloadRow(row)) {
+                list_.model().setRowStatusCode(row, result.storedStatus);
+            }
             updateStatusMenus();
             return;
         }

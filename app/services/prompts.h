@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -21,6 +22,10 @@ struct Message {
     Buttons buttons = Buttons::Ok;
     // Above every window and brought to the foreground.
     bool systemModal = false;
+    // Captions of the buttons in their order (Yes, No, Cancel; Ok, Cancel),
+    // for a question whose choices say what they do; empty keeps the usual
+    // captions. The answers stay those of the buttons they replace.
+    QStringList captions{};
 };
 
 class Prompts {

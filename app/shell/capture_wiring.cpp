@@ -72,10 +72,6 @@ CaptureCommands::CaptureCommands(AppContext& context, MainWindow& window, QObjec
             [this] { runDownload(); });
     connect(window.action(menu, QStringLiteral("检测确认订单")), &QAction::triggered, this,
             [this] { runCompletionCheck(); });
-    // "新订单提示" stands for a setting that only the start-up reads: choosing
-    // it keeps the check mark as it was.
-    QAction* notice = window.action(menu, QStringLiteral("新订单提示"));
-    connect(notice, &QAction::triggered, this, [notice](bool checked) { notice->setChecked(!checked); });
 }
 
 // Runs one long capture command under a window-modal progress window with a

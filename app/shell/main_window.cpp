@@ -19,6 +19,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <utility>
+
 #include "core/text/gbk_text.h"
 #include "settings/operator_window.h"
 #include "settings/settings_window.h"
@@ -443,7 +445,7 @@ bool MainWindow::trayAvailable() {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void MainWindow::goToTray() {
+QSystemTrayIcon* MainWindow::ensureTrayIcon() {
     if (!tray_) {
         tray_ = new QSystemTrayIcon(windowIcon(), this);
         tray_->setObjectName(QStringLiteral("托盘图标"));
@@ -454,10 +456,44 @@ void MainWindow::goToTray() {
                 restoreFromTray();
             }
         });
+        connect(tray_, &QSystemTrayIcon::messageClicked, this, &MainWindow::balloonClicked);
     }
-    tray_->setIcon(windowIcon());
-    tray_->setToolTip(trayTip(context_.currentOperator().name));
-    tray_->show();
+    return tray_;
+}
+
+void MainWindow::showNoticeBalloon(const QString& text) {
+    lastNoticeBalloon_ = text;
+    noticeShown_ = true;
+    if (!trayAvailable()) {
+        return;
+    }
+    const bool inTray = tray_ && tray_->isVisible();
+    QSystemTrayIcon* tray = ensureTrayIcon();
+    tray->setToolTip(trayTip(context_.currentOperator().name));
+    tray->show();
+    tray->showMessage(QStringLiteral("Quorvane"), text, QSystemTrayIcon::Information, kBalloonMilliseconds);
+    if (!inTray) {
+        // Up for the balloon only: gone with it unless the window went to the tray meanwhile.
+        QTimer::singleShot(kBalloonMilliseconds, this, [this] {
+            if (tray_ && isVisible() && !isMinimized()) {
+                tray_->hide();
+            }
+        });
+    }
+}
+
+void MainWindow::balloonClicked() {
+    if (std::exchange(noticeShown_, false)) {
+        emit noticeBalloonClicked();
+    }
+}
+
+void MainWindow::goToTray() {
+    QSystemTrayIcon* tray = ensureTrayIcon();
+    tray->setIcon(windowIcon());
+    tray->setToolTip(trayTip(context_.currentOperator().name));
+    tray->show();
+    noticeShown_ = false;
     tray_->showMessage(QStringLiteral("Quorvane"), QStringLiteral("程序最小化在这里，调用时直接双击图标"),
                        QSystemTrayIcon::Information, kBalloonMilliseconds);
     // Hidden once the state change is through: off the taskbar, only the icon remains.

@@ -125,6 +125,15 @@ class MainWindow : public QMainWindow {
     void restoreFromTray();
     // Takes the tray icon away (the program ends).
     void removeTrayIcon();
+    // A balloon of the new-order notice over the tray icon for
+    // kBalloonMilliseconds. The icon comes up for it when the window is not in
+    // the tray, and goes again with the balloon. Without a notification area
+    // nothing shows; the text is kept all the same.
+    void showNoticeBalloon(const QString& text);
+    // The text of the latest notice balloon.
+    const QString& lastNoticeBalloon() const { return lastNoticeBalloon_; }
+    // A click on a balloon (QSystemTrayIcon::messageClicked).
+    void balloonClicked();
 
   signals:
     void operatorLoggedIn();
@@ -132,6 +141,8 @@ class MainWindow : public QMainWindow {
     void operatorsChanged();
     void orderListRequested();
     void layoutChanged();
+    // A notice balloon was clicked.
+    void noticeBalloonClicked();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -151,6 +162,8 @@ class MainWindow : public QMainWindow {
     void placePictureBox();
     void placeProgressBar();
     void goToTray();
+    // The tray icon, made on first use.
+    QSystemTrayIcon* ensureTrayIcon();
     void showHelp();
     void showErrorReport();
 
@@ -170,6 +183,10 @@ class MainWindow : public QMainWindow {
     core::settings::CloseBehaviour closeBehaviour_ = core::settings::CloseBehaviour::HideToTray;
     bool wasMaximised_ = false;
     bool ratingPopupOpen_ = false;
+    QString lastNoticeBalloon_;
+    // The balloon on screen is a notice (the tray's own says where the
+    // window went).
+    bool noticeShown_ = false;
     QPointer<QWidget> settingsWindow_;
 };
 

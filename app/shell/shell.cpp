@@ -14,6 +14,7 @@
 #include "shell/first_run_window.h"
 #include "shell/login_window.h"
 #include "shell/main_window.h"
+#include "shell/new_order_notice.h"
 #include "shell/orders_wiring.h"
 #include "shell/server_settings.h"
 #include "ui/app_context.h"
@@ -29,10 +30,13 @@ Shell::Shell(AppContext& context, EndHook endHook)
     : context_(context),
       endHook_(endHook ? std::move(endHook) : EndHook([](int code) { QCoreApplication::exit(code); })),
       mainWindow_(std::make_unique<MainWindow>(context, *this)),
-      orders_(createOrdersArea(context, *mainWindow_, openOrderWindows_)) {}
+      orders_(createOrdersArea(context, *mainWindow_, openOrderWindows_)),
+      newOrderNotice_(std::make_unique<NewOrderNotice>(context, *mainWindow_, *orders_)) {}
 
 Shell::~Shell() {
-    // The area's presenters work on the main window's widgets.
+    // The notice lists its orders in the area; the area's presenters work on
+    // the main window's widgets.
+    newOrderNotice_.reset();
     orders_.reset();
 }
 
@@ -181,6 +185,7 @@ void Shell::loginWindowClosed(LoginWindow* window) {
         mainWindow_->setCloseBehaviour(core::settings::closeBehaviourOf(userConfig));
     }
     emit mainWindow_->orderListRequested();
+    newOrderNotice_->sessionStarted();
 }
 
 void Shell::changeOperator() {
@@ -215,6 +220,7 @@ void Shell::logout() {
         }
         context_.setBrowserWindow(0);
     }
+    newOrderNotice_->sessionEnded();
     db::SessionRepository(context_.db()).markOffline(context_.currentOperator().id);
     context_.db().close();
 }

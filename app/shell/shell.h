@@ -24,6 +24,7 @@ namespace quorvane::shell {
 
 class LoginWindow;
 class MainWindow;
+class NewOrderNotice;
 
 class Shell : public QObject {
     Q_OBJECT
@@ -43,6 +44,8 @@ class Shell : public QObject {
     // The order entry and modification windows opened so far: the program
     // may not exit while one of them is open.
     ui::WindowTracker& openOrderWindows() { return openOrderWindows_; }
+    // "新订单提示": the looks for other desks' new orders and their balloon.
+    NewOrderNotice& newOrderNotice() { return *newOrderNotice_; }
     // The login window while it is open.
     LoginWindow* loginWindow() const;
     // The connection values deciphered at start-up.
@@ -80,6 +83,7 @@ class Shell : public QObject {
     ui::WindowTracker openOrderWindows_;
     std::unique_ptr<MainWindow> mainWindow_;
     std::unique_ptr<orders::OrdersArea> orders_;
+    std::unique_ptr<NewOrderNotice> newOrderNotice_;
     QPointer<LoginWindow> loginWindow_;
     db::ServerParams serverSettings_;
     bool ended_ = false;

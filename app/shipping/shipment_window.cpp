@@ -352,7 +352,7 @@ void ShipmentWindow::deleteSelected() {
         return;
     }
     db::ShipmentRepository repository(context_.db());
-    if (repository.remove(ids_[row])) {
+    if (repository.removeRecorded(ids_[row])) {
         context_.prompts().information(QStringLiteral("物流记录成功删除！"));
         reset();
     }
@@ -489,7 +489,7 @@ void ShipmentWindow::save() {
     db::ShipmentRepository repository(context_.db());
     services::Prompts& prompts = context_.prompts();
     if (mode_ == Mode::Modify) {
-        if (!repository.update(modifiedId_, date, values)) {
+        if (!repository.updateRecorded(modifiedId_, date, values)) {
             prompts.error(QStringLiteral("物流信息修改失败！"));
             return;
         }
@@ -500,7 +500,7 @@ void ShipmentWindow::save() {
             prompts.warning(QStringLiteral("未选择订单！！"));
             return;
         }
-        if (!repository.insert(orderId, date, values)) {
+        if (!repository.insertRecorded(orderId, date, values)) {
             prompts.error(QStringLiteral("物流信息添加失败！"));
             return;
         }

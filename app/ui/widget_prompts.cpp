@@ -43,6 +43,30 @@ QMessageBox::StandardButtons boxButtons(services::Buttons buttons) {
     return QMessageBox::Ok;
 }
 
+// The box's buttons in the order of their answers (Yes, No, Cancel; Ok, Cancel).
+QList<QAbstractButton*> orderedButtons(const QMessageBox& box, services::Buttons buttons) {
+    QList<QMessageBox::StandardButton> order;
+    switch (buttons) {
+        case services::Buttons::YesNo:
+            order = {QMessageBox::Yes, QMessageBox::No};
+            break;
+        case services::Buttons::OkCancel:
+            order = {QMessageBox::Ok, QMessageBox::Cancel};
+            break;
+        case services::Buttons::YesNoCancel:
+            order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+            break;
+        case services::Buttons::Ok:
+            order = {QMessageBox::Ok};
+            break;
+    }
+    QList<QAbstractButton*> list;
+    for (QMessageBox::StandardButton button : order) {
+        list << box.button(button);
+    }
+    return list;
+}
+
 }  // namespace
 
 services::Answer WidgetPrompts::show(const services::Message& message) {
@@ -60,6 +84,11 @@ services::Answer WidgetPrompts::show(const services::Message& message) {
         if (QAbstractButton* shown = box.button(button)) {
             shown->setText(caption);
         }
+    }
+    // Choices named by what they do replace the captions, button by button.
+    const QList<QAbstractButton*> ordered = orderedButtons(box, message.buttons);
+    for (qsizetype i = 0; i < ordered.size() && i < message.captions.size(); ++i) {
+        ordered[i]->setText(message.captions[i]);
     }
     // A message box is as wide as its text needs; the title bar then cuts a
     // longer title. A spacer across the box keeps it wide enough for the title

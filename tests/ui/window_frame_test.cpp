@@ -92,5 +92,40 @@ TEST(WidgetPrompts, AMessageBoxIsWideEnoughForItsTitle) {
     EXPECT_GT(boxWidth, titleWidth);
 }
 
+// Choices named by what they do are the box's own buttons and still give the
+// answers of the buttons they stand for.
+TEST(WidgetPrompts, NamedChoicesAreTheButtonsAndKeepTheirAnswers) {
+    const QStringList choices{QStringLiteral("重新载入"), QStringLiteral("仍然保存"), QStringLiteral("返回")};
+    const std::pair<int, services::Answer> cases[] = {
+        {0, services::Answer::Yes}, {1, services::Answer::No}, {2, services::Answer::Cancel}};
+    for (const auto& [clicked, expected] : cases) {
+        QStringList shown;
+        QTimer::singleShot(0, [&, index = clicked] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            const QList<QAbstractButton*> buttons = box->buttons();
+            for (QAbstractButton* button : buttons) {
+                shown << button->text();
+            }
+            for (QAbstractButton* button : buttons) {
+                if (button->text() == choices[index]) {
+                    button->click();
+                }
+            }
+        });
+        ui::WidgetPrompts prompts;
+        services::Message message{services::MessageIcon::Warning,
+                                  QStringLiteral("对方修改了订单"),
+                                  {},
+                                  services::Buttons::YesNoCancel};
+        message.captions = choices;
+        EXPECT_EQ(prompts.show(message), expected);
+        shown.sort();
+        QStringList sorted = choices;
+        sorted.sort();
+        EXPECT_EQ(shown, sorted);
+    }
+}
+
 }  // namespace
 }  // namespace quorvane

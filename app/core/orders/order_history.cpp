@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/orders/conflict_choices.h"
 #include "core/orders/order_status.h"
 
 namespace quorvane::core::orders {
@@ -119,14 +120,18 @@ QString statusDetail(int from, int to) {
 
 QString conflictMessage(const std::vector<HistoryEntry>& changes, const QStringList& parts) {
     return describeChanges(changes, parts) +
-           QStringLiteral(
-               "\r\n\r\n点击‘是’重新载入（放弃您的修改），点击‘否’仍然保存（覆盖对方的修改），"
-               "点击‘取消’返回继续编辑");
+           QStringLiteral("\r\n\r\n重新载入：放弃您的修改；仍然保存：覆盖对方的修改；返回：继续编辑");
 }
 
 QString staleStatusMessage(const std::vector<HistoryEntry>& changes, const QStringList& parts) {
     return describeChanges(changes, parts) +
-           QStringLiteral("\r\n\r\n点击‘是’重新载入此订单，点击‘否’仍然修改状态，点击‘取消’返回");
+           QStringLiteral("\r\n\r\n重新载入：显示此订单现在的内容；仍然保存：照样修改状态；返回：不做修改");
+}
+
+const QStringList& conflictChoices() {
+    static const QStringList choices{QStringLiteral("重新载入"), QStringLiteral("仍然保存"),
+                                     QStringLiteral("返回")};
+    return choices;
 }
 
 }  // namespace quorvane::core::orders

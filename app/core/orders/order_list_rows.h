@@ -29,6 +29,13 @@ class OrderListRows {
         }
     }
 
+    // A row read again from the database.
+    void replace(qsizetype row, Entry entry) {
+        if (isValidRow(row)) {
+            entries_[static_cast<size_t>(row)] = std::move(entry);
+        }
+    }
+
     qsizetype size() const { return static_cast<qsizetype>(entries_.size()); }
     bool isEmpty() const { return entries_.empty(); }
     bool isValidRow(qsizetype row) const { return row >= 0 && row < size(); }

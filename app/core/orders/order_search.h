@@ -21,6 +21,9 @@ enum class SearchCondition {
     TrackingNumber = 8,   // "物流快递单号": order_express.wno of the order's shipments
     Status = 9,           // "订单状态查询"
     AllOrders = 10,       // "显示所有订单"
+    // Not an entry of the box: the orders of orderIds (the new orders a
+    // notice names, a row read again), newest payment first.
+    GivenOrders = 11,
 };
 
 inline constexpr int kSearchConditionCount = 11;
@@ -48,6 +51,11 @@ struct SearchRequest {
     bool filterTemporary = false;
     // The operator box's text; empty when it is on entry 0 ("显示所有").
     QString operatorName;
+    // The order ids of GivenOrders (the other fields do not apply to it).
+    QStringList orderIds;
 };
+
+// How many orders one GivenOrders search lists at most.
+inline constexpr int kGivenOrdersLimit = 1000;
 
 }  // namespace quorvane::core::orders

@@ -9,6 +9,7 @@
 #include "db/order_history_repository.h"
 #include "db/order_repository.h"
 #include "db/order_shipping_repository.h"
+#include "db/shipment_repository.h"
 #include "support/order_fixture.h"
 #include "support/scratch_database.h"
 
@@ -124,6 +125,40 @@ TEST_F(OrderHistoryTest, ShippingIsRecordedWithItsShipmentAndStatus) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[1].operatorName, "客服乙");
     EXPECT_EQ(entries[1].detail, "发货记录：新增 韵达快运 YD0001；订单状态：买家已付款 → 卖家已发货");
+}
+
+// The shipment records window's add, change and delete are recorded with the
+// desk that made them; a change the server refuses leaves no entry.
+TEST_F(OrderHistoryTest, ShipmentRecordEditsAreRecordedWithTheirChange) {
+    const QString id = create(deskA_, "张三");
+    ShipmentRepository shipments(deskB_);
+    ShipmentRow yunda;
+    yunda.carrier = QStringLiteral("韵达快运");
+    yunda.number = QStringLiteral("YD0001");
+    ASSERT_TRUE(shipments.insertRecorded(id, "2024-03-02 09:00:00", yunda));
+    const QString shipmentId = scalar(deskA_, "select max(id) as v from order_express where oid=?", {id});
+    ShipmentRow sto = yunda;
+    sto.carrier = QStringLiteral("申通快递");
+    sto.number = QStringLiteral("ST0002");
+    ASSERT_TRUE(shipments.updateRecorded(shipmentId, "2024-03-02 09:00:00", sto));
+    // Too long for its column: refused by the server, nothing recorded.
+    ShipmentRow tooLong = sto;
+    tooLong.number = QString(51, QLatin1Char('9'));
+    EXPECT_FALSE(shipments.updateRecorded(shipmentId, "2024-03-02 09:00:00", tooLong));
+    EXPECT_FALSE(shipments.insertRecorded(id, "2024-03-02 09:00:00", tooLong));
+    ASSERT_TRUE(shipments.removeRecorded(shipmentId));
+
+    const std::vector<HistoryEntry> entries = history(id);
+    EXPECT_EQ(summary(entries).mid(1), (QStringList{"客服乙@10.0.0.2:修改订单", "客服乙@10.0.0.2:修改订单",
+                                                    "客服乙@10.0.0.2:修改订单"}));
+    QStringList details;
+    for (const HistoryEntry& e : entries) {
+        details << e.detail;
+    }
+    EXPECT_EQ(details.mid(1), (QStringList{"发货记录：新增 韵达快运 YD0001",
+                                           "发货记录：修改 韵达快运 YD0001 → 申通快递 ST0002",
+                                           "发货记录：删除 申通快递 ST0002"}));
+    EXPECT_EQ(scalar(deskA_, "select count(*) as v from order_express where oid=?", {id}), "0");
 }
 
 // Desk A opens the order, desk B saves it, desk A saves: the save is refused

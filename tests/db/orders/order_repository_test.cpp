@@ -303,6 +303,8 @@ TEST(OrderSchema, SearchIndexesAreCreatedOnceAndAgainOnExistingTables) {
     for (const IndexDefinition& index : schemaIndexes()) {
         expected << index.name;
     }
+    // The history table's own index for the new-order notice's look.
+    expected << "idx_order_history_action";
     expected.sort();
     EXPECT_EQ(indexes(), expected);
     ASSERT_TRUE(db.run("drop index `idx_order_pay_date` on `order`").ok());

@@ -1,6 +1,6 @@
 // The order menu's capture entries in the real main window: "在线下载订单"
 // stores the paid orders of the shop's sold-items list, "检测确认订单" moves the
-// shipped ones whose trade completed on, "新订单提示" keeps its check mark.
+// shipped ones whose trade completed on, "新订单提示" stores its check mark.
 #include <QAction>
 #include <QApplication>
 #include <QProgressBar>
@@ -105,11 +105,12 @@ TEST_F(CaptureEndToEndTest, DownloadedOrdersAreStoredAndTheirCompletedTradesConf
     EXPECT_EQ(scalar(db_, "select status as v from `order` where t_order='800000000001'"), "5");
     EXPECT_EQ(scalar(db_, "select status as v from `order` where t_order='800000000002'"), "3");
 
-    // The new-order notice only carries the mark set at start-up.
+    // The new-order notice's mark follows the menu item and is stored for the next start.
     QAction* notice = main().action("订单信息管理(&O)", "新订单提示");
     const bool mark = notice->isChecked();
     notice->trigger();
-    EXPECT_EQ(notice->isChecked(), mark);
+    EXPECT_EQ(notice->isChecked(), !mark);
+    EXPECT_EQ(context().config().read("setup", "neworder", ""), mark ? "0" : "1");
 }
 
 TEST_F(CaptureEndToEndTest, TheCancelButtonOfTheProgressWindowStopsTheCheck) {

@@ -302,7 +302,9 @@ TEST_F(ModificationWindowTest, AnotherDesksChangeMeanwhileIsCaughtOnSave) {
         const QString asked = prompts_.messages().first().text;
         EXPECT_TRUE(asked.contains("客服乙（10.0.0.2）修改状态：买家已付款 → 卖家已发货"))
             << asked.toStdString();
-        EXPECT_TRUE(asked.contains("重新载入") && asked.contains("仍然保存") && asked.contains("返回"));
+        // The three choices are buttons of their own, in the order of the answers.
+        EXPECT_EQ(prompts_.messages().first().buttons, services::Buttons::YesNoCancel);
+        EXPECT_EQ(prompts_.messages().first().captions, (QStringList{"重新载入", "仍然保存", "返回"}));
         EXPECT_EQ(orderField(id, "name"), c.storedName);
         EXPECT_EQ(orderField(id, "status"), c.storedStatus);
         EXPECT_EQ(!window.isNull() && window->isVisible(), c.windowOpen);

@@ -152,19 +152,25 @@ TEST_F(OrderStatusTest, AStatusChangeOnARowAnotherDeskChangedAsksFirst) {
         services::Answer answer;
         QString stored;  // the status stored afterwards
         QString listed;  // the status the row shows afterwards
+        QString name;    // the receiver the row shows afterwards
     };
     const Case cases[] = {
-        {services::Answer::Cancel, "3", "1"},
-        {services::Answer::Yes, "3", "3"},
-        {services::Answer::No, "5", "5"},
+        {services::Answer::Cancel, "3", "1", "张三"},
+        {services::Answer::Yes, "3", "3", "李四"},
+        {services::Answer::No, "5", "5", "张三"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.answer));
         ASSERT_TRUE(db::OrderRepository(db_).setStatus(ids[1], 1, QDateTime::currentDateTime()));
+        ASSERT_TRUE(
+            db_.run("update `order` set `name`='张三', `address`='旧地址' where `id`=?", {ids[1]}).ok());
         showAll();
         selectRow(rowOf(ids[1]));
-        // Desk B ships the order while desk A's list still shows it paid.
+        // Desk B ships the order and changes its receiver while desk A's list
+        // still shows it paid.
         ASSERT_TRUE(db::OrderRepository(db_).setStatus(ids[1], 3, QDateTime::currentDateTime()));
+        ASSERT_TRUE(
+            db_.run("update `order` set `name`='李四', `address`='新地址' where `id`=?", {ids[1]}).ok());
         prompts_.clear();
         prompts_.answer(c.answer);
         area().status().prepareContextMenu();
@@ -176,6 +182,14 @@ TEST_F(OrderStatusTest, AStatusChangeOnARowAnotherDeskChangedAsksFirst) {
         EXPECT_EQ(prompts_.messages().first().buttons, services::Buttons::YesNoCancel);
         EXPECT_EQ(orderField(ids[1], "status"), c.stored);
         EXPECT_EQ(area().list().rows().status(rowOf(ids[1])), c.listed);
+        // Reloading shows the whole row as stored now, on the same row.
+        const auto& model = area().list().model();
+        EXPECT_EQ(model.cellText(rowOf(ids[1]), orders::OrderListModel::Name), c.name);
+        EXPECT_EQ(model.cellText(rowOf(ids[1]), orders::OrderListModel::Address),
+                  c.name == "李四" ? "新地址" : "旧地址");
+        if (c.answer == services::Answer::Yes) {
+            EXPECT_EQ(area().list().currentRow(), rowOf(ids[1]));
+        }
     }
     EXPECT_EQ(prompts_.lastText(), QStringLiteral("订单状态修改成功！目前订单状态为： 已确认收款"));
 }
