@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTableView>
@@ -465,6 +467,7 @@ void MainWindow::showNoticeBalloon(const QString& text) {
     lastNoticeBalloon_ = text;
     noticeShown_ = true;
     if (!trayAvailable()) {
+        showNoticeInStatusBar(text);
         return;
     }
     const bool inTray = tray_ && tray_->isVisible();
@@ -480,6 +483,36 @@ void MainWindow::showNoticeBalloon(const QString& text) {
             }
         });
     }
+}
+
+void MainWindow::showNoticeInStatusBar(const QString& text) {
+    // A desktop without a notification area (many Wayland desktops): the
+    // notice waits in the status bar instead, a click shows the orders, and
+    // the taskbar entry asks for attention while the window is not in front.
+    if (!noticeButton_) {
+        noticeButton_ = new QPushButton(statusBar());
+        noticeButton_->setObjectName(QStringLiteral("新订单提示条"));
+        noticeButton_->setFlat(true);
+        noticeButton_->setCursor(Qt::PointingHandCursor);
+        noticeButton_->setStyleSheet(QStringLiteral("QPushButton { color: #b00000; font-weight: bold; }"));
+        statusBar()->addPermanentWidget(noticeButton_);
+        connect(noticeButton_, &QPushButton::clicked, this, [this] {
+            noticeButton_->hide();
+            balloonClicked();
+        });
+    }
+    noticeButton_->setText(text + QStringLiteral("  查看"));
+    noticeButton_->setToolTip(QStringLiteral("点击在订单列表中显示这些订单"));
+    noticeButton_->show();
+    QApplication::alert(this);
+    // Like a balloon it goes again, a little later than one: the list's
+    // next search does not need it.
+    const int shown = ++noticeButtonShows_;
+    QTimer::singleShot(kNoticeBarMilliseconds, noticeButton_, [this, shown] {
+        if (shown == noticeButtonShows_) {
+            noticeButton_->hide();
+        }
+    });
 }
 
 void MainWindow::balloonClicked() {

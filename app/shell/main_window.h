@@ -39,6 +39,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
+class QPushButton;
 class QSystemTrayIcon;
 class QTableView;
 
@@ -70,6 +71,7 @@ class MainWindow : public QMainWindow {
     static constexpr int kFilterBarHeight = 35;
     static constexpr int kStatusParts = 7;
     static constexpr int kBalloonMilliseconds = 5000;
+    static constexpr int kNoticeBarMilliseconds = 60000;
 
     MainWindow(AppContext& context, Shell& shell);
     ~MainWindow() override;
@@ -128,7 +130,8 @@ class MainWindow : public QMainWindow {
     // A balloon of the new-order notice over the tray icon for
     // kBalloonMilliseconds. The icon comes up for it when the window is not in
     // the tray, and goes again with the balloon. Without a notification area
-    // nothing shows; the text is kept all the same.
+    // the notice shows in the status bar for kNoticeBarMilliseconds, a click
+    // on it counting as a click on the balloon.
     void showNoticeBalloon(const QString& text);
     // The text of the latest notice balloon.
     const QString& lastNoticeBalloon() const { return lastNoticeBalloon_; }
@@ -162,6 +165,7 @@ class MainWindow : public QMainWindow {
     void placePictureBox();
     void placeProgressBar();
     void goToTray();
+    void showNoticeInStatusBar(const QString& text);
     // The tray icon, made on first use.
     QSystemTrayIcon* ensureTrayIcon();
     void showHelp();
@@ -173,6 +177,9 @@ class MainWindow : public QMainWindow {
     QTableView* orderGrid_;
     QTableView* lineGrid_;
     QLabel* pictureBox_;
+    // The new-order notice of a desktop without a notification area.
+    QPushButton* noticeButton_ = nullptr;
+    int noticeButtonShows_ = 0;
     QProgressBar* progressBar_;
     QPlainTextEdit* fittingEdit_;
     QList<QLabel*> statusParts_;

@@ -89,8 +89,18 @@ TEST_F(NewOrderNoticeTest, AnotherDesksOrdersComeUpInABalloonAndAClickListsThem)
     EXPECT_EQ(main().lastNoticeBalloon(), "新订单：2 条（来自 客服乙@192.168.1.5）");
     EXPECT_NE(listedIds(), theirs);
 
-    // A click on the balloon (the tray's messageClicked) lists the new orders.
-    main().balloonClicked();
+    // A click on the balloon (the tray's messageClicked) lists the new
+    // orders; without a notification area the notice waits in the status bar.
+    if (shell::MainWindow::trayAvailable()) {
+        main().balloonClicked();
+    } else {
+        auto* bar = main().findChild<QPushButton*>("新订单提示条");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_TRUE(bar->text().startsWith(main().lastNoticeBalloon())) << bar->text().toStdString();
+        bar->click();
+        EXPECT_FALSE(bar->isVisible());
+    }
     settle();
     EXPECT_EQ(listedIds(), theirs);
     EXPECT_TRUE(main().statusText(7).startsWith("共有 2 条订单记录")) << main().statusText(7).toStdString();
