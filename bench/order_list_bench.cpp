@@ -253,15 +253,10 @@ int main(int argc, char** argv) {
     const double scrollMiddleMs = timedScroll(orders / 2);
     const double scrollStartMs = timedScroll(0);
     const int progressUpdates = messages;
+    const QString listedMessage = lastMessage;
+    const qsizetype listedOrders = area.list().rows().size();
     const double listed = megabytes("self", "VmRSS:");
     const double listPeak = megabytes("self", "VmHWM:");
-    double clientPeak = 0;
-    plainFetch(&clientPeak);
-    std::vector<double> raw;
-    for (int i = 0; i < runs; ++i) {
-        raw.push_back(rawFetch());
-    }
-
     // The text searches: a LIKE that starts with "%" cannot use an index, so
     // the server reads every order; shown by the plan and the time.
     struct TextSearch {
@@ -290,15 +285,24 @@ int main(int argc, char** argv) {
                            plan;
     }
     const double afterSearches = megabytes("self", "VmHWM:");
+    double clientPeak = 0;
+    plainFetch(&clientPeak);
+    // Qt SQL reading a million full rows takes minutes (and the server may
+    // drop the connection meanwhile): measured for smaller shops only.
+    std::vector<double> raw;
+    for (int i = 0; orders <= 200000 && i < runs; ++i) {
+        raw.push_back(rawFetch());
+    }
 
     const double plainMs = median(plain);
     const double listMs = median(list);
-    out << "orders listed:                 " << area.list().rows().size() << "\n"
-        << "status message:                " << lastMessage << "\n"
+    out << "orders listed:                 " << listedOrders << "\n"
+        << "status message:                " << listedMessage << "\n"
         << "progress updates in one fill:  " << progressUpdates << "\n"
         << QString::asprintf("plain mariadb client (median of %d): %8.1f ms\n", runs, plainMs)
         << QString::asprintf("order list into the model (median):  %8.1f ms\n", listMs)
-        << QString::asprintf("Qt SQL fetch alone, no model (median): %6.1f ms\n", median(raw))
+        << QString::asprintf("Qt SQL fetch alone, no model (median): %6.1f ms\n",
+                             raw.empty() ? 0.0 : median(raw))
         << QString::asprintf("ratio list / plain client:            %8.2f (goal: at most 1.5)\n",
                              listMs / plainMs)
         << QString::asprintf("first screen of rows (median):        %8.1f ms (goal: at most 500)\n",
