@@ -141,7 +141,11 @@ Statement searchIdsStatement(const core::orders::SearchRequest& request, int lim
         s.sql += QStringLiteral(",`order`.`id` desc");
     }
     if (limit > 0) {
-        s.sql += QStringLiteral(" limit ?");
+        // The first records come at once through the index of the order,
+        // unless the filters match few orders: the server may then walk the
+        // whole index, which is cut short (the whole search follows anyway).
+        s.sql =
+            QStringLiteral("SET STATEMENT max_statement_time=0.25 FOR ") + s.sql + QStringLiteral(" limit ?");
         s.values << limit;
     }
     return s;

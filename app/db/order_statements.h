@@ -34,7 +34,8 @@ Statement searchStatement(const core::orders::SearchRequest& request);
 // The same search reading only the order id of each record, in the search's
 // order (orders paid at the same time by id, so that a first screen read with
 // a limit agrees with the whole list): what the list keeps of every row. With
-// a limit, only the first records.
+// a limit, only the first records, and the server gives up after a quarter
+// of a second.
 Statement searchIdsStatement(const core::orders::SearchRequest& request, int limit = 0);
 // The number of temporary orders (status 0) the search lists, each counted once.
 Statement temporaryCountStatement(const core::orders::SearchRequest& request);

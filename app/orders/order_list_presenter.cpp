@@ -271,10 +271,19 @@ void OrderListPresenter::queryButtonPressed() {
 void OrderListPresenter::runSearch(const core::orders::SearchRequest& searchRequest) {
     const quint64 generation = ++generation_;
     // The first screen of orders is read and shown at once; a longer list is
-    // then read whole, as ids only, while the first screen can be used.
+    // then read whole, as ids only, while the first screen can be used. The
+    // text searches compare every order anyway: they read the whole list.
+    if (core::orders::isTextSearch(searchRequest.condition)) {
+        fillWhole(searchRequest, generation);
+        return;
+    }
     db::OrderIdCursor first = repository_.searchIds(searchRequest, kFirstScreenRows);
-    if (!first.ok() || first.size() == 0) {
-        // A failed statement counts as an empty result.
+    if (!first.ok()) {
+        // Too slow for a first screen (or failed): the whole search decides.
+        fillWhole(searchRequest, generation);
+        return;
+    }
+    if (first.size() == 0) {
         ratingLabel_->hide();
         model_.clear();
         setMessage(QString());
@@ -310,6 +319,20 @@ void OrderListPresenter::runSearch(const core::orders::SearchRequest& searchRequ
         return;
     }
     fill(whole, searchRequest, true);
+}
+
+void OrderListPresenter::fillWhole(const core::orders::SearchRequest& searchRequest, quint64 generation) {
+    db::OrderIdCursor whole = repository_.searchIds(searchRequest);
+    if (!whole.ok() || whole.size() == 0) {
+        // A failed statement counts as an empty result.
+        ratingLabel_->hide();
+        model_.clear();
+        setMessage(QString());
+        return;
+    }
+    if (generation == generation_) {
+        fill(whole, searchRequest, false);
+    }
 }
 
 void OrderListPresenter::startFill(int total) {

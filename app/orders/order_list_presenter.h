@@ -130,6 +130,8 @@ class OrderListPresenter : public QObject {
     void showCurrentOrderLines();
     // Another entry chosen in the operator box: the current search again.
     void operatorChosen();
+    // Reads a search's whole list of ids at once and lists it.
+    void fillWhole(const core::orders::SearchRequest& searchRequest, quint64 generation);
     // Shows the progress and empties the list for a new result.
     void startFill(int total);
     // Lists the orders of a search's ids, keeping the rows of a first screen
