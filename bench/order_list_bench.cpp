@@ -1,11 +1,14 @@
-// "显示所有订单" over a shop of 100,000 orders: the order list filled into its
-// model and grid (as the main window does it, with the progress shown), against
-// the same rows fetched by the plain mariadb command-line client.
+// "显示所有订单" over a shop of 100,000 (or 1,000,000) orders: the order list
+// filled into its model and grid (as the main window does it, with the
+// progress shown), against the same rows fetched by the plain mariadb
+// command-line client; then the list's first screen, scrolling to the end and
+// to the middle, and the text searches whose LIKE starts with a wildcard.
 //
 // The harness starts its own MariaDB server with scripts/db (in
 // build/bench-db, or QUORVANE_BENCH_DB_DIR), seeds the database once with
-// quorvane-admin seed, then alternates the two fetches and reports the median
-// of each, their ratio and the peak memory.
+// quorvane-admin seed (a later run with the same --orders reuses it), then
+// alternates the two fetches and reports the median of each, their ratio and
+// the peak memory.
 //
 //   build/bench/order_list_bench [--orders N] [--runs R]
 #include <QApplication>
@@ -26,9 +29,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "bench_harness.h"
+#include "db/order_repository.h"
 #include "db/order_statements.h"
 #include "db/seed_repository.h"
 #include "orders/orders_area.h"
@@ -193,15 +198,41 @@ int main(int argc, char** argv) {
         }
         return timer.nsecsElapsed() / 1e6;
     };
+    // The time from the start of a search until its first screen of rows is
+    // painted with their texts.
+    QElapsedTimer searchTimer;
+    double firstScreenMs = -1;
+    QObject::connect(&area.list().model(), &QAbstractItemModel::rowsInserted, [&] {
+        if (firstScreenMs < 0) {
+            grid->viewport()->repaint();
+            firstScreenMs = searchTimer.nsecsElapsed() / 1e6;
+        }
+    });
+    auto timedSearch = [&](const std::function<void()>& search) {
+        firstScreenMs = -1;
+        searchTimer.start();
+        search();
+        return searchTimer.nsecsElapsed() / 1e6;
+    };
     auto listFetch = [&] {
         // "显示所有订单" chosen from another condition: the list searches at once.
-        bar->conditionBox()->setCurrentIndex(0);
-        QElapsedTimer timer;
-        timer.start();
-        bar->conditionBox()->setCurrentIndex(10);
-        const double elapsed = timer.nsecsElapsed() / 1e6;
+        bar->conditionBox()->setCurrentIndex(9);
+        const double elapsed = timedSearch([&] { bar->conditionBox()->setCurrentIndex(10); });
         if (area.list().rows().size() != orders) {
             die(QStringLiteral("the list holds %1 orders").arg(area.list().rows().size()));
+        }
+        return elapsed;
+    };
+    // A scroll of the grid, painted (the rows' texts are read as they show).
+    auto timedScroll = [&](int row) {
+        QElapsedTimer timer;
+        timer.start();
+        grid->scrollTo(area.list().model().index(row, 0), QAbstractItemView::PositionAtTop);
+        grid->viewport()->repaint();
+        const double elapsed = timer.nsecsElapsed() / 1e6;
+        const QString name = area.list().model().cellText(row, 2);
+        if (name.isEmpty()) {
+            die(QStringLiteral("row %1 shows no name after scrolling").arg(row));
         }
         return elapsed;
     };
@@ -211,34 +242,80 @@ int main(int argc, char** argv) {
     listFetch();
     std::vector<double> plain;
     std::vector<double> list;
+    std::vector<double> firstScreen;
     for (int i = 0; i < runs; ++i) {
         plain.push_back(plainFetch());
         messages = 0;
         list.push_back(listFetch());
+        firstScreen.push_back(firstScreenMs);
     }
+    const double scrollEndMs = timedScroll(orders - 1);
+    const double scrollMiddleMs = timedScroll(orders / 2);
+    const double scrollStartMs = timedScroll(0);
     const int progressUpdates = messages;
+    const QString listedMessage = lastMessage;
+    const qsizetype listedOrders = area.list().rows().size();
     const double listed = megabytes("self", "VmRSS:");
     const double listPeak = megabytes("self", "VmHWM:");
+    // The text searches: a LIKE that starts with "%" cannot use an index, so
+    // the server reads every order; shown by the plan and the time.
+    struct TextSearch {
+        const char* title;
+        int entry;
+        QString text;
+    };
+    const TextSearch searches[] = {
+        {"buyer account like '%x%'", 2, QStringLiteral("x")},
+        {"buyer account like '%a%'", 2, QStringLiteral("a")},
+        {"receiver address like '%西湖%'", 5, QStringLiteral("西湖")},
+        {"receiver name like '%nobody%' (none)", 3, QStringLiteral("nobody")},
+    };
+    QStringList searchLines;
+    for (const TextSearch& t : searches) {
+        bar->conditionBox()->setCurrentIndex(t.entry);
+        bar->textBox()->setText(t.text);
+        const double total = timedSearch([&] { area.list().queryButtonPressed(); });
+        quorvane::core::orders::SearchRequest request =
+            area.list().request(static_cast<quorvane::core::orders::SearchCondition>(t.entry));
+        const QString plan =
+            quorvane::db::OrderRepository(context.db()).searchPlan(request).join(QStringLiteral("; "));
+        searchLines << QString::asprintf(
+                           "%-45s %8.1f ms, first screen %7.1f ms, %lld orders; plan: ", t.title, total,
+                           firstScreenMs, static_cast<long long>(area.list().rows().size())) +
+                           plan;
+    }
+    const double afterSearches = megabytes("self", "VmHWM:");
     double clientPeak = 0;
     plainFetch(&clientPeak);
+    // Qt SQL reading a million full rows takes minutes (and the server may
+    // drop the connection meanwhile): measured for smaller shops only.
     std::vector<double> raw;
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; orders <= 200000 && i < runs; ++i) {
         raw.push_back(rawFetch());
     }
 
     const double plainMs = median(plain);
     const double listMs = median(list);
-    out << "orders listed:                 " << area.list().rows().size() << "\n"
-        << "status message:                " << lastMessage << "\n"
+    out << "orders listed:                 " << listedOrders << "\n"
+        << "status message:                " << listedMessage << "\n"
         << "progress updates in one fill:  " << progressUpdates << "\n"
         << QString::asprintf("plain mariadb client (median of %d): %8.1f ms\n", runs, plainMs)
         << QString::asprintf("order list into the model (median):  %8.1f ms\n", listMs)
-        << QString::asprintf("Qt SQL fetch alone, no model (median): %6.1f ms\n", median(raw))
+        << QString::asprintf("Qt SQL fetch alone, no model (median): %6.1f ms\n",
+                             raw.empty() ? 0.0 : median(raw))
         << QString::asprintf("ratio list / plain client:            %8.2f (goal: at most 1.5)\n",
                              listMs / plainMs)
+        << QString::asprintf("first screen of rows (median):        %8.1f ms (goal: at most 500)\n",
+                             median(firstScreen))
+        << QString::asprintf("scroll to the end / middle / start:   %.1f / %.1f / %.1f ms\n", scrollEndMs,
+                             scrollMiddleMs, scrollStartMs)
         << QString::asprintf("memory: resident before %.0f MB, with the list %.0f MB, peak %.0f MB\n",
                              baseline, listed, listPeak)
-        << QString::asprintf("peak memory of the mariadb client: %.0f MB\n", clientPeak);
+        << QString::asprintf("memory growth at the peak:            %8.0f MB (goal: at most 150)\n",
+                             std::max(listPeak, afterSearches) - baseline)
+        << QString::asprintf("peak memory of the mariadb client: %.0f MB\n", clientPeak)
+        << "text searches over " << orders << " orders (whole search, ids and counts):\n  "
+        << searchLines.join(QStringLiteral("\n  ")) << "\n";
     out.flush();
     return listMs <= 1.5 * plainMs ? 0 : 3;
 }

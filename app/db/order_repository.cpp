@@ -50,6 +50,56 @@ OrderCursor OrderRepository::search(const db::Statement& statement) {
     return cursor;
 }
 
+qint64 OrderIdCursor::id() const {
+    return result_.text(0).toLongLong();
+}
+
+OrderIdCursor OrderRepository::searchIds(const core::orders::SearchRequest& request, int limit) {
+    const db::Statement statement = db::searchIdsStatement(request, limit);
+    OrderIdCursor cursor;
+    cursor.result_ = runNative(db_, statement.sql, statement.values);
+    return cursor;
+}
+
+std::optional<int> OrderRepository::temporaryCount(const core::orders::SearchRequest& request) {
+    Query q = run(db::temporaryCountStatement(request));
+    if (!q.next()) {
+        return std::nullopt;
+    }
+    return q.integer(QStringLiteral("temporary"));
+}
+
+QStringList OrderRepository::searchPlan(const core::orders::SearchRequest& request) {
+    const db::Statement statement = db::explainStatement(db::searchIdsStatement(request));
+    NativeResult plan = runNative(db_, statement.sql, statement.values);
+    QStringList lines;
+    while (plan.next()) {
+        lines << QStringLiteral("%1: type=%2 key=%3 rows=%4")
+                     .arg(plan.text(plan.column(QStringLiteral("table"))),
+                          plan.text(plan.column(QStringLiteral("type"))),
+                          plan.text(plan.column(QStringLiteral("key"))),
+                          plan.text(plan.column(QStringLiteral("rows"))));
+    }
+    return lines;
+}
+
+std::optional<std::vector<OrderRecord>> OrderRepository::listedOrders(const std::vector<qint64>& ids) {
+    std::vector<OrderRecord> records;
+    if (ids.empty()) {
+        return records;
+    }
+    OrderCursor cursor = search(db::listedOrdersStatement(ids));
+    if (!cursor.ok()) {
+        return std::nullopt;
+    }
+    records.reserve(ids.size());
+    while (cursor.next()) {
+        records.emplace_back();
+        cursor.read(records.back());
+    }
+    return records;
+}
+
 std::optional<std::vector<OrderLineRecord>> OrderRepository::lines(const QString& orderId) {
     Query q = run(db::detailLinesStatement(orderId));
     if (!q.ok()) {

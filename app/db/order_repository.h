@@ -58,6 +58,24 @@ class OrderCursor {
     int columns_[12] = {};
 };
 
+// The order ids of a search, read forward once: what the order list keeps of
+// every row.
+class OrderIdCursor {
+  public:
+    bool ok() const { return result_.ok(); }
+    // The number of records of the result (the join searches return an order
+    // once for each matching line or shipment).
+    int size() const { return result_.size(); }
+    bool next() { return result_.next(); }
+    // The current record's order id; 0 when it is not a number.
+    qint64 id() const;
+    void release() { result_.release(); }
+
+  private:
+    friend class OrderRepository;
+    NativeResult result_;
+};
+
 // One line of an order as the detail pane shows it.
 struct OrderLineRecord {
     QString id;
@@ -96,6 +114,18 @@ class OrderRepository {
 
     // Runs a search statement of the order list.
     OrderCursor search(const db::Statement& statement);
+    // Runs the search of a request for its order ids (the first `limit`
+    // records only, when one is given).
+    OrderIdCursor searchIds(const core::orders::SearchRequest& request, int limit = 0);
+    // The number of temporary orders a search lists; nullopt when the
+    // statement fails.
+    std::optional<int> temporaryCount(const core::orders::SearchRequest& request);
+    // The server's plan for the id search of a request: for each table read,
+    // its access type, the index used and the rows it expects to examine.
+    QStringList searchPlan(const core::orders::SearchRequest& request);
+    // The records of the listed orders with these ids, in no particular order
+    // (an order deleted meanwhile is missing); nullopt when the statement fails.
+    std::optional<std::vector<OrderRecord>> listedOrders(const std::vector<qint64>& ids);
 
     // The lines of an order, free-text lines first; nullopt when the statement
     // fails.

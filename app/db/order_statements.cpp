@@ -135,6 +135,61 @@ Statement searchStatement(const core::orders::SearchRequest& request) {
     return s;
 }
 
+namespace {
+
+// The search with its columns replaced: every search selects its columns
+// before its first " from ", so its rows, filters and order stay.
+Statement searchSelecting(const core::orders::SearchRequest& request, const QString& columns) {
+    Statement s = searchStatement(request);
+    s.sql.replace(0, s.sql.indexOf(QStringLiteral(" from ")), QStringLiteral("select ") + columns);
+    return s;
+}
+
+}  // namespace
+
+Statement searchIdsStatement(const core::orders::SearchRequest& request, int limit) {
+    Statement s = searchSelecting(request, QStringLiteral("`order`.`id`"));
+    if (s.sql.endsWith(QStringLiteral(" order by `pay_date` desc"))) {
+        s.sql += QStringLiteral(",`order`.`id` desc");
+    }
+    if (limit > 0) {
+        // The first records come at once through the index of the order,
+        // unless the filters match few orders: the server may then walk the
+        // whole index, which is cut short (the whole search follows anyway).
+        s.sql =
+            QStringLiteral("SET STATEMENT max_statement_time=0.25 FOR ") + s.sql + QStringLiteral(" limit ?");
+        s.values << limit;
+    }
+    return s;
+}
+
+Statement temporaryCountStatement(const core::orders::SearchRequest& request) {
+    Statement listed = searchSelecting(request, QStringLiteral("`order`.`id`,`order`.`status`"));
+    listed.sql = QStringLiteral("select count(distinct `listed`.`id`) as `temporary` from (") + listed.sql +
+                 QStringLiteral(") as `listed` where `listed`.`status` = 0");
+    return listed;
+}
+
+Statement explainStatement(const Statement& statement) {
+    return {QStringLiteral("explain ") + statement.sql, statement.values};
+}
+
+Statement listedOrdersStatement(const std::vector<qint64>& ids) {
+    Statement s;
+    s.sql = QStringLiteral(
+        "select `id`,`pay_date`,`account`,`plat`,`name`,`tel`,`mobile`,`address`,`user`,`t_order`,"
+        "`service`,`status` from `order` where `id` in (");
+    for (size_t i = 0; i < ids.size(); ++i) {
+        s.sql += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+        s.values << QVariant(static_cast<qlonglong>(ids[i]));
+    }
+    if (ids.empty()) {
+        s.sql += QStringLiteral("NULL");
+    }
+    s.sql += QLatin1Char(')');
+    return s;
+}
+
 Statement detailLinesStatement(const QString& orderId) {
     Statement s;
     s.sql = QStringLiteral(

@@ -31,6 +31,18 @@ QVariant idValue(const QString& id);
 // ---- The order list's searches -------------------------------------------
 
 Statement searchStatement(const core::orders::SearchRequest& request);
+// The same search reading only the order id of each record, in the search's
+// order (orders paid at the same time by id, so that a first screen read with
+// a limit agrees with the whole list): what the list keeps of every row. With
+// a limit, only the first records, and the server gives up after a quarter
+// of a second.
+Statement searchIdsStatement(const core::orders::SearchRequest& request, int limit = 0);
+// The number of temporary orders (status 0) the search lists, each counted once.
+Statement temporaryCountStatement(const core::orders::SearchRequest& request);
+// The server's plan for a statement (EXPLAIN), to see whether an index serves it.
+Statement explainStatement(const Statement& statement);
+// The columns the order list shows of the orders with these ids (any order).
+Statement listedOrdersStatement(const std::vector<qint64>& ids);
 
 // ---- The lines of an order -----------------------------------------------
 // Each has two halves joined by UNION ALL: the free-text lines (pid 0) with

@@ -7,9 +7,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QSet>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "core/orders/order_status.h"
@@ -33,17 +34,6 @@ class StatusCellDelegate : public QStyledItemDelegate {
     }
 };
 
-// Texts that repeat from order to order (dates, shops, operators, codes) are
-// kept once: a long list then holds one copy of each.
-void intern(QSet<QString>& pool, QString& text) {
-    const auto it = pool.constFind(text);
-    if (it != pool.constEnd()) {
-        text = *it;
-    } else {
-        pool.insert(text);
-    }
-}
-
 // A plat or status text read as a whole number, -1 when it is none.
 int wholeNumber(const QString& text) {
     bool ok = false;
@@ -60,7 +50,7 @@ OrderListPresenter::OrderListPresenter(AppContext& context, OrderListWidgets wid
       widgets_(std::move(widgets)),
       detail_(detail),
       repository_(context.db()),
-      model_(this) {
+      model_([this](const std::vector<qint64>& ids) { return repository_.listedOrders(ids); }, this) {
     fitter_ = std::make_unique<ui::RowHeightFitter>(widgets_.editBox,
                                                     [this] { return context_.sysutil().getSystemType(); });
 
@@ -91,6 +81,11 @@ OrderListPresenter::OrderListPresenter(AppContext& context, OrderListWidgets wid
     }
     ratingLabel_->hide();
     ratingLabel_->installEventFilter(this);
+
+    liveTimer_ = new QTimer(this);
+    liveTimer_->setInterval(kLiveRefreshMs);
+    connect(liveTimer_, &QTimer::timeout, this, &OrderListPresenter::refreshVisibleRows);
+    liveTimer_->start();
 
     detailTimer_ = new QTimer(this);
     detailTimer_->setSingleShot(true);
@@ -227,15 +222,11 @@ bool OrderListPresenter::reloadRow(int row) {
     if (!cursor.ok() || !cursor.next()) {
         return false;
     }
-    db::OrderRecord record;
-    cursor.read(record);
     cursor.release();
-    OrderListModel::Row values;
-    values.cells = {record.payDate, record.account, record.name, record.mobile,
-                    record.tel,     record.address, record.user, record.service};
-    values.statusCell = core::orders::statusText(record.status);
-    values.red = core::orders::isTemporary(record.status);
-    model_.replaceRow(row, std::move(values), {record.id, record.plat, record.status, record.tOrder});
+    // Still stored: the whole row is read again (cells, colour, entries).
+    if (!model_.reread(row, row)) {
+        return false;
+    }
     if (row == currentRow()) {
         emit currentRowChanged(row);
         updateRatingLabel(row);
@@ -244,38 +235,33 @@ bool OrderListPresenter::reloadRow(int row) {
 }
 
 bool OrderListPresenter::showStoredStatus(const QString& orderId) {
-    const core::orders::OrderListRows& listed = rows();
-    for (int row = 0; row < listed.size(); ++row) {
-        if (listed.id(row) != orderId) {
-            continue;
-        }
-        const std::optional<int> status = repository_.storedStatus(orderId);
-        if (!status) {
-            return false;
-        }
-        model_.setRowStatusCode(row, *status);
-        if (row == currentRow()) {
-            emit currentRowChanged(row);
-            updateRatingLabel(row);
-        }
-        return true;
+    const int row = static_cast<int>(rows().rowOf(orderId));
+    if (row < 0) {
+        return false;
     }
-    return false;
+    const std::optional<int> status = repository_.storedStatus(orderId);
+    if (!status) {
+        return false;
+    }
+    model_.setRowStatusCode(row, *status);
+    if (row == currentRow()) {
+        emit currentRowChanged(row);
+        updateRatingLabel(row);
+    }
+    return true;
 }
 
 bool OrderListPresenter::selectOrder(const QString& orderId) {
-    const core::orders::OrderListRows& listed = rows();
-    for (int row = 0; row < listed.size(); ++row) {
-        if (listed.id(row) == orderId) {
-            const QModelIndex index = model_.index(row, 0);
-            widgets_.grid->selectionModel()->setCurrentIndex(
-                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            widgets_.grid->scrollTo(index);
-            detailTimer_->start();
-            return true;
-        }
+    const int row = static_cast<int>(rows().rowOf(orderId));
+    if (row < 0) {
+        return false;
     }
-    return false;
+    const QModelIndex index = model_.index(row, 0);
+    widgets_.grid->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    widgets_.grid->scrollTo(index);
+    detailTimer_->start();
+    return true;
 }
 
 void OrderListPresenter::showCurrentOrderLines() {
@@ -315,8 +301,60 @@ void OrderListPresenter::queryButtonPressed() {
 
 void OrderListPresenter::runSearch(const core::orders::SearchRequest& searchRequest) {
     const quint64 generation = ++generation_;
-    db::OrderCursor cursor = repository_.search(db::searchStatement(searchRequest));
-    if (!cursor.ok() || cursor.size() == 0) {
+    // The first screen of orders is read and shown at once; a longer list is
+    // then read whole, as ids only, while the first screen can be used. The
+    // text searches compare every order anyway: they read the whole list.
+    if (core::orders::isTextSearch(searchRequest.condition)) {
+        fillWhole(searchRequest, generation);
+        return;
+    }
+    db::OrderIdCursor first = repository_.searchIds(searchRequest, kFirstScreenRows);
+    if (!first.ok()) {
+        // Too slow for a first screen (or failed): the whole search decides.
+        fillWhole(searchRequest, generation);
+        return;
+    }
+    if (first.size() == 0) {
+        ratingLabel_->hide();
+        model_.clear();
+        setMessage(QString());
+        return;
+    }
+    if (first.size() < kFirstScreenRows) {
+        fill(first, searchRequest, false);
+        return;
+    }
+    startFill(first.size());
+    std::vector<qint64> ids;
+    while (first.next()) {
+        if (std::find(ids.begin(), ids.end(), first.id()) == ids.end()) {
+            ids.push_back(first.id());
+        }
+    }
+    first.release();
+    model_.appendIds(ids);
+    QPointer<OrderListPresenter> alive(this);
+    filling_ = true;
+    QApplication::processEvents();
+    if (!alive || generation != generation_) {
+        return;
+    }
+    db::OrderIdCursor whole = repository_.searchIds(searchRequest);
+    if (!whole.ok()) {
+        filling_ = false;
+        // The list stays with its first screen; the count cannot be given.
+        if (widgets_.progress) {
+            widgets_.progress->hide();
+        }
+        setMessage(QString());
+        return;
+    }
+    fill(whole, searchRequest, true);
+}
+
+void OrderListPresenter::fillWhole(const core::orders::SearchRequest& searchRequest, quint64 generation) {
+    db::OrderIdCursor whole = repository_.searchIds(searchRequest);
+    if (!whole.ok() || whole.size() == 0) {
         // A failed statement counts as an empty result.
         ratingLabel_->hide();
         model_.clear();
@@ -324,13 +362,11 @@ void OrderListPresenter::runSearch(const core::orders::SearchRequest& searchRequ
         return;
     }
     if (generation == generation_) {
-        fill(cursor);
+        fill(whole, searchRequest, false);
     }
 }
 
-bool OrderListPresenter::fill(db::OrderCursor& cursor) {
-    const quint64 generation = generation_;
-    const int total = cursor.size();
+void OrderListPresenter::startFill(int total) {
     QProgressBar* progress = widgets_.progress;
     if (progress) {
         progress->setMaximum(total);
@@ -342,56 +378,82 @@ bool OrderListPresenter::fill(db::OrderCursor& cursor) {
     if (detail_) {
         detail_->reset();
     }
-    model_.reserve(total);
+}
 
-    // The product-code and tracking-number searches return one record per
-    // matching line or shipment: an order is listed once.
-    QSet<QString> listed;
-    listed.reserve(total);
-    std::vector<OrderListModel::Row> batch;
-    std::vector<core::orders::OrderListRows::Entry> entries;
-    db::OrderRecord record;
-    QSet<QString> repeated;
+bool OrderListPresenter::fill(db::OrderIdCursor& cursor, const core::orders::SearchRequest& searchRequest,
+                              bool afterFirstScreen) {
+    const quint64 generation = generation_;
+    const int total = cursor.size();
+    // The rows of a first screen shown already stay when the whole list
+    // starts with them (it does unless another desk changed the orders in
+    // between: the rows from the first difference on are then listed anew).
+    if (!afterFirstScreen) {
+        startFill(total);
+    } else if (widgets_.progress) {
+        widgets_.progress->setMaximum(total);
+    }
+    const qsizetype shown = model_.rowCount();
+    QProgressBar* progress = widgets_.progress;
+    // Only the ids are kept for every row; the view reads the texts of the
+    // rows it shows. The product-code and tracking-number searches return one
+    // record per matching line or shipment: an order is listed once.
+    const bool repeats = searchRequest.condition == core::orders::SearchCondition::ProductCode ||
+                         searchRequest.condition == core::orders::SearchCondition::TrackingNumber;
+    std::unordered_set<qint64> listed;
+    std::vector<qint64> batch;
+    qsizetype position = 0;
+    bool agrees = true;
     int read = 0;
-    int temporary = 0;
     QElapsedTimer timer;
     timer.start();
     qint64 nextProgress = progressInterval_;
     QPointer<OrderListPresenter> alive(this);
+    filling_ = true;
     while (cursor.next()) {
         ++read;
-        cursor.read(record);
-        if (!listed.contains(record.id)) {
-            listed.insert(record.id);
-            for (QString* text :
-                 {&record.payDate, &record.account, &record.plat, &record.service, &record.status}) {
-                intern(repeated, *text);
+        const qint64 id = cursor.id();
+        if (!repeats || listed.insert(id).second) {
+            if (agrees && position < shown && rows().idAt(position) != id) {
+                // Keep the rows that agree, then go on from there.
+                agrees = false;
+                std::vector<qint64> kept(rows().ids().begin(), rows().ids().begin() + position);
+                model_.clear();
+                model_.appendIds(kept);
             }
-            OrderListModel::Row row;
-            row.cells = {record.payDate, record.account, record.name, record.mobile,
-                         record.tel,     record.address, record.user, record.service};
-            row.statusCell = core::orders::statusText(record.status);
-            row.red = core::orders::isTemporary(record.status);
-            temporary += row.red ? 1 : 0;
-            batch.push_back(std::move(row));
-            entries.push_back({record.id, record.plat, record.status, record.tOrder});
+            if (!agrees || position >= shown) {
+                batch.push_back(id);
+            }
+            ++position;
         }
         if (timer.elapsed() >= nextProgress) {
             // Show what is read so far and let the window respond.
-            model_.append(batch, entries);
+            model_.appendIds(batch);
+            batch.clear();
             if (progress) {
                 progress->setValue(read);
             }
             setMessage(QStringLiteral("共有 %1 条订单记录，正在处理第 %2 条订单").arg(total).arg(read));
             QApplication::processEvents();
-            if (!alive || generation != generation_) {
+            if (!alive) {
+                return false;
+            }
+            if (generation != generation_) {
+                filling_ = false;
                 return false;
             }
             nextProgress = timer.elapsed() + progressInterval_;
         }
     }
-    model_.append(batch, entries);
+    filling_ = false;
+    if (agrees && position < shown) {
+        // Orders of the first screen left the search in between.
+        std::vector<qint64> kept(rows().ids().begin(), rows().ids().begin() + position);
+        model_.clear();
+        model_.appendIds(kept);
+    }
+    model_.appendIds(batch);
     cursor.release();
+    const int temporary = repository_.temporaryCount(searchRequest).value_or(0);
     if (progress) {
         progress->setValue(read);
         progress->hide();
@@ -403,6 +465,29 @@ bool OrderListPresenter::fill(db::OrderCursor& cursor) {
         detail_->clearPicture();
     }
     return true;
+}
+
+void OrderListPresenter::refreshVisibleRows() {
+    // Never while a search fills the list: its rows are still coming.
+    QTableView* grid = widgets_.grid;
+    if (filling_ || model_.rowCount() == 0) {
+        return;
+    }
+    const int first = std::max(0, grid->rowAt(0));
+    int last = grid->rowAt(grid->viewport()->height() - 1);
+    if (last < 0) {
+        last = model_.rowCount() - 1;
+    }
+    const std::optional<std::vector<int>> changed = model_.reread(first, last);
+    if (!changed) {
+        return;
+    }
+    const int current = currentRow();
+    if (std::find(changed->begin(), changed->end(), current) != changed->end()) {
+        // The menus and the rating label follow the current order's new status.
+        emit currentRowChanged(current);
+        updateRatingLabel(current);
+    }
 }
 
 void OrderListPresenter::setMessage(const QString& text) {

@@ -49,6 +49,13 @@ class OrderListPresenter : public QObject {
     // window events run.
     static constexpr int kProgressIntervalMs = 100;
     void setProgressInterval(int milliseconds) { progressInterval_ = milliseconds; }
+    // The orders of a first screen, read and shown before a longer list is
+    // read whole.
+    static constexpr int kFirstScreenRows = 100;
+    // How often the rows on screen are read again, so that other desks'
+    // changes to them show without a new search.
+    static constexpr int kLiveRefreshMs = 30000;
+    void setLiveRefreshInterval(int milliseconds) { liveTimer_->setInterval(milliseconds); }
     // How long the current row rests before the line pane shows its order.
     static constexpr int kDetailDelayMs = 120;
 
@@ -82,6 +89,9 @@ class OrderListPresenter : public QObject {
     // Makes a listed order the current (and only selected) row; false when it
     // is not listed.
     bool selectOrder(const QString& orderId);
+    // Reads the rows on screen again and shows what changed in them; the
+    // selection and the scroll position stay. Nothing while a search fills.
+    void refreshVisibleRows();
     // The query button: checks the input, then searches.
     void queryButtonPressed();
     // The request the filter bar describes now for a condition.
@@ -127,7 +137,14 @@ class OrderListPresenter : public QObject {
     void showCurrentOrderLines();
     // Another entry chosen in the operator box: the current search again.
     void operatorChosen();
-    bool fill(db::OrderCursor& cursor);
+    // Reads a search's whole list of ids at once and lists it.
+    void fillWhole(const core::orders::SearchRequest& searchRequest, quint64 generation);
+    // Shows the progress and empties the list for a new result.
+    void startFill(int total);
+    // Lists the orders of a search's ids, keeping the rows of a first screen
+    // shown already, and writes the counts.
+    bool fill(db::OrderIdCursor& cursor, const core::orders::SearchRequest& searchRequest,
+              bool afterFirstScreen);
     void setMessage(const QString& text);
     void currentChanged(const QModelIndex& current);
     void updateRatingLabel(int row);
@@ -153,6 +170,10 @@ class OrderListPresenter : public QObject {
     bool operatorMoving_ = false;
     // Delays the line pane while the current row moves (arrow keys held).
     QTimer* detailTimer_ = nullptr;
+    // Reads the rows on screen again now and then.
+    QTimer* liveTimer_ = nullptr;
+    // Set while a search reads its orders (and lets window events run).
+    bool filling_ = false;
 };
 
 }  // namespace quorvane::orders

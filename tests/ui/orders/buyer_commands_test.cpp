@@ -352,6 +352,11 @@ TEST_F(BuyerCommandsTest, APlainOperatorShipsThroughTheOnlineModule) {
     addShop("shop_a", "秘密pw", 0);
     const QString paid = order("0", 1, "shop_a", "b", "T5", "店员");
     const QString shipped = order("0", 3, "shop_a", "b", "T6", "店员");
+    // Orders paid at the same time are listed newest first: the paid order
+    // is the one listed first here.
+    ASSERT_TRUE(
+        db_.run("update `order` set `pay_date` = `pay_date` + interval 1 minute where `id` = ?", {paid})
+            .ok());
     startAndLogIn("clerk", "pw");
     ASSERT_EQ(list().rows().size(), 2);
     calls();
