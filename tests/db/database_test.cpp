@@ -121,10 +121,18 @@ TEST_F(DatabaseTest, RollbackUndoesAStore) {
 // transaction (a deadlock). That desk's later statements must not be stored on
 // their own, and its commit must fail with the deadlock's number.
 TEST_F(DatabaseTest, ATransactionTheServerRolledBackStoresNothingMore) {
-    for (const char* login : {"r1", "r2"}) {
+    // Two rows locked by their primary key (an update by an unindexed column
+    // would lock every row it reads).
+    QString ids[2];
+    for (int i = 0; i < 2; ++i) {
+        const QString login = QStringLiteral("r%1").arg(i + 1);
         ASSERT_TRUE(
             db_.run("insert into `account` (`login_id`,`login_pass`,`type`) values (?,'x',0)", {login}).ok());
+        Query id = db_.run("select `id` from `account` where `login_id` = ?", {login});
+        ASSERT_TRUE(id.next());
+        ids[i] = id.text("id");
     }
+    const QString lockRow = QStringLiteral("update `account` set `type` = `type` + 1 where `id` = ?");
     struct Outcome {
         bool victim = false;
         bool committed = false;
@@ -140,29 +148,31 @@ TEST_F(DatabaseTest, ATransactionTheServerRolledBackStoresNothingMore) {
     Outcome first;
     std::thread other([&] {
         Database a;
-        if (!scratch_->connect(a) || !a.begin() ||
-            !a.run("update `account` set `type` = 1 where `login_id` = 'r1'").ok()) {
+        if (!scratch_->connect(a) || !a.begin() || !a.run(lockRow, {ids[0]}).ok()) {
             step = -1;
             return;
         }
         step = 1;
-        while (step.load() == 1) {
-            std::this_thread::yield();
+        // Waits for this desk's second row to be taken (or for the test to give up).
+        for (int waited = 0; step.load() == 1 && waited < 10000; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        Query second = a.run("update `account` set `type` = 1 where `login_id` = 'r2'");
+        Query second = a.run(lockRow, {ids[1]});
         finish(a, second, "ghost-a", first);
     });
     while (step.load() == 0) {
         std::this_thread::yield();
     }
-    ASSERT_EQ(step.load(), 1);
-    ASSERT_TRUE(db_.begin());
-    ASSERT_TRUE(db_.run("update `account` set `type` = 2 where `login_id` = 'r2'").ok());
-    step = 2;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the other desk waits for r2
-    Query mine = db_.run("update `account` set `type` = 2 where `login_id` = 'r1'");
     Outcome second;
-    finish(db_, mine, "ghost-b", second);
+    if (step.load() == 1 && db_.begin() && db_.run(lockRow, {ids[1]}).ok()) {
+        step = 2;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the other desk waits for r2
+        Query mine = db_.run(lockRow, {ids[0]});
+        finish(db_, mine, "ghost-b", second);
+    } else {
+        step = 3;
+        ADD_FAILURE() << "the rows were not locked: " << db_.lastError().toStdString();
+    }
     other.join();
 
     ASSERT_NE(first.victim, second.victim) << "exactly one desk is the deadlock's victim";
