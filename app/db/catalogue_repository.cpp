@@ -39,6 +39,29 @@ CatalogueVariant variantOf(const Query& row) {
     variant.stock = row.text(QStringLiteral("stock"));
     return variant;
 }
+// The same from the client library's own result, whose columns are in this
+// order: `id`, `sn`, `osn`, `class`, `product`, `size`.
+CatalogueProduct nativeProductOf(const NativeResult& row) {
+    CatalogueProduct product;
+    product.id = row.text(0);
+    product.sn = row.text(1);
+    product.osn = row.text(2);
+    product.className = row.text(3);
+    product.name = row.text(4);
+    product.specs = core::products::splitSpecs(row.text(5));
+    return product;
+}
+
+// The same for a variant: `id`, `pid`, `color`, `cost`, `price`, `stock`.
+CatalogueVariant nativeVariantOf(const NativeResult& row) {
+    CatalogueVariant variant;
+    variant.id = row.text(0);
+    variant.colour = row.text(2);
+    variant.cost = row.text(3);
+    variant.price = row.text(4);
+    variant.stock = row.text(5);
+    return variant;
+}
 using core::products::ProductClass;
 
 // The server's named lock that serialises the catalogue's changes of all desks.
@@ -490,13 +513,7 @@ std::optional<QHash<QString, CatalogueProduct>> CatalogueRepository::productsByC
         }
         QVariantList ids;
         while (heads.next()) {
-            CatalogueProduct product;
-            product.id = heads.text(0);
-            product.sn = heads.text(1);
-            product.osn = heads.text(2);
-            product.className = heads.text(3);
-            product.name = heads.text(4);
-            product.specs = core::products::splitSpecs(heads.text(5));
+            const CatalogueProduct product = nativeProductOf(heads);
             codeOfId.insert(product.id, codeKey(product.sn));
             ids << idValue(product.id);
             found.insert(codeKey(product.sn), product);
@@ -515,13 +532,7 @@ std::optional<QHash<QString, CatalogueProduct>> CatalogueRepository::productsByC
             return std::nullopt;
         }
         while (variants.next()) {
-            CatalogueVariant variant;
-            variant.id = variants.text(0);
-            variant.colour = variants.text(2);
-            variant.cost = variants.text(3);
-            variant.price = variants.text(4);
-            variant.stock = variants.text(5);
-            found[codeOfId.value(variants.text(1))].variants << variant;
+            found[codeOfId.value(variants.text(1))].variants << nativeVariantOf(variants);
         }
     }
     return found;
@@ -982,13 +993,7 @@ std::optional<QList<CatalogueProduct>> CatalogueRepository::catalogue() {
     QList<CatalogueProduct> products;
     QHash<QString, qsizetype> position;
     while (heads.next()) {
-        CatalogueProduct product;
-        product.id = heads.text(0);
-        product.sn = heads.text(1);
-        product.osn = heads.text(2);
-        product.className = heads.text(3);
-        product.name = heads.text(4);
-        product.specs = core::products::splitSpecs(heads.text(5));
+        const CatalogueProduct product = nativeProductOf(heads);
         position.insert(product.id, products.size());
         products << product;
     }
@@ -1005,13 +1010,7 @@ std::optional<QList<CatalogueProduct>> CatalogueRepository::catalogue() {
         if (at == position.constEnd()) {
             continue;  // a variant of a product that no longer exists
         }
-        CatalogueVariant variant;
-        variant.id = variants.text(0);
-        variant.colour = variants.text(2);
-        variant.cost = variants.text(3);
-        variant.price = variants.text(4);
-        variant.stock = variants.text(5);
-        products[*at].variants << variant;
+        products[*at].variants << nativeVariantOf(variants);
     }
     return products;
 }

@@ -40,25 +40,7 @@ class NewOrderWatcherTest : public ::testing::Test {
         watcher_.setInterval(3600 * 1000);
     }
 
-    // An order stored as the entry window stores it, with its history.
-    QString store(db::Database& desk, const QString& name) {
-        core::orders::OrderFields f;
-        f.payDate = QStringLiteral("2024-03-01 10:00:00");
-        f.account = QStringLiteral("shop_a");
-        f.plat = QStringLiteral("0");
-        f.name = name;
-        f.mobile = QStringLiteral("13800000000");
-        f.address = QStringLiteral("浙江省杭州市西湖区");
-        f.service = desk.actor().operatorName;
-        f.status = 1;
-        core::orders::LineWrite line;
-        line.productId = QStringLiteral("0");
-        line.variantId = QStringLiteral("0");
-        line.cells = {"1", "杯子", "大号", "原色", "10", "1", "0", "10"};
-        const db::InsertResult stored = db::OrderEntryRepository(desk).insertOrder(f, {line});
-        EXPECT_EQ(stored.outcome, db::SaveOutcome::Stored);
-        return stored.orderId;
-    }
+    QString store(db::Database& desk, const QString& name) { return testing::storeEnteredOrder(desk, name); }
 
     // Starts desk A's watcher and waits for its first look (which only
     // notes where the history stands).

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/orders/order_entry.h"
+#include "db/order_entry_repository.h"
+
 namespace quorvane::testing {
 namespace {
 
@@ -83,6 +86,25 @@ QStringList numberRows(db::Database& db, const QString& prefix) {
         rows << q.text(QStringLiteral("v"));
     }
     return rows;
+}
+
+QString storeEnteredOrder(db::Database& desk, const QString& name) {
+    core::orders::OrderFields f;
+    f.payDate = QStringLiteral("2024-03-01 10:00:00");
+    f.account = QStringLiteral("shop_a");
+    f.plat = QStringLiteral("0");
+    f.name = name;
+    f.mobile = QStringLiteral("13800000000");
+    f.address = QStringLiteral("浙江省杭州市西湖区");
+    f.service = desk.actor().operatorName;
+    f.status = 1;
+    core::orders::LineWrite line;
+    line.productId = QStringLiteral("0");
+    line.variantId = QStringLiteral("0");
+    line.cells = {"1", "杯子", "大号", "原色", "10", "1", "0", "10"};
+    const db::InsertResult stored = db::OrderEntryRepository(desk).insertOrder(f, {line});
+    EXPECT_EQ(stored.outcome, db::SaveOutcome::Stored);
+    return stored.orderId;
 }
 
 }  // namespace quorvane::testing

@@ -51,5 +51,9 @@ QString scalar(db::Database& db, const QString& sql, const QVariantList& values 
 // The rows of the order number table whose number starts with the prefix, as
 // "number=order id", sorted by number.
 QStringList numberRows(db::Database& db, const QString& prefix = {});
+// A paid order of one line stored by a desk as the entry window stores it
+// (with its history, under the desk's operator); its id, or "" with a test
+// failure.
+QString storeEnteredOrder(db::Database& desk, const QString& name);
 
 }  // namespace quorvane::testing

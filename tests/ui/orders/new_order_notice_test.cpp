@@ -15,6 +15,7 @@
 #include "shell/login_window.h"
 #include "shell/main_window.h"
 #include "shell/new_order_notice.h"
+#include "support/order_fixture.h"
 
 namespace quorvane::testing {
 namespace {
@@ -33,22 +34,7 @@ class NewOrderNoticeTest : public ShellFixture {
     shell::NewOrderNotice& notice() { return shell().newOrderNotice(); }
     QAction* item() { return main().action("订单信息管理(&O)", "新订单提示"); }
 
-    QString store(db::Database& desk, const QString& name) {
-        core::orders::OrderFields f;
-        f.payDate = QStringLiteral("2024-03-01 10:00:00");
-        f.account = QStringLiteral("shop_a");
-        f.plat = QStringLiteral("0");
-        f.name = name;
-        f.mobile = QStringLiteral("13800000000");
-        f.address = QStringLiteral("浙江省杭州市西湖区");
-        f.service = desk.actor().operatorName;
-        f.status = 1;
-        core::orders::LineWrite line;
-        line.productId = QStringLiteral("0");
-        line.variantId = QStringLiteral("0");
-        line.cells = {"1", "杯子", "大号", "原色", "10", "1", "0", "10"};
-        return db::OrderEntryRepository(desk).insertOrder(f, {line}).orderId;
-    }
+    QString store(db::Database& desk, const QString& name) { return testing::storeEnteredOrder(desk, name); }
     QStringList listedIds() {
         QStringList ids;
         const core::orders::OrderListRows& rows = shell().orders().list().rows();
