@@ -10,8 +10,10 @@ namespace {
 constexpr int kNamedDesks = 3;
 constexpr int kBalloonTextBytes = 255;
 
+// The operator at the desk's address; a desk whose address is not known
+// (the login could not tell it) by the operator alone.
 QString deskName(const HistoryActor& desk) {
-    return desk.operatorName + QLatin1Char('@') + desk.desk;
+    return desk.desk.isEmpty() ? desk.operatorName : desk.operatorName + QLatin1Char('@') + desk.desk;
 }
 
 }  // namespace

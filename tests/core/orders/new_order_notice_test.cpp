@@ -50,6 +50,7 @@ TEST(NewOrderNotice, SaysHowManyAndFromWhichDesks) {
         {{order(1, "甲", "10.0.0.1"), order(2, "乙", "10.0.0.2"), order(3, "丙", "10.0.0.3"),
           order(4, "丁", "10.0.0.4"), order(5, "甲", "10.0.0.1")},
          "新订单：5 条（来自 甲@10.0.0.1、乙@10.0.0.2、丙@10.0.0.3 等 4 处桌面）"},
+        {{order(1, "客服乙", ""), order(2, "客服乙", "")}, "新订单：2 条（来自 客服乙）"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(newOrderNoticeText(c.orders), c.text);
