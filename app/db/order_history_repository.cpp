@@ -96,7 +96,12 @@ std::optional<core::orders::OrderSnapshot> OrderHistoryRepository::snapshot(cons
     }
     core::orders::OrderSnapshot snapshot;
     for (const QString& column : columns) {
-        snapshot.row << row.text(column);
+        // Dates as the program writes them everywhere ("2026-12-14 19:07:06"),
+        // since a change of one is shown to the operator as text.
+        const QVariant value = row.value(column);
+        snapshot.row << (value.typeId() == QMetaType::QDateTime && !value.isNull()
+                             ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                             : value.toString());
     }
     // Every column of every line, the picture by its digest.
     Query lines =

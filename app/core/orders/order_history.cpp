@@ -32,8 +32,11 @@ QString describeChanges(const std::vector<HistoryEntry>& changes, const QStringL
     }
     text = QStringLiteral("此订单在您打开后已被修改：");
     for (const HistoryEntry& change : changes) {
-        text += QStringLiteral("\r\n") + change.time + QLatin1Char(' ') + change.operatorName +
-                QStringLiteral("（") + change.desk + QStringLiteral("）") + change.action;
+        text += QStringLiteral("\r\n") + change.time + QLatin1Char(' ') + change.operatorName;
+        // A desk whose address the login could not tell: the operator alone.
+        text += change.desk.isEmpty() ? QStringLiteral(" ")
+                                      : QStringLiteral("（") + change.desk + QStringLiteral("）");
+        text += change.action;
         if (!change.detail.isEmpty()) {
             text += QStringLiteral("：") + change.detail;
         }

@@ -4,6 +4,8 @@
 // status change, and a database prepared before the history table.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "db/database_setup.h"
 #include "db/order_entry_repository.h"
 #include "db/order_history_repository.h"
@@ -168,6 +170,11 @@ TEST_F(OrderHistoryTest, ASaveAfterAnotherDesksSaveIsAConflictNamingThatDesk) {
     OrderEntryRepository desk(deskA_);
     const std::optional<OpenedState> opened = desk.openedState(id);
     ASSERT_TRUE(opened.has_value());
+    // The payment time as the program writes it, since its changes are shown.
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")
+                    .match(opened->snapshot.row.value(0))
+                    .hasMatch())
+        << opened->snapshot.row.value(0).toStdString();
     ASSERT_TRUE(
         OrderEntryRepository(deskB_).updateOrder(id, fields("李四"), {freeLine("杯子", firstLineId(id))}));
 
@@ -179,6 +186,11 @@ TEST_F(OrderHistoryTest, ASaveAfterAnotherDesksSaveIsAConflictNamingThatDesk) {
     EXPECT_EQ(summary(refused.changes), QStringList{"客服乙@10.0.0.2:修改订单"});
     const QString message = core::orders::conflictMessage(refused.changes, refused.changedParts);
     EXPECT_TRUE(message.contains("客服乙（10.0.0.2）修改订单：姓名：张三 → 李四")) << message.toStdString();
+    // A desk whose address the login could not tell: no empty brackets.
+    const core::orders::HistoryEntry unknownDesk{1,          "2026-12-14 19:08:20", "客服乙", "",
+                                                 "修改订单", "备注： → 下午送货"};
+    EXPECT_TRUE(core::orders::conflictMessage({unknownDesk}, {})
+                    .contains("2026-12-14 19:08:20 客服乙 修改订单：备注： → 下午送货"));
 
     const UpdateResult forced =
         desk.updateOrderChecked(id, fields("王五"), {freeLine("杯子", firstLineId(id))}, nullptr);
