@@ -13,7 +13,7 @@ OrderHistoryWindow::OrderHistoryWindow(const QString& orderId,
     setObjectName(QStringLiteral("订单历史窗口"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("订单历史 - ") + orderId);
-    resize(640, 320);
+    resize(760, 360);
 
     table_->setObjectName(QStringLiteral("订单历史表格"));
     table_->setColumnCount(4);
@@ -33,11 +33,16 @@ OrderHistoryWindow::OrderHistoryWindow(const QString& orderId,
         }
         const QString cells[] = {it->time, it->operatorName, it->desk, change};
         for (int column = 0; column < 4; ++column) {
-            table_->setItem(row, column, new QTableWidgetItem(cells[column]));
+            auto* item = new QTableWidgetItem(cells[column]);
+            // A long change (several fields at once) is read whole on hover.
+            item->setToolTip(cells[column]);
+            table_->setItem(row, column, item);
         }
     }
     table_->resizeColumnsToContents();
     table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setWordWrap(true);
+    table_->resizeRowsToContents();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
