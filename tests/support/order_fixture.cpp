@@ -88,7 +88,8 @@ QStringList numberRows(db::Database& db, const QString& prefix) {
     return rows;
 }
 
-QString storeEnteredOrder(db::Database& desk, const QString& name) {
+core::orders::OrderFields enteredOrderFields(const QString& name, const QString& numbers,
+                                             const QString& service) {
     core::orders::OrderFields f;
     f.payDate = QStringLiteral("2024-03-01 10:00:00");
     f.account = QStringLiteral("shop_a");
@@ -96,8 +97,14 @@ QString storeEnteredOrder(db::Database& desk, const QString& name) {
     f.name = name;
     f.mobile = QStringLiteral("13800000000");
     f.address = QStringLiteral("浙江省杭州市西湖区");
-    f.service = desk.actor().operatorName;
+    f.tOrder = numbers;
+    f.service = service;
     f.status = 1;
+    return f;
+}
+
+QString storeEnteredOrder(db::Database& desk, const QString& name) {
+    const core::orders::OrderFields f = enteredOrderFields(name, {}, desk.actor().operatorName);
     core::orders::LineWrite line;
     line.productId = QStringLiteral("0");
     line.variantId = QStringLiteral("0");

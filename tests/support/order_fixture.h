@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/orders/order_entry.h"
 #include "db/database.h"
 
 namespace quorvane::testing {
@@ -51,6 +52,10 @@ QString scalar(db::Database& db, const QString& sql, const QVariantList& values 
 // The rows of the order number table whose number starts with the prefix, as
 // "number=order id", sorted by number.
 QStringList numberRows(db::Database& db, const QString& prefix = {});
+// The fields of a paid order as the entry window fills them, with these
+// marketplace numbers and operator.
+core::orders::OrderFields enteredOrderFields(const QString& name, const QString& numbers = {},
+                                             const QString& service = QStringLiteral("客服甲"));
 // A paid order of one line stored by a desk as the entry window stores it
 // (with its history, under the desk's operator); its id, or "" with a test
 // failure.

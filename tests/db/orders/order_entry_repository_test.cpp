@@ -22,17 +22,7 @@ using testing::numberRows;
 using testing::scalar;
 
 OrderFields order(const QString& number, const QString& name = QStringLiteral("张三")) {
-    OrderFields f;
-    f.payDate = QStringLiteral("2024-03-01 10:00:00");
-    f.account = QStringLiteral("shop_a");
-    f.plat = QStringLiteral("0");
-    f.name = name;
-    f.mobile = QStringLiteral("13800000000");
-    f.address = QStringLiteral("浙江省杭州市西湖区");
-    f.tOrder = number;
-    f.service = QStringLiteral("客服甲");
-    f.status = 1;
-    return f;
+    return testing::enteredOrderFields(name, number);
 }
 
 LineWrite freeLine(const QString& name, const QByteArray& picture = {}) {

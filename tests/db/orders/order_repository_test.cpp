@@ -123,17 +123,8 @@ TEST_F(OrderRepositoryTest, MergingMovesEverythingToTheSurvivor) {
 class OrderNumberStepTest : public OrderRepositoryTest {
   protected:
     QString store(const QString& numbers, const QString& name = QStringLiteral("张三")) {
-        core::orders::OrderFields f;
-        f.payDate = QStringLiteral("2024-03-01 10:00:00");
-        f.account = QStringLiteral("shop_a");
-        f.plat = QStringLiteral("0");
-        f.name = name;
-        f.mobile = QStringLiteral("13800000000");
-        f.address = QStringLiteral("浙江省杭州市西湖区");
-        f.tOrder = numbers;
-        f.service = QStringLiteral("客服甲");
-        f.status = 1;
-        const InsertResult stored = OrderEntryRepository(db_).insertOrder(f, {});
+        const InsertResult stored =
+            OrderEntryRepository(db_).insertOrder(testing::enteredOrderFields(name, numbers), {});
         EXPECT_EQ(stored.outcome, SaveOutcome::Stored) << numbers.toStdString();
         testing::LineSpec line;
         line.name = name;
