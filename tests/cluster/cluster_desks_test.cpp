@@ -41,17 +41,7 @@ ServerParams node(int n, const QString& database) {
 }
 
 core::orders::OrderFields order(const QString& numbers) {
-    core::orders::OrderFields f;
-    f.payDate = QStringLiteral("2024-03-01 10:00:00");
-    f.account = QStringLiteral("shop_a");
-    f.plat = QStringLiteral("0");
-    f.name = QStringLiteral("张三");
-    f.mobile = QStringLiteral("13800000000");
-    f.address = QStringLiteral("浙江省杭州市西湖区");
-    f.tOrder = numbers;
-    f.service = QStringLiteral("客服甲");
-    f.status = 1;
-    return f;
+    return testing::enteredOrderFields(QStringLiteral("张三"), numbers);
 }
 
 class ClusterDesksTest : public ::testing::Test {

@@ -30,17 +30,7 @@ using core::orders::OrderFields;
 const QString kDatabase = QStringLiteral("lost_server");
 
 OrderFields order(const QString& number) {
-    OrderFields f;
-    f.payDate = QStringLiteral("2024-03-01 10:00:00");
-    f.account = QStringLiteral("shop_a");
-    f.plat = QStringLiteral("0");
-    f.name = QStringLiteral("张三");
-    f.mobile = QStringLiteral("13800000000");
-    f.address = QStringLiteral("浙江省杭州市西湖区");
-    f.tOrder = number;
-    f.service = QStringLiteral("客服甲");
-    f.status = 1;
-    return f;
+    return enteredOrderFields(QStringLiteral("张三"), number);
 }
 
 LineWrite line(const QString& name) {
