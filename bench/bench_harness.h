@@ -31,4 +31,11 @@ QString binDir();
 // QUORVANE_BENCH_DB_DIR, and returns how to reach it, no database selected.
 db::ServerParams startServer();
 
+// CPU time spent so far, in milliseconds: by the benchmark's server (every
+// thread of it), by this process, and by this process's ended children.
+// Unlike wall time these hold on a machine that other work keeps busy.
+double serverCpuMs();
+double ownCpuMs();
+double childrenCpuMs();
+
 }  // namespace quorvane::bench

@@ -9,7 +9,7 @@
 // variants), including the client's start. Each is run --runs times on
 // emptied tables and the median is reported.
 //
-//   build/bench/product_import_bench [--products N] [--runs R]
+//   build/bench/product_import_bench [--products N] [--runs R] [--import-only]
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -120,7 +120,15 @@ int main(int argc, char** argv) {
 
     QProcessEnvironment clientEnv = QProcessEnvironment::systemEnvironment();
     clientEnv.insert(QStringLiteral("MYSQL_PWD"), server.password);
+    // CPU time of each way, client and server together: on a busy machine
+    // wall time swings with the other work, this hardly does.
+    std::vector<double> loadCpu;
+    std::vector<double> importCpu;
+    std::vector<double> importServerCpu;
+    std::vector<double> loadServerCpu;
     const auto loadData = [&] {
+        const double serverBefore = quorvane::bench::serverCpuMs();
+        const double childBefore = quorvane::bench::childrenCpuMs();
         QProcess client;
         client.setProcessEnvironment(clientEnv);
         QElapsedTimer timer;
@@ -133,10 +141,15 @@ int main(int argc, char** argv) {
         if (!client.waitForFinished(10 * 60 * 1000) || client.exitCode() != 0) {
             die("LOAD DATA failed: " + QString::fromUtf8(client.readAllStandardError()));
         }
-        return timer.nsecsElapsed() / 1e6;
+        const double elapsed = timer.nsecsElapsed() / 1e6;
+        loadServerCpu.push_back(quorvane::bench::serverCpuMs() - serverBefore);
+        loadCpu.push_back(loadServerCpu.back() + quorvane::bench::childrenCpuMs() - childBefore);
+        return elapsed;
     };
     std::vector<double> phases;  // reading and checking the file
     const auto import = [&] {
+        const double serverBefore = quorvane::bench::serverCpuMs();
+        const double ownBefore = quorvane::bench::ownCpuMs();
         QElapsedTimer timer;
         timer.start();
         QString problem;
@@ -160,7 +173,11 @@ int main(int argc, char** argv) {
         if (!outcome.stored || outcome.added != products) {
             die("the import failed: " + outcome.problem);
         }
-        return timer.nsecsElapsed() / 1e6;
+        const double elapsed = timer.nsecsElapsed() / 1e6;
+        const double serverCpu = quorvane::bench::serverCpuMs() - serverBefore;
+        importServerCpu.push_back(serverCpu);
+        importCpu.push_back(serverCpu + quorvane::bench::ownCpuMs() - ownBefore);
+        return elapsed;
     };
 
     std::vector<double> loadTimes;
@@ -174,6 +191,26 @@ int main(int argc, char** argv) {
     }
     if (quorvane::db::SeedRepository(db).variantCount() != products * 3) {
         die("the import stored the wrong number of variants");
+    }
+    const double load = median(loadTimes);
+    const double imported = median(importTimes);
+    out << QString::asprintf("%d products, %d variant rows\n", products, products * 3)
+        << QString::asprintf("plain LOAD DATA LOCAL INFILE (median of %d): %8.1f ms\n", runs, load)
+        << QString::asprintf(
+               "batch import from the file (median of %d):   %8.1f ms  (%.2f x LOAD DATA; at most 2)\n", runs,
+               imported, imported / load)
+        << QString::asprintf("  of which reading and checking the file:   %8.1f ms\n", median(phases))
+        << QString::asprintf(
+               "CPU time, client and server (median): LOAD DATA %.1f ms, import %.1f ms (%.2f x)\n",
+               median(loadCpu), median(importCpu), median(importCpu) / median(loadCpu))
+        << QString::asprintf("  of which the server's for the import:      %8.1f ms\n",
+                             median(importServerCpu))
+        << QString::asprintf("  the server's for LOAD DATA:                %8.1f ms\n",
+                             median(loadServerCpu));
+    out.flush();
+    if (args.contains(QStringLiteral("--import-only"))) {
+        db.dropDatabase(database);
+        return imported <= 2 * load ? 0 : 1;
     }
     // The same file again: every code is stored, so every product is updated.
     {
@@ -191,16 +228,7 @@ int main(int argc, char** argv) {
         }
         updateTimes.push_back(timer.nsecsElapsed() / 1e6);
     }
-    const double load = median(loadTimes);
-    const double imported = median(importTimes);
-    out << QString::asprintf("%d products, %d variant rows\n", products, products * 3)
-        << QString::asprintf("plain LOAD DATA LOCAL INFILE (median of %d): %8.1f ms\n", runs, load)
-        << QString::asprintf(
-               "batch import from the file (median of %d):   %8.1f ms  (%.2f x LOAD DATA; at most 2)\n", runs,
-               imported, imported / load)
-        << QString::asprintf("  of which reading and checking the file:   %8.1f ms\n", median(phases))
-        << QString::asprintf("the same file again, every product updated: %8.1f ms\n", updateTimes.front());
-    out.flush();
+    out << QString::asprintf("the same file again, every product updated: %8.1f ms\n", updateTimes.front());
 
     // The manager's search as the operator types, over the imported catalogue.
     quorvane::ui::WidgetPrompts prompts;

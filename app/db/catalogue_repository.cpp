@@ -557,31 +557,44 @@ QString loadStatement(const QString& table, const QString& columns, const QStrin
 
 // A field of a loaded row: a tab, newline, carriage return, NUL or backslash
 // in the text is escaped, so the row keeps its shape.
+void appendEscaped(QByteArray& rows, char c) {
+    switch (c) {
+        case '\t':
+            rows += "\\t";
+            break;
+        case '\n':
+            rows += "\\n";
+            break;
+        case '\r':
+            rows += "\\r";
+            break;
+        case '\0':
+            rows += "\\0";
+            break;
+        case '\\':
+            rows += "\\\\";
+            break;
+        default:
+            rows += c;
+    }
+}
+
 void appendField(QByteArray& rows, const QString& text, bool first = false) {
     if (!first) {
         rows += '\t';
     }
+    // Codes, amounts and stock are plain ASCII: they are written as they
+    // are, without a UTF-8 copy.
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        for (const QChar c : text) {
+            appendEscaped(rows, static_cast<char>(c.unicode()));
+        }
+        return;
+    }
     const QByteArray bytes = text.toUtf8();
     for (const char c : bytes) {
-        switch (c) {
-            case '\t':
-                rows += "\\t";
-                break;
-            case '\n':
-                rows += "\\n";
-                break;
-            case '\r':
-                rows += "\\r";
-                break;
-            case '\0':
-                rows += "\\0";
-                break;
-            case '\\':
-                rows += "\\\\";
-                break;
-            default:
-                rows += c;
-        }
+        appendEscaped(rows, c);
     }
 }
 
@@ -615,26 +628,36 @@ bool CatalogueRepository::insertVariants(const QList<std::pair<QVariant, const C
     // One local load for every row: the server reads them as it reads a
     // file, far faster than binding thousands of values. A picture goes as
     // hexadecimal text, so its bytes need no escaping.
+    // Rows without pictures leave the column out: the server then has no
+    // expression to work out for each row.
+    const bool pictures = std::any_of(rows.begin(), rows.end(), [](const auto& row) {
+        return row.second->picture && !row.second->picture->isEmpty();
+    });
     QByteArray data;
+    data.reserve(rows.size() * 40);
     for (const auto& [productId, variant] : rows) {
-        appendField(data, productId.toString(), true);
-        appendField(data, typed(variant->colour));
-        appendField(data, typed(variant->cost));
-        appendField(data, typed(variant->price));
-        appendField(data, typed(variant->stock));
-        data += '\t';
-        if (variant->picture && !variant->picture->isEmpty()) {
-            data += variant->picture->toHex();
-        } else {
-            data += "\\N";
+        data += QByteArray::number(productId.toLongLong());
+        appendField(data, variant->colour);
+        appendField(data, variant->cost);
+        appendField(data, variant->price);
+        appendField(data, variant->stock);
+        if (pictures) {
+            data += '\t';
+            if (variant->picture && !variant->picture->isEmpty()) {
+                data += variant->picture->toHex();
+            } else {
+                data += "\\N";
+            }
         }
         data += '\n';
     }
-    if (const std::optional<bool> loaded =
-            loadRows(loadStatement(QStringLiteral("product_s"),
-                                   QStringLiteral("`pid`, `color`, `cost`, `price`, `stock`, @pic"),
-                                   QStringLiteral(" set `pic` = unhex(@pic)")),
-                     data, rows.size())) {
+    const QString statement =
+        pictures ? loadStatement(QStringLiteral("product_s"),
+                                 QStringLiteral("`pid`, `color`, `cost`, `price`, `stock`, @pic"),
+                                 QStringLiteral(" set `pic` = unhex(@pic)"))
+                 : loadStatement(QStringLiteral("product_s"),
+                                 QStringLiteral("`pid`, `color`, `cost`, `price`, `stock`"));
+    if (const std::optional<bool> loaded = loadRows(statement, data, rows.size())) {
         return *loaded;
     }
     // Multi-row statements through the client library: Qt SQL's binding
@@ -674,18 +697,20 @@ bool CatalogueRepository::insertVariants(const QList<std::pair<QVariant, const C
 bool CatalogueRepository::insertChunk(const QList<CatalogueProduct>& products) {
     // Rows stored from here on have higher ids: the new products are found
     // by that range afterwards, without sending their codes back.
-    Query top = db_.run(QStringLiteral("select coalesce(max(`id`), 0) as `top` from `product`"));
+    NativeResult top = runNative(db_, QStringLiteral("select coalesce(max(`id`), 0) from `product`"));
     if (!top.ok() || !top.next()) {
-        return failed(top);
+        return refuse(top.ok() ? QStringLiteral("无法读取产品编号") : top.error());
     }
-    const QVariant before = top.value(QStringLiteral("top"));
+    const QVariant before = top.text(0).toLongLong();
+    top.release();
     QByteArray data;
+    data.reserve(products.size() * 80);
     for (const CatalogueProduct& product : products) {
         appendField(data, product.sn, true);
-        appendField(data, typed(product.osn));
-        appendField(data, typed(product.className));
+        appendField(data, product.osn);
+        appendField(data, product.className);
         appendField(data, product.name);
-        appendField(data, typed(core::products::joinSpecs(product.specs)));
+        appendField(data, core::products::joinSpecs(product.specs));
         data += '\n';
     }
     const std::optional<bool> loaded = loadRows(
@@ -712,34 +737,49 @@ bool CatalogueRepository::insertChunk(const QList<CatalogueProduct>& products) {
     }
     // A code stored before (compared as the server compares codes) makes the
     // whole change roll back: the caller's transaction keeps nothing.
-    Query taken =
-        db_.run(QStringLiteral("select `p`.`sn` from `product` `p` join `product` `q` on `q`.`sn` = "
-                               "`p`.`sn` and `q`.`id` <> `p`.`id` where `p`.`id` > ? limit 1"),
-                {before});
+    NativeResult taken =
+        runNative(db_,
+                  QStringLiteral("select `p`.`sn` from `product` `p` join `product` `q` on `q`.`sn` = "
+                                 "`p`.`sn` and `q`.`id` <> `p`.`id` where `p`.`id` > ? limit 1"),
+                  {before});
     if (!taken.ok()) {
-        return failed(taken);
+        return refuse(taken.error());
     }
     if (taken.next()) {
-        return refuse(core::products::duplicateCodeMessage(taken.text(QStringLiteral("sn"))));
+        return refuse(core::products::duplicateCodeMessage(taken.text(0)));
     }
-    // The new ids by code: the codes are unique under the catalogue lock.
-    Query added = db_.run(QStringLiteral("select `id`, `sn` from `product` where `id` > ?"), {before});
+    taken.release();
+    // The new ids come in the order the rows were stored, which is the
+    // order given; a row that a writer outside the catalogue lock stored in
+    // between is told apart by its code.
+    NativeResult added = runNative(
+        db_, QStringLiteral("select `id`, `sn` from `product` where `id` > ? order by `id`"), {before});
     if (!added.ok()) {
-        return failed(added);
+        return refuse(added.error());
     }
-    QHash<QString, QString> idOf;
+    std::vector<qint64> ids(products.size(), 0);
+    qsizetype next = 0;
+    QHash<QString, qint64> outOfOrder;
     while (added.next()) {
-        idOf.insert(codeKey(added.text(QStringLiteral("sn"))), added.text(QStringLiteral("id")));
+        const QString sn = added.text(1);
+        const qint64 id = added.text(0).toLongLong();
+        if (next < products.size() && sn == products[next].sn) {
+            ids[next++] = id;
+        } else {
+            outOfOrder.insert(codeKey(sn), id);
+        }
     }
+    added.release();
     QList<std::pair<QVariant, const CatalogueVariant*>> variants;
-    for (const CatalogueProduct& product : products) {
-        const QString id = idOf.value(codeKey(product.sn));
-        if (id.isEmpty()) {
+    variants.reserve(products.size() * 3);
+    for (qsizetype i = 0; i < products.size(); ++i) {
+        const CatalogueProduct& product = products[i];
+        const qint64 id = ids[i] != 0 ? ids[i] : outOfOrder.value(codeKey(product.sn), 0);
+        if (id == 0) {
             return refuse(QStringLiteral("产品“") + product.sn + QStringLiteral("”没有保存成功"));
         }
-        const QVariant productId = idValue(id);
         for (const CatalogueVariant& variant : product.variants) {
-            variants.append({productId, &variant});
+            variants.append({QVariant(id), &variant});
         }
     }
     return insertVariants(variants);

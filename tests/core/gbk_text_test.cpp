@@ -19,6 +19,21 @@ TEST(GbkText, TellsWhatGbkCanHold) {
     EXPECT_FALSE(isGbkRepresentable(QString::fromUtf8("smile \xF0\x9F\x98\x80")));
     EXPECT_TRUE(isAscii(QStringLiteral("13800138000")));
     EXPECT_FALSE(isAscii(QStringLiteral("１３８")));
+    // Outside ASCII and the common ideographs the encoder decides.
+    EXPECT_TRUE(isGbkRepresentable(QStringLiteral("ａ，·")));
+    EXPECT_FALSE(isGbkRepresentable(QStringLiteral("한국")));
+}
+
+TEST(GbkText, EveryCommonIdeographRoundTrips) {
+    // The check above answers U+4E00..U+9FA5 without the encoder: each of
+    // them must survive the trip through GBK.
+    QString all;
+    for (char16_t c = 0x4E00; c <= 0x9FA5; ++c) {
+        all += QChar(c);
+    }
+    const QByteArray bytes = toGbk(all);
+    EXPECT_EQ(bytes.size(), all.size() * 2);
+    EXPECT_EQ(fromGbk(bytes), all);
 }
 
 }  // namespace

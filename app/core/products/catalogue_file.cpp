@@ -2,8 +2,10 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 
 #include "core/text/gbk_text.h"
 
@@ -105,9 +107,63 @@ QString quoted(const QString& text) {
 // values came from, and the colours seen.
 struct Group {
     int index = 0;  // in plan.products
-    QHash<CatalogueField, int> valueLine;
-    QHash<QString, int> colourLine;
+    // The line each of the code's shared values (article number, class,
+    // name, specs) came from, 0 while none was given.
+    std::array<int, 4> valueLine{};
+    // The specs as stored, joined by "|"; split once the file is read.
+    QString specs;
+    // The colours seen and their lines: a product has a few colours, so a
+    // short list beats a hash table for every code.
+    QVarLengthArray<std::pair<QString, int>, 4> colourLine;
+
+    int* lineOfColour(const QString& colour) {
+        for (auto& [seen, line] : colourLine) {
+            if (seen == colour) {
+                return &line;
+            }
+        }
+        return nullptr;
+    }
 };
+
+// Where each shared value keeps its line in Group::valueLine.
+int sharedValueSlot(CatalogueField field) {
+    switch (field) {
+        case CatalogueField::ArticleNumber:
+            return 0;
+        case CatalogueField::Class:
+            return 1;
+        case CatalogueField::Name:
+            return 2;
+        default:
+            return 3;
+    }
+}
+
+bool isSpecSeparator(QChar c) {
+    static const QString separators = QStringLiteral("|｜、，,;；");
+    return separators.contains(c);
+}
+
+// The specs of a cell joined by "|" as they are stored. A cell written that
+// way already (the common case) is returned as it is, without splitting it.
+QString joinedSpecsOfCell(const QString& cell) {
+    bool plain = !cell.isEmpty();
+    for (qsizetype i = 0; plain && i < cell.size(); ++i) {
+        const QChar c = cell.at(i);
+        if (c == QLatin1Char('|')) {
+            // An empty spec, or spaces around one, needs the long way.
+            plain = i > 0 && i + 1 < cell.size() && cell.at(i + 1) != QLatin1Char('|') &&
+                    !cell.at(i - 1).isSpace() && !cell.at(i + 1).isSpace();
+        } else {
+            plain = !isSpecSeparator(c);
+        }
+    }
+    if (plain && !cell.front().isSpace() && !cell.back().isSpace()) {
+        return cell;
+    }
+    return joinSpecs(specsFromCell(cell));
+}
 
 }  // namespace
 
@@ -332,11 +388,10 @@ QList<CatalogueField> mapHeader(const QStringList& header, const CatalogueLabels
 }
 
 QStringList specsFromCell(const QString& cell) {
-    static const QString separators = QStringLiteral("|｜、，,;；");
     QStringList specs;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= cell.size(); ++i) {
-        if (i == cell.size() || separators.contains(cell.at(i))) {
+        if (i == cell.size() || isSpecSeparator(cell.at(i))) {
             const QString spec = cell.mid(start, i - start).trimmed();
             if (!spec.isEmpty()) {
                 specs << spec;
@@ -461,8 +516,8 @@ ImportPlan planImport(const QList<TextRecord>& records, const QList<CatalogueFie
                  QStringLiteral("分类") + quoted(className) + QStringLiteral("不存在，请先在分类管理中添加"));
         }
         fits(CatalogueField::Name, name, kProductNameWidth);
-        const QStringList specs = specsFromCell(specCell);
-        fits(CatalogueField::Specs, specs.join(QLatin1Char('|')), 65535);
+        const QString specs = joinedSpecsOfCell(specCell);
+        fits(CatalogueField::Specs, specs, 65535);
         fits(CatalogueField::Colour, colour, kColourWidth);
 
         CatalogueVariant variant;
@@ -513,7 +568,9 @@ ImportPlan planImport(const QList<TextRecord>& records, const QList<CatalogueFie
             ImportedProduct product;
             product.line = line;
             product.product.sn = sn;
-            found = groups.insert(key, Group{static_cast<int>(plan.products.size()), {}, {}});
+            Group group;
+            group.index = static_cast<int>(plan.products.size());
+            found = groups.insert(key, group);
             plan.products << product;
         }
         Group& group = *found;
@@ -523,30 +580,31 @@ ImportPlan planImport(const QList<TextRecord>& records, const QList<CatalogueFie
             if (value.isEmpty()) {
                 return;
             }
+            int& valueLine = group.valueLine[sharedValueSlot(field)];
             if (stored.isEmpty()) {
                 stored = value;
-                group.valueLine.insert(field, line);
+                valueLine = line;
             } else if (stored != value) {
-                fail(field, QStringLiteral("与第 %1 行同一编号的").arg(group.valueLine.value(field)) +
-                                quoted(stored) + QStringLiteral("不一致"));
+                fail(field, QStringLiteral("与第 %1 行同一编号的").arg(valueLine) + quoted(stored) +
+                                QStringLiteral("不一致"));
             }
         };
         agree(CatalogueField::ArticleNumber, product.osn, osn);
         agree(CatalogueField::Class, product.className, className);
         agree(CatalogueField::Name, product.name, name);
-        QString joined = joinSpecs(product.specs);
-        agree(CatalogueField::Specs, joined, joinSpecs(specs));
-        product.specs = splitSpecs(joined);
+        agree(CatalogueField::Specs, group.specs, specs);
         if (!colour.isEmpty()) {
-            if (group.colourLine.contains(colour)) {
-                fail(CatalogueField::Colour,
-                     quoted(colour) + QStringLiteral("与第 %1 行重复").arg(group.colourLine.value(colour)));
+            if (const int* seen = group.lineOfColour(colour)) {
+                fail(CatalogueField::Colour, quoted(colour) + QStringLiteral("与第 %1 行重复").arg(*seen));
             } else {
-                group.colourLine.insert(colour, line);
+                group.colourLine.append({colour, line});
                 product.variants << variant;
                 imported.pictureFiles << picture;
             }
         }
+    }
+    for (const Group& group : std::as_const(groups)) {
+        plan.products[group.index].product.specs = splitSpecs(group.specs);
     }
     for (const ImportedProduct& imported : plan.products) {
         if (imported.product.name.isEmpty()) {

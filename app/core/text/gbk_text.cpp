@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace quorvane::core::text {
 
 QByteArray toGbk(const QString& text) {
@@ -20,6 +22,14 @@ QString fromGbkResult(const char* bytes) {
 }
 
 bool isGbkRepresentable(const QString& text) {
+    // ASCII and the unified ideographs U+4E00..U+9FA5 are all in GBK: most
+    // names and colours are answered without the encoder.
+    const bool common = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x80 || (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FA5);
+    });
+    if (common) {
+        return true;
+    }
     QStringEncoder encoder("GBK", QStringEncoder::Flag::Stateless);
     QByteArray bytes = encoder.encode(text);
     if (encoder.hasError()) {
