@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include "db/catalogue_repository.h"
 #include "db/product_repository.h"
 
@@ -150,22 +152,35 @@ ImportOutcome storeImport(db::Database& db, const ImportPlan& plan, const QStrin
         if (!storeChanged()) {
             return false;
         }
-        for (qsizetype start = 0; start < fresh.size(); start += kProductsPerStep) {
+        // New products are read with their pictures a step at a time, so the
+        // pictures of a large file never sit in memory together; without
+        // pictures they go in one call, which the repository stores in large
+        // steps, telling each.
+        const bool pictured = std::any_of(fresh.cbegin(), fresh.cend(), [](const ImportedProduct* imported) {
+            return std::any_of(imported->pictureFiles.cbegin(), imported->pictureFiles.cend(),
+                               [](const QString& name) { return !name.isEmpty(); });
+        });
+        const qsizetype perCall = pictured ? kProductsPerStep : std::max<qsizetype>(1, fresh.size());
+        for (qsizetype start = 0; start < fresh.size(); start += perCall) {
             QList<CatalogueProduct> chunk;
-            for (qsizetype i = start; i < std::min(fresh.size(), start + kProductsPerStep); ++i) {
-                const std::optional<CatalogueProduct> product = withPictures(*fresh[i]);
+            chunk.reserve(std::min(perCall, fresh.size() - start));
+            for (qsizetype i = start; i < std::min(fresh.size(), start + perCall); ++i) {
+                std::optional<CatalogueProduct> product = withPictures(*fresh[i]);
                 if (!product) {
                     return false;
                 }
-                chunk << *product;
+                chunk << std::move(*product);
             }
-            if (!catalogue.addMany(chunk)) {
+            int told = 0;
+            const bool chunkStored = catalogue.addMany(chunk, [&](int count) {
+                const int more = count - told;
+                told = count;
+                return step(more);
+            });
+            if (!chunkStored) {
                 return false;
             }
             outcome.added += static_cast<int>(chunk.size());
-            if (!step(static_cast<int>(chunk.size()))) {
-                return false;
-            }
         }
         return true;
     });
