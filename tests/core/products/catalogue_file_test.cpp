@@ -168,6 +168,23 @@ TEST(CatalogueFile, RowsOfOneCodeFormOneProductWithItsColours) {
     EXPECT_TRUE(result.products[1].product.variants.isEmpty());
 }
 
+TEST(CatalogueFile, SpecsWrittenInAnyWayAgreeAsTheListTheyName) {
+    // The same three specs written with other separators, spaces and empty
+    // parts agree with the plain "S|M|L" of the code's first row.
+    const ImportPlan same =
+        plan(QStringLiteral("A1,,,长裙,S|M|L,红色,,,,\n"
+                            "A1,,,,\"S | M，L\",蓝色,,,,\n"
+                            "A1,,,,S||M|L|,黑色,,,,\n"
+                            "B2,,,帽子, 均码 ,,,,,\n"));
+    ASSERT_TRUE(same.errors.isEmpty()) << same.errors.first().text().toStdString();
+    EXPECT_EQ(same.products[0].product.specs, (QStringList{"S", "M", "L"}));
+    EXPECT_EQ(same.products[1].product.specs, QStringList{QStringLiteral("均码")});
+    const ImportPlan differs = plan(QStringLiteral("A1,,,长裙,S|M,红色,,,,\nA1,,,,S|L,蓝色,,,,\n"));
+    ASSERT_EQ(differs.errors.size(), 1);
+    EXPECT_EQ(differs.errors[0].text(),
+              QStringLiteral("第 3 行「产品规格」：与第 2 行同一编号的“S|M”不一致"));
+}
+
 TEST(CatalogueFile, ACodeOrNameColumnMustBeMapped) {
     const QList<TextRecord> parsed = records(QStringLiteral("编号,颜色\nA1,红\n"));
     QList<CatalogueField> mapping = mapHeader(parsed.first().fields, {});
