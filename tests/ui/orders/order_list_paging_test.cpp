@@ -18,6 +18,7 @@
 #include <set>
 
 #include "core/orders/order_status.h"
+#include "orders/order_id_reader.h"
 #include "orders_area_fixture.h"
 
 namespace quorvane::testing {
@@ -370,6 +371,25 @@ TEST_F(OrderListPagingTest, ClosingWhileTheWholeListIsReadEndsTheRead) {
     EXPECT_LT(elapsed.elapsed(), kHoldMs / 2) << "the read was abandoned, not waited for";
     EXPECT_FALSE(area_);
     ASSERT_TRUE(lock && lock->locked());
+}
+
+// A worker that cannot reach the server ends its read with a failure (and the
+// list with it, as a failed statement does); the reader stays usable.
+TEST_F(OrderListPagingTest, AReaderWithoutAServerTellsItsFailure) {
+    db::ServerParams refused = scratch_.params();
+    refused.host = QStringLiteral("127.0.0.1");
+    refused.port = 1;
+    orders::OrderIdReader reader(refused);
+    QSignalSpy failed(&reader, &orders::OrderIdReader::failed);
+    QSignalSpy finished(&reader, &orders::OrderIdReader::finished);
+    core::orders::SearchRequest all;
+    all.condition = core::orders::SearchCondition::AllOrders;
+    const quint64 read = reader.read(all);
+    ASSERT_TRUE(failed.wait(10000));
+    EXPECT_EQ(failed.first().first().toULongLong(), read);
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_EQ(reader.read(all), read + 1);
+    ASSERT_TRUE(failed.wait(10000)) << "each read is told";
 }
 
 }  // namespace
