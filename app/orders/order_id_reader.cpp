@@ -32,6 +32,8 @@ struct OrderIdReader::Shared {
     std::atomic<quint64> latest{0};
     // The server's id of the worker's session, -1 while it has none.
     std::atomic<qint64> session{-1};
+    // The read the worker works on now, 0 between reads.
+    std::atomic<quint64> running{0};
 
     std::mutex receiverMutex;
     OrderIdReader* receiver = nullptr;  // null once the reader is gone
@@ -72,11 +74,20 @@ struct OrderIdReader::Shared {
 
     // One whole read, in the worker thread.
     void read(quint64 number, const core::orders::SearchRequest& request, int batchSize) {
+        running = number;
+        readIds(number, request, batchSize);
+        running = 0;
+    }
+
+    void readIds(quint64 number, const core::orders::SearchRequest& request, int batchSize) {
         if (stale(number)) {
             return;
         }
         if (!openWorkerConnection()) {
             tell([number](OrderIdReader& r) { emit r.failed(number, QStringLiteral("no connection")); });
+            return;
+        }
+        if (stale(number)) {
             return;
         }
         db::OrderRepository repository(*workerDb);
@@ -145,24 +156,41 @@ struct OrderIdReader::Shared {
         });
     }
 
-    // Stops the worker's statement, in the stopper thread.
+    // The worker works on a read that is abandoned.
+    bool workingInVain() const {
+        const quint64 read = running.load();
+        return read != 0 && read != latest.load();
+    }
+
+    // Stops the worker's statements while it works on an abandoned read, in
+    // the stopper thread. A stop may come just before the worker's statement
+    // reaches the server, where it has no effect: it is sent again until the
+    // worker leaves the read (or a while has passed).
     void stopWorkerStatement() {
-        const qint64 target = session.load();
-        if (target < 0) {
-            return;
-        }
-        if (!stopperDb) {
-            auto opened = std::make_unique<db::Database>();
-            if (!opened->open(params)) {
-                // The read then ends by itself; it is no longer told.
+        for (int attempt = 0; attempt < kStopAttempts && workingInVain(); ++attempt) {
+            if (attempt > 0) {
+                QThread::msleep(kStopRepeatMs);
+            }
+            const qint64 target = session.load();
+            if (target < 0) {
+                continue;  // still connecting: it checks before its statement
+            }
+            if (!stopperDb) {
+                auto opened = std::make_unique<db::Database>();
+                if (!opened->open(params)) {
+                    // The read then ends by itself; it is no longer told.
+                    return;
+                }
+                stopperDb = std::move(opened);
+            }
+            if (!db::stopStatementOf(*stopperDb, target)) {
+                stopperDb.reset();
                 return;
             }
-            stopperDb = std::move(opened);
-        }
-        if (!db::stopStatementOf(*stopperDb, target)) {
-            stopperDb.reset();
         }
     }
+    static constexpr int kStopAttempts = 100;
+    static constexpr int kStopRepeatMs = 20;
 };
 
 OrderIdReader::OrderIdReader(const db::ServerParams& params, QObject* parent)
