@@ -1,12 +1,17 @@
 #include "orders/order_id_reader.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -35,20 +40,48 @@ struct OrderIdReader::Shared {
     // The read the worker works on now, 0 between reads.
     std::atomic<quint64> running{0};
 
-    std::mutex receiverMutex;
+    // What the worker has to tell, in order, until the reader's thread takes it.
+    std::mutex mutex;
     OrderIdReader* receiver = nullptr;  // null once the reader is gone
+    std::deque<Report> reports;
+    bool drainPosted = false;  // the reader's thread will take the reports
 
     std::unique_ptr<db::Database> workerDb;   // worker thread only
     std::unique_ptr<db::Database> stopperDb;  // stopper thread only
 
-    // Runs `tell` on the reader's thread, unless the reader is gone by then.
-    void tell(std::function<void(OrderIdReader&)> tell) {
-        const std::lock_guard<std::mutex> lock(receiverMutex);
-        if (receiver) {
+    // Queues a report for the reader's thread, unless the reader is gone.
+    void report(Report next) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (!receiver) {
+            return;
+        }
+        reports.push_back(std::move(next));
+        if (!drainPosted) {
+            drainPosted = true;
             OrderIdReader* target = receiver;
             QMetaObject::invokeMethod(
-                target, [target, tell = std::move(tell)] { tell(*target); }, Qt::QueuedConnection);
+                target, [target] { target->drainReports(); }, Qt::QueuedConnection);
         }
+    }
+
+    // The next report, the ids of consecutive batches of one read joined (up
+    // to a limit); nullopt when there is none.
+    std::optional<Report> take() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (reports.empty()) {
+            drainPosted = false;
+            return std::nullopt;
+        }
+        Report next = std::move(reports.front());
+        reports.pop_front();
+        while (next.kind == Report::Kind::Ids && !reports.empty() &&
+               reports.front().kind == Report::Kind::Ids && reports.front().read == next.read &&
+               next.ids.size() < kJoinedIds) {
+            next.ids.insert(next.ids.end(), reports.front().ids.begin(), reports.front().ids.end());
+            next.records = reports.front().records;
+            reports.pop_front();
+        }
+        return next;
     }
 
     bool stale(quint64 read) const { return latest.load() != read; }
@@ -84,7 +117,7 @@ struct OrderIdReader::Shared {
             return;
         }
         if (!openWorkerConnection()) {
-            tell([number](OrderIdReader& r) { emit r.failed(number, QStringLiteral("no connection")); });
+            report({Report::Kind::Failed, number, {}, 0, 0, QStringLiteral("no connection")});
             return;
         }
         if (stale(number)) {
@@ -103,11 +136,11 @@ struct OrderIdReader::Shared {
             if (clientSideFailure(cursor.errorCode())) {
                 closeWorkerConnection();
             }
-            tell([number, error = cursor.error()](OrderIdReader& r) { emit r.failed(number, error); });
+            report({Report::Kind::Failed, number, {}, 0, 0, cursor.error()});
             return;
         }
         const int records = cursor.size();
-        tell([number, records](OrderIdReader& r) { emit r.started(number, records); });
+        report({Report::Kind::Started, number, {}, records, 0, {}});
 
         // The product-code and tracking-number searches return one record per
         // matching line or shipment: an order is listed once.
@@ -118,9 +151,7 @@ struct OrderIdReader::Shared {
         batch.reserve(static_cast<size_t>(batchSize));
         int read = 0;
         auto handOver = [&] {
-            tell([number, ids = std::move(batch), read](OrderIdReader& r) {
-                emit r.batchRead(number, ids, read);
-            });
+            report({Report::Kind::Ids, number, std::move(batch), read, 0, {}});
             batch = {};
             batch.reserve(static_cast<size_t>(batchSize));
         };
@@ -151,9 +182,7 @@ struct OrderIdReader::Shared {
         if (stale(number)) {
             return;
         }
-        tell([number, read, temporary = temporary.value_or(-1)](OrderIdReader& r) {
-            emit r.finished(number, read, temporary);
-        });
+        report({Report::Kind::Finished, number, {}, read, temporary.value_or(-1), {}});
     }
 
     // The worker works on a read that is abandoned.
@@ -223,8 +252,9 @@ OrderIdReader::OrderIdReader(const db::ServerParams& params, QObject* parent)
 
 OrderIdReader::~OrderIdReader() {
     {
-        const std::lock_guard<std::mutex> lock(shared_->receiverMutex);
+        const std::lock_guard<std::mutex> lock(shared_->mutex);
         shared_->receiver = nullptr;
+        shared_->reports.clear();
     }
     ++shared_->latest;
     if (pending_ != 0) {
@@ -278,6 +308,39 @@ void OrderIdReader::cancel() {
     shared_->latest = ++reads_;
     stopRunningStatement();
     pending_ = 0;
+}
+
+void OrderIdReader::drainReports() {
+    // A turn of the event loop lists what came until its time is up; the
+    // rest follows after the window's other events (painting, input, timers),
+    // so a worker faster than the window never floods it.
+    QElapsedTimer turn;
+    turn.start();
+    const QPointer<OrderIdReader> alive(this);
+    while (turn.elapsed() < kTurnMs) {
+        std::optional<Report> next = shared_->take();
+        if (!next) {
+            return;
+        }
+        switch (next->kind) {
+            case Report::Kind::Started:
+                emit started(next->read, next->records);
+                break;
+            case Report::Kind::Ids:
+                emit batchRead(next->read, next->ids, next->records);
+                break;
+            case Report::Kind::Finished:
+                emit finished(next->read, next->records, next->temporary);
+                break;
+            case Report::Kind::Failed:
+                emit failed(next->read, next->error);
+                break;
+        }
+        if (!alive) {
+            return;
+        }
+    }
+    QTimer::singleShot(0, this, &OrderIdReader::drainReports);
 }
 
 void OrderIdReader::stopRunningStatement() {

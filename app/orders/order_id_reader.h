@@ -27,7 +27,11 @@ class OrderIdReader : public QObject {
   public:
     // Ids handed over at once: often enough for the progress to move, seldom
     // enough for the window to list them without notice.
-    static constexpr int kDefaultBatchSize = 20000;
+    static constexpr int kDefaultBatchSize = 5000;
+    // Ids the window lists at most at once (the batches waiting are joined).
+    static constexpr size_t kJoinedIds = 100000;
+    // How long the window lists ids before its other events run.
+    static constexpr int kTurnMs = 10;
     // How long the reader's end waits for the worker to leave a stopped
     // statement before leaving it to end on its own.
     static constexpr int kEndWaitMs = 5000;
@@ -58,6 +62,19 @@ class OrderIdReader : public QObject {
 
   private:
     struct Shared;
+    // What the worker tells the reader's thread.
+    struct Report {
+        enum class Kind { Started, Ids, Finished, Failed };
+        Kind kind = Kind::Failed;
+        quint64 read = 0;
+        std::vector<qint64> ids;
+        int records = 0;
+        int temporary = 0;
+        QString error;
+    };
+    // Emits the worker's reports, in their order, a turn of the event loop at
+    // a time.
+    void drainReports();
     // Stops the statement the worker runs now, from the second connection.
     void stopRunningStatement();
 

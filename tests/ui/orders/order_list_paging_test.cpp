@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -320,9 +321,11 @@ TEST_F(OrderListPagingTest, TheWindowRunsWhileTheServerReadsTheWholeList) {
         EXPECT_LT(longest, kHoldMs / 2) << c.title << ": the event loop ran while the server worked";
         EXPECT_GT(gaps.ticks(), 20) << c.title;
         EXPECT_EQ(busyBar, !c.firstScreen) << c.title;
-        EXPECT_TRUE(messages_.contains(
-            QStringLiteral("共有 %1 条订单记录，正在处理第 700 条订单").arg(c.firstScreen ? kOrders : 1111)))
-            << c.title << ": progress by batches";
+        const QString progressing =
+            QStringLiteral("共有 %1 条订单记录，正在处理第 ").arg(c.firstScreen ? kOrders : 1111);
+        EXPECT_TRUE(std::any_of(messages_.begin(), messages_.end(),
+                                [&](const QString& m) { return m.startsWith(progressing); }))
+            << c.title << ": the progress while the ids come";
         EXPECT_EQ(list().message(), c.message) << c.title;
         EXPECT_FALSE(progress_->isVisible()) << c.title;
         expectRows(plainRows(c.where));
