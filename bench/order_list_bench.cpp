@@ -3,6 +3,8 @@
 // progress shown), against the same rows fetched by the plain mariadb
 // command-line client; then the list's first screen, scrolling to the end and
 // to the middle, and the text searches whose LIKE starts with a wildcard.
+// During every search a 10 ms timer on the interface thread notes the longest
+// time its event loop did not run (the window could not paint or answer).
 //
 // The harness starts its own MariaDB server with scripts/db (in
 // build/bench-db, or QUORVANE_BENCH_DB_DIR), seeds the database once with
@@ -26,6 +28,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -73,6 +76,41 @@ double megabytes(const QString& process, const char* key) {
     }
     return 0;
 }
+
+// The longest time between two turns of the interface thread's event loop
+// while it runs: a timer ticks every 10 ms and the largest gap between its
+// ticks (and up to stop()) is kept.
+class LoopGapMeter {
+  public:
+    LoopGapMeter() {
+        timer_.setInterval(10);
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    }
+    void start() {
+        longest_ = 0;
+        clock_.start();
+        last_ = 0;
+        timer_.start();
+    }
+    // The longest gap in ms since start().
+    double stop() {
+        tick();
+        timer_.stop();
+        return longest_;
+    }
+
+  private:
+    void tick() {
+        const qint64 now = clock_.nsecsElapsed();
+        longest_ = std::max(longest_, (now - last_) / 1e6);
+        last_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    double longest_ = 0;
+};
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -208,11 +246,16 @@ int main(int argc, char** argv) {
             firstScreenMs = searchTimer.nsecsElapsed() / 1e6;
         }
     });
+    LoopGapMeter gapMeter;
+    double longestGapMs = 0;
     auto timedSearch = [&](const std::function<void()>& search) {
         firstScreenMs = -1;
+        gapMeter.start();
         searchTimer.start();
         search();
-        return searchTimer.nsecsElapsed() / 1e6;
+        const double elapsed = searchTimer.nsecsElapsed() / 1e6;
+        longestGapMs = gapMeter.stop();
+        return elapsed;
     };
     auto listFetch = [&] {
         // "显示所有订单" chosen from another condition: the list searches at once.
@@ -243,11 +286,13 @@ int main(int argc, char** argv) {
     std::vector<double> plain;
     std::vector<double> list;
     std::vector<double> firstScreen;
+    std::vector<double> listGaps;
     for (int i = 0; i < runs; ++i) {
         plain.push_back(plainFetch());
         messages = 0;
         list.push_back(listFetch());
         firstScreen.push_back(firstScreenMs);
+        listGaps.push_back(longestGapMs);
     }
     const double scrollEndMs = timedScroll(orders - 1);
     const double scrollMiddleMs = timedScroll(orders / 2);
@@ -280,8 +325,10 @@ int main(int argc, char** argv) {
         const QString plan =
             quorvane::db::OrderRepository(context.db()).searchPlan(request).join(QStringLiteral("; "));
         searchLines << QString::asprintf(
-                           "%-45s %8.1f ms, first screen %7.1f ms, %lld orders; plan: ", t.title, total,
-                           firstScreenMs, static_cast<long long>(area.list().rows().size())) +
+                           "%-45s %8.1f ms, first screen %7.1f ms, window blocked at most %7.1f ms, "
+                           "%lld orders; plan: ",
+                           t.title, total, firstScreenMs, longestGapMs,
+                           static_cast<long long>(area.list().rows().size())) +
                            plan;
     }
     const double afterSearches = megabytes("self", "VmHWM:");
@@ -307,6 +354,8 @@ int main(int argc, char** argv) {
                              listMs / plainMs)
         << QString::asprintf("first screen of rows (median):        %8.1f ms (goal: at most 500)\n",
                              median(firstScreen))
+        << QString::asprintf("window blocked at most (median / worst of the runs): %.1f / %.1f ms\n",
+                             median(listGaps), *std::max_element(listGaps.begin(), listGaps.end()))
         << QString::asprintf("scroll to the end / middle / start:   %.1f / %.1f / %.1f ms\n", scrollEndMs,
                              scrollMiddleMs, scrollStartMs)
         << QString::asprintf("memory: resident before %.0f MB, with the list %.0f MB, peak %.0f MB\n",

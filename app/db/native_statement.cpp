@@ -132,6 +132,7 @@ struct NativeResult::State {
     MYSQL_RES* meta = nullptr;
     bool ok = false;
     QString error;
+    int errorCode = 0;
     int size = 0;
     bool utf8 = true;
     QStringList names;
@@ -181,6 +182,10 @@ bool NativeResult::ok() const {
 const QString& NativeResult::error() const {
     static const QString released = QStringLiteral("the result was released");
     return state_ ? state_->error : released;
+}
+
+int NativeResult::errorCode() const {
+    return state_ ? state_->errorCode : 0;
 }
 
 int NativeResult::size() const {
@@ -327,7 +332,8 @@ NativeResult runNative(Database& db, const QString& sql, const QVariantList& val
     if ((count > 0 && mysql_stmt_bind_param(s.stmt, s.params.data()) != 0) ||
         mysql_stmt_execute(s.stmt) != 0 || mysql_stmt_store_result(s.stmt) != 0) {
         s.fail(QStringLiteral("the statement failed"));
-        db.noteTransactionError(static_cast<int>(mysql_stmt_errno(s.stmt)), s.error);
+        s.errorCode = static_cast<int>(mysql_stmt_errno(s.stmt));
+        db.noteTransactionError(s.errorCode, s.error);
         return result;
     }
     s.meta = mysql_stmt_result_metadata(s.stmt);

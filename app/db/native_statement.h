@@ -23,6 +23,9 @@ class NativeResult {
 
     bool ok() const;
     const QString& error() const;
+    // The server's error number when running the statement failed (0 when
+    // it ran, or failed before reaching the server).
+    int errorCode() const;
     // The number of rows of the result.
     int size() const;
     // The position of the first field of that name, -1 when there is none.

@@ -63,6 +63,9 @@ class OrderCursor {
 class OrderIdCursor {
   public:
     bool ok() const { return result_.ok(); }
+    const QString& error() const { return result_.error(); }
+    // The server's error number of a failed search (0 without one).
+    int errorCode() const { return result_.errorCode(); }
     // The number of records of the result (the join searches return an order
     // once for each matching line or shipment).
     int size() const { return result_.size(); }

@@ -16,6 +16,7 @@
 #include "core/orders/order_status.h"
 #include "db/order_statements.h"
 #include "orders/order_detail_presenter.h"
+#include "orders/order_id_reader.h"
 #include "ui/grid_columns.h"
 
 namespace quorvane::orders {
@@ -143,8 +144,39 @@ OrderListPresenter::OrderListPresenter(AppContext& context, OrderListWidgets wid
 }
 
 OrderListPresenter::~OrderListPresenter() {
-    // A fill that is still letting window events run stops at once.
+    // A fill that is still letting window events run stops at once; a read
+    // on the worker is abandoned (the reader stops its statement).
     ++generation_;
+    endWaits();
+}
+
+void OrderListPresenter::setReadBatchSize(int ids) {
+    readBatchSize_ = ids;
+    if (idReader_) {
+        idReader_->setBatchSize(ids);
+    }
+}
+
+OrderIdReader& OrderListPresenter::idReader() {
+    const db::ServerParams& params = context_.db().params();
+    const auto same = [](const db::ServerParams& a, const db::ServerParams& b) {
+        return a.host == b.host && a.port == b.port && a.user == b.user && a.password == b.password &&
+               a.database == b.database;
+    };
+    if (!idReader_ || !same(idReader_->params(), params)) {
+        // The interface's connection was opened anew elsewhere.
+        idReader_ = std::make_unique<OrderIdReader>(params);
+        if (readBatchSize_ > 0) {
+            idReader_->setBatchSize(readBatchSize_);
+        }
+    }
+    return *idReader_;
+}
+
+void OrderListPresenter::endWaits() {
+    for (QEventLoop* loop : waits_) {
+        loop->quit();
+    }
 }
 
 core::orders::SearchRequest OrderListPresenter::request(core::orders::SearchCondition condition) const {
@@ -301,17 +333,23 @@ void OrderListPresenter::queryButtonPressed() {
 
 void OrderListPresenter::runSearch(const core::orders::SearchRequest& searchRequest) {
     const quint64 generation = ++generation_;
+    // An older search waiting for its list gives way.
+    endWaits();
+    if (idReader_) {
+        idReader_->cancel();
+    }
     // The first screen of orders is read and shown at once; a longer list is
-    // then read whole, as ids only, while the first screen can be used. The
-    // text searches compare every order anyway: they read the whole list.
+    // then read whole, as ids only, on the worker while the first screen can
+    // be used. The text searches compare every order anyway: the worker reads
+    // their whole list.
     if (core::orders::isTextSearch(searchRequest.condition)) {
-        fillWhole(searchRequest, generation);
+        readWhole(searchRequest, generation, false);
         return;
     }
     db::OrderIdCursor first = repository_.searchIds(searchRequest, kFirstScreenRows);
     if (!first.ok()) {
         // Too slow for a first screen (or failed): the whole search decides.
-        fillWhole(searchRequest, generation);
+        readWhole(searchRequest, generation, false);
         return;
     }
     if (first.size() == 0) {
@@ -339,31 +377,138 @@ void OrderListPresenter::runSearch(const core::orders::SearchRequest& searchRequ
     if (!alive || generation != generation_) {
         return;
     }
-    db::OrderIdCursor whole = repository_.searchIds(searchRequest);
-    if (!whole.ok()) {
-        filling_ = false;
-        // The list stays with its first screen; the count cannot be given.
-        if (widgets_.progress) {
-            widgets_.progress->hide();
-        }
-        setMessage(QString());
-        return;
-    }
-    fill(whole, searchRequest, true);
+    readWhole(searchRequest, generation, true);
 }
 
-void OrderListPresenter::fillWhole(const core::orders::SearchRequest& searchRequest, quint64 generation) {
-    db::OrderIdCursor whole = repository_.searchIds(searchRequest);
-    if (!whole.ok() || whole.size() == 0) {
-        // A failed statement counts as an empty result.
-        ratingLabel_->hide();
-        model_.clear();
+void OrderListPresenter::readWhole(const core::orders::SearchRequest& searchRequest, quint64 generation,
+                                   bool afterFirstScreen) {
+    QProgressBar* progress = widgets_.progress;
+    if (!afterFirstScreen) {
+        // Nothing is known of the result yet: the bar runs busy until the
+        // server has it.
+        startFill(0);
+        setMessage(QString());
+    }
+    OrderIdReader& reader = idReader();
+    const quint64 read = reader.read(searchRequest);
+    WholeListFill whole;
+    whole.shown = model_.rowCount();
+    enum class End { Open, Finished, Failed };
+    End end = End::Open;
+    int records = 0;
+    int temporary = 0;
+    QEventLoop wait;
+    connect(&reader, &OrderIdReader::started, &wait, [&](quint64 number, int total) {
+        if (number != read) {
+            return;
+        }
+        whole.records = total;
+        if (progress) {
+            progress->setMaximum(total);
+            progress->setValue(0);
+        }
+    });
+    connect(&reader, &OrderIdReader::batchRead, &wait,
+            [&](quint64 number, const std::vector<qint64>& ids, int recordsRead) {
+                if (number == read) {
+                    listRead(whole, ids, recordsRead);
+                }
+            });
+    connect(&reader, &OrderIdReader::finished, &wait, [&](quint64 number, int total, int temporaries) {
+        if (number == read) {
+            end = End::Finished;
+            records = total;
+            temporary = std::max(0, temporaries);
+            wait.quit();
+        }
+    });
+    connect(&reader, &OrderIdReader::failed, &wait, [&](quint64 number, const QString&) {
+        if (number == read) {
+            end = End::Failed;
+            wait.quit();
+        }
+    });
+    QPointer<OrderListPresenter> alive(this);
+    filling_ = true;
+    waits_.push_back(&wait);
+    wait.exec();
+    if (!alive) {
+        return;
+    }
+    waits_.erase(std::find(waits_.begin(), waits_.end(), &wait));
+    if (generation != generation_) {
+        // A newer search took over the list (and the reader).
+        return;
+    }
+    filling_ = false;
+    if (end == End::Open) {
+        // The event loops were told to end (the program closes).
+        reader.cancel();
+        if (progress) {
+            progress->hide();
+        }
+        return;
+    }
+    if (end == End::Failed || (!afterFirstScreen && records == 0)) {
+        if (progress) {
+            progress->hide();
+        }
+        if (!afterFirstScreen) {
+            // A failed statement counts as an empty result.
+            ratingLabel_->hide();
+            model_.clear();
+        }
+        // After a first screen, the list keeps it; the count cannot be given.
         setMessage(QString());
         return;
     }
-    if (generation == generation_) {
-        fill(whole, searchRequest, false);
+    if (whole.agrees && whole.position < whole.shown) {
+        // Orders of the first screen left the search in between.
+        keepFirstRows(whole.position);
     }
+    // The grid lays out its rows now rather than at its next turn, so that
+    // its scroll range holds the whole list for what follows the search.
+    widgets_.grid->doItemsLayout();
+    if (progress) {
+        progress->setValue(records);
+        progress->hide();
+    }
+    setMessage(temporary == 0
+                   ? QStringLiteral("共有 %1 条订单记录").arg(records)
+                   : QStringLiteral("共有 %1 条订单记录，其中有 %2 条临时订单").arg(records).arg(temporary));
+    if (detail_) {
+        detail_->clearPicture();
+    }
+}
+
+void OrderListPresenter::listRead(WholeListFill& whole, const std::vector<qint64>& ids, int recordsRead) {
+    // The rows of a first screen shown already stay when the whole list
+    // starts with them (it does unless another desk changed the orders in
+    // between: the rows from the first difference on are then listed anew).
+    std::vector<qint64> added;
+    added.reserve(ids.size());
+    for (const qint64 id : ids) {
+        if (whole.agrees && whole.position < whole.shown && rows().idAt(whole.position) != id) {
+            whole.agrees = false;
+            keepFirstRows(whole.position);
+        }
+        if (!whole.agrees || whole.position >= whole.shown) {
+            added.push_back(id);
+        }
+        ++whole.position;
+    }
+    model_.appendIds(added);
+    if (widgets_.progress) {
+        widgets_.progress->setValue(recordsRead);
+    }
+    setMessage(
+        QStringLiteral("共有 %1 条订单记录，正在处理第 %2 条订单").arg(whole.records).arg(recordsRead));
+}
+
+void OrderListPresenter::keepFirstRows(qsizetype count) {
+    std::vector<qint64> kept(rows().ids().begin(), rows().ids().begin() + count);
+    model_.clear();
+    model_.appendIds(kept);
 }
 
 void OrderListPresenter::startFill(int total) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAction>
+#include <QEventLoop>
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/orders/order_search.h"
 #include "db/order_repository.h"
@@ -28,6 +30,7 @@ class GridColumns;
 namespace quorvane::orders {
 
 class OrderDetailPresenter;
+class OrderIdReader;
 
 struct OrderListWidgets {
     QTableView* grid = nullptr;           // 高级表格1
@@ -49,6 +52,8 @@ class OrderListPresenter : public QObject {
     // window events run.
     static constexpr int kProgressIntervalMs = 100;
     void setProgressInterval(int milliseconds) { progressInterval_ = milliseconds; }
+    // How many ids of a whole list read on the worker connection come at once.
+    void setReadBatchSize(int ids);
     // The orders of a first screen, read and shown before a longer list is
     // read whole.
     static constexpr int kFirstScreenRows = 100;
@@ -137,8 +142,28 @@ class OrderListPresenter : public QObject {
     void showCurrentOrderLines();
     // Another entry chosen in the operator box: the current search again.
     void operatorChosen();
-    // Reads a search's whole list of ids at once and lists it.
-    void fillWhole(const core::orders::SearchRequest& searchRequest, quint64 generation);
+    // How far the ids of a whole list read by the worker are listed.
+    struct WholeListFill {
+        qsizetype shown = 0;     // rows of a first screen listed before
+        qsizetype position = 0;  // the row of the next id read
+        bool agrees = true;      // the ids so far are those shown first
+        int records = 0;         // the records of the search
+    };
+    // The reader of whole id lists, on a connection of its own to the server
+    // of the interface's connection.
+    OrderIdReader& idReader();
+    // Reads a search's whole list of ids in the worker and lists it, keeping
+    // the rows of a first screen shown already; the window's events run
+    // meanwhile. Returns when the list is complete, failed, or a newer
+    // search took over.
+    void readWhole(const core::orders::SearchRequest& searchRequest, quint64 generation,
+                   bool afterFirstScreen);
+    // Lists the next ids of a whole list read by the worker.
+    void listRead(WholeListFill& whole, const std::vector<qint64>& ids, int recordsRead);
+    // Keeps the first `count` rows only.
+    void keepFirstRows(qsizetype count);
+    // Ends the waits of the fills under way (a newer search, or the end).
+    void endWaits();
     // Shows the progress and empties the list for a new result.
     void startFill(int total);
     // Lists the orders of a search's ids, keeping the rows of a first screen
@@ -174,6 +199,10 @@ class OrderListPresenter : public QObject {
     QTimer* liveTimer_ = nullptr;
     // Set while a search reads its orders (and lets window events run).
     bool filling_ = false;
+    std::unique_ptr<OrderIdReader> idReader_;
+    int readBatchSize_ = 0;  // 0: the reader's own
+    // The event loops of the fills waiting for the worker, oldest first.
+    std::vector<QEventLoop*> waits_;
 };
 
 }  // namespace quorvane::orders
