@@ -36,6 +36,7 @@ void SoldItemsCheck::start() {
     stop();
     running_ = true;
     offered_.clear();
+    stored_.clear();
     first_.start(firstDelayMs_);
     interval_.start();
 }
@@ -124,7 +125,8 @@ bool SoldItemsCheck::readLists() {
         }
         for (const QString& number : *numbers) {
             const QString trimmed = number.trimmed();
-            if (!isNoOrderNumber(trimmed) && !listed.contains(trimmed)) {
+            // A number found stored before is not looked up again.
+            if (!isNoOrderNumber(trimmed) && !stored_.contains(trimmed) && !listed.contains(trimmed)) {
                 listed << trimmed;
                 shopOf << account.loginId;
             }
@@ -134,7 +136,13 @@ bool SoldItemsCheck::readLists() {
         return false;
     }
     reading_ = false;
-    if (listed.isEmpty()) {
+    // Nothing listed that was not offered before: nothing new to offer, and
+    // no statement.
+    bool unseen = false;
+    for (const QString& number : listed) {
+        unseen = unseen || !offered_.contains(number);
+    }
+    if (!unseen) {
         finish();
         return true;
     }
@@ -163,6 +171,7 @@ void SoldItemsCheck::compared(const QStringList& listed, const QStringList& shop
     for (qsizetype i = 0; i < listed.size(); ++i) {
         const QString& number = listed.at(i);
         if (held->contains(number)) {
+            stored_.insert(number);
             continue;
         }
         unstored.numbers << number;

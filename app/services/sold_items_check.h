@@ -6,6 +6,12 @@
 // orders that are not stored yet are offered once; numbers offered before
 // are not offered again until new ones appear.
 //
+// That test reads every stored number for each number that no order holds
+// (a merged value may hold it anywhere), so the check keeps its statement
+// rare: a number once found stored is not looked up again in the same run,
+// and a check whose lists hold nothing beyond the numbers found stored or
+// offered before sends no statement at all.
+//
 // The requests go through sysutil's HTTP client on the interface thread, so
 // the cookies, the shared expression and the shop key are the download's
 // own. That client lets the program's events run while it reads, so the
@@ -132,7 +138,11 @@ class SoldItemsCheck : public QObject {
     QTimer interval_;
     QTimer retry_;
     int firstDelayMs_ = kFirstDelayMs;
+    // The numbers offered since the start, and those found stored: only
+    // numbers in neither are news, and the statement runs only when a list
+    // holds news (then for the news and the offered numbers still listed).
     QSet<QString> offered_;
+    QSet<QString> stored_;
     bool running_ = false;
     bool checking_ = false;
     bool reading_ = false;

@@ -84,6 +84,41 @@ TEST_F(SoldItemsCheckTest, PaidOrdersNotStoredAreOfferedOnceUntilNewOnesAppear) 
     EXPECT_TRUE(prompts_.texts().isEmpty()) << "the check never asks or tells through a message box";
 }
 
+TEST_F(SoldItemsCheckTest, TheNumbersStatementRunsOnlyWhenAListHoldsNews) {
+    // The statements the session's connection sent so far (the reading itself counts too).
+    const auto sent = [this] {
+        return scalar(session_->db(),
+                      "select variable_value as v from information_schema.session_status "
+                      "where variable_name = 'QUESTIONS'")
+            .toLongLong();
+    };
+    storeNumber("540000000001");
+    list(kShop, {"540000000001", "540000000002"});
+    ASSERT_TRUE(check_->checkNow());
+    ASSERT_EQ(offers_.size(), 1);
+
+    // The reading of the shop accounts alone: a list without numbers.
+    list(kShop, {});
+    qint64 before = sent();
+    ASSERT_TRUE(check_->checkNow());
+    const qint64 accountsOnly = sent() - before;
+
+    // The same list again (one number stored, one offered): no statement more.
+    list(kShop, {"540000000001", "540000000002"});
+    before = sent();
+    ASSERT_TRUE(check_->checkNow());
+    EXPECT_EQ(sent() - before, accountsOnly);
+    EXPECT_EQ(offers_.size(), 1);
+
+    // A new number: one statement, for the new and the offered number.
+    list(kShop, {"540000000003", "540000000001", "540000000002"});
+    before = sent();
+    ASSERT_TRUE(check_->checkNow());
+    EXPECT_GT(sent() - before, accountsOnly);
+    ASSERT_EQ(offers_.size(), 2);
+    EXPECT_EQ(offers_[1].unstored.numbers, (QStringList{"540000000003", "540000000002"}));
+}
+
 TEST_F(SoldItemsCheckTest, ARefusedLoginOrAnEmptyListOffersNothing) {
     const QString oldPassword = QStringLiteral("旧密码的店");
     addShop(oldPassword, "old password");
