@@ -281,6 +281,30 @@ std::optional<bool> OrderEntryRepository::holdsOrderNumber(const QString& number
     return q.next();
 }
 
+std::optional<QStringList> OrderEntryRepository::heldOrderNumbers(const QStringList& numbers) {
+    if (numbers.isEmpty()) {
+        return QStringList();
+    }
+    Query q = run(db::heldNumbersStatement(numbers));
+    if (!q.ok()) {
+        return std::nullopt;
+    }
+    std::vector<bool> held(static_cast<size_t>(numbers.size()), false);
+    while (q.next()) {
+        const int index = q.integer(QStringLiteral("k"));
+        if (index >= 0 && index < numbers.size()) {
+            held[static_cast<size_t>(index)] = true;
+        }
+    }
+    QStringList result;
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        if (held[static_cast<size_t>(i)]) {
+            result << numbers.at(i);
+        }
+    }
+    return result;
+}
+
 QList<core::orders::DraftLine> OrderEntryRepository::draftLines(const std::vector<StoredLine>& lines) {
     QList<core::orders::DraftLine> draftLines;
     int number = 0;

@@ -135,6 +135,10 @@ class OrderEntryRepository {
     // Whether an order holds this marketplace number, alone or as one of the
     // numbers of a merged value ("A|B"); nullopt when the statement fails.
     std::optional<bool> holdsOrderNumber(const QString& number);
+    // The numbers of the list that an order holds by the same test, in list
+    // order, read with one statement (none for an empty list); nullopt when
+    // the statement fails.
+    std::optional<QStringList> heldOrderNumbers(const QStringList& numbers);
 
     // The order row; nullopt when the statement fails or the order is gone.
     std::optional<StoredOrder> order(const QString& orderId);

@@ -319,6 +319,22 @@ Statement numberHolderStatement(const QString& number) {
             holdsNumberValues(number)};
 }
 
+Statement heldNumbersStatement(const QStringList& numbers) {
+    // One existence test per number, each stopping at the first holder; the
+    // index is the statement's own counter, never a value from outside.
+    Statement statement;
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        if (i > 0) {
+            statement.sql += QStringLiteral(" union all ");
+        }
+        statement.sql += QStringLiteral("select ") + QString::number(i) +
+                         QStringLiteral(" as `k` from dual where exists (select 1 from `order` where ") +
+                         QLatin1String(kHoldsNumber) + QStringLiteral(")");
+        statement.values += holdsNumberValues(numbers.at(i));
+    }
+    return statement;
+}
+
 Statement orderStatement(const QString& orderId) {
     return {QStringLiteral("select * from `order` where `id`=?"), {idValue(orderId)}};
 }

@@ -89,6 +89,10 @@ std::vector<Statement> mergeStatements(const QString& survivorId, const QString&
 Statement duplicateCheckStatement(const QString& number);
 // The same test, giving the id of the oldest order that holds the number.
 Statement numberHolderStatement(const QString& number);
+// The same test for several numbers in one statement: one row per number that
+// an order holds, its column `k` giving the number's index in the list. The
+// list must not be empty.
+Statement heldNumbersStatement(const QStringList& numbers);
 // "select * from `order` where `id`=" + id.
 Statement orderStatement(const QString& orderId);
 // The new order row; the status is the order-type index.

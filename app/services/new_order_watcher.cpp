@@ -5,6 +5,7 @@
 
 #include "core/orders/new_order_notice.h"
 #include "db/new_order_repository.h"
+#include "db/order_entry_repository.h"
 
 namespace quorvane::services {
 
@@ -17,17 +18,25 @@ struct NewOrderWatcher::Session {
     std::unique_ptr<db::NewOrderRepository> repository;
     std::optional<core::orders::NewOrderMark> mark;
 
-    // One look; the orders not told before.
-    std::vector<core::orders::NewOrder> look() {
+    // The worker's connection, opened on first use; false while the server is away.
+    bool connected() {
         if (!db) {
             auto opened = std::make_unique<db::Database>();
             if (!opened->open(params)) {
                 // The server is away: the next look tries again.
                 std::fprintf(stderr, "quorvane: new-order notice: %s\n", qPrintable(opened->lastError()));
-                return {};
+                return false;
             }
             db = std::move(opened);
             repository = std::make_unique<db::NewOrderRepository>(*db);
+        }
+        return true;
+    }
+
+    // One look; the orders not told before.
+    std::vector<core::orders::NewOrder> look() {
+        if (!connected()) {
+            return {};
         }
         if (!mark) {
             if (const std::optional<qint64> latest = repository->latestCreation()) {
@@ -37,6 +46,13 @@ struct NewOrderWatcher::Session {
         }
         const auto found = repository->createdAfter(mark->lookAfter(), self);
         return found ? mark->take(*found) : std::vector<core::orders::NewOrder>{};
+    }
+
+    std::optional<QStringList> heldNumbers(const QStringList& numbers) {
+        if (!connected()) {
+            return std::nullopt;
+        }
+        return db::OrderEntryRepository(*db).heldOrderNumbers(numbers);
     }
 };
 
@@ -102,6 +118,19 @@ void NewOrderWatcher::lookNow() {
                 lookNow();
             }
         });
+    });
+}
+
+void NewOrderWatcher::findHeldNumbers(const QStringList& numbers, HeldNumbersDone done) {
+    if (!running_ || !session_) {
+        done(std::nullopt);
+        return;
+    }
+    // Queued behind a look under way, on the same connection.
+    QMetaObject::invokeMethod(worker_, [this, session = session_, numbers, done = std::move(done)] {
+        const std::optional<QStringList> held = session->heldNumbers(numbers);
+        // Back on the watcher's thread; a watcher that is gone drops it.
+        QMetaObject::invokeMethod(this, [held, done] { done(held); });
     });
 }
 

@@ -10,7 +10,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/orders/order_history.h"
 #include "db/database.h"
@@ -40,6 +42,14 @@ class NewOrderWatcher : public QObject {
     int interval() const { return timer_.interval(); }
     // A look now, unless one is under way.
     void lookNow();
+
+    // Which of these marketplace numbers the stored orders hold (the
+    // duplicate test of the download), read in the worker on the watcher's
+    // connection; `done` gets the answer on the watcher's thread, nullopt
+    // when the statement failed, the server is away or the watcher is
+    // stopped.
+    using HeldNumbersDone = std::function<void(const std::optional<QStringList>& held)>;
+    void findHeldNumbers(const QStringList& numbers, HeldNumbersDone done);
 
   signals:
     // Orders other desks stored since the last look, each told once, with

@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QProgressBar>
+#include <QTimer>
+
+#include <utility>
 
 #include "shell/main_window.h"
 #include "ui/app_context.h"
@@ -90,11 +93,58 @@ void CaptureCommands::runWithProgress(const QString& title, Run& run, const std:
     progress_ = nullptr;
 }
 
+bool CaptureCommands::busy() const {
+    return download_.running() || check_.running() || progress_ || waiting_;
+}
+
+void CaptureCommands::setBackgroundCheck(services::SoldItemsCheck* check) {
+    backgroundCheck_ = check;
+    if (!check) {
+        return;
+    }
+    connect(check, &services::SoldItemsCheck::checkFinished, this, [this] {
+        if (waiting_) {
+            // Once the check's call has returned to the event loop.
+            QTimer::singleShot(0, this, [this] {
+                if (std::function<void()> command = std::exchange(waiting_, {})) {
+                    command();
+                }
+            });
+        }
+    });
+}
+
+bool CaptureCommands::waitForBackgroundCheck(std::function<void()> command) {
+    if (!backgroundCheck_ || !backgroundCheck_->checking()) {
+        return false;
+    }
+    if (!backgroundCheck_->reading()) {
+        // Only its comparison is still out: its answer would come during
+        // the run and is dropped.
+        backgroundCheck_->abandon();
+        return false;
+    }
+    // Chosen while the check's request lets the events run: started here, the
+    // run would be nested inside that request. The check gives up before its
+    // next shop instead, and the command follows.
+    backgroundCheck_->abandon();
+    if (!waiting_) {
+        waiting_ = std::move(command);
+    }
+    return true;
+}
+
 void CaptureCommands::runDownload() {
+    if (waitForBackgroundCheck([this] { runDownload(); })) {
+        return;
+    }
     runWithProgress(QStringLiteral("在线下载订单"), download_, [this] { download_.downloadOrders(); });
 }
 
 void CaptureCommands::runCompletionCheck() {
+    if (waitForBackgroundCheck([this] { runCompletionCheck(); })) {
+        return;
+    }
     runWithProgress(QStringLiteral("检测确认订单"), check_, [this] { check_.checkCompletedTrades(); });
 }
 

@@ -463,11 +463,11 @@ QSystemTrayIcon* MainWindow::ensureTrayIcon() {
     return tray_;
 }
 
-void MainWindow::showNoticeBalloon(const QString& text) {
+void MainWindow::showNoticeBalloon(const QString& text, const QString& barAction, const QString& barTip) {
     lastNoticeBalloon_ = text;
     noticeShown_ = true;
     if (!trayAvailable()) {
-        showNoticeInStatusBar(text);
+        showNoticeInStatusBar(text, barAction, barTip);
         return;
     }
     const bool inTray = tray_ && tray_->isVisible();
@@ -485,7 +485,7 @@ void MainWindow::showNoticeBalloon(const QString& text) {
     }
 }
 
-void MainWindow::showNoticeInStatusBar(const QString& text) {
+void MainWindow::showNoticeInStatusBar(const QString& text, const QString& barAction, const QString& barTip) {
     // A desktop without a notification area (many Wayland desktops): the
     // notice waits in the status bar instead, a click shows the orders, and
     // the taskbar entry asks for attention while the window is not in front.
@@ -501,8 +501,8 @@ void MainWindow::showNoticeInStatusBar(const QString& text) {
             balloonClicked();
         });
     }
-    noticeButton_->setText(text + QStringLiteral("  查看"));
-    noticeButton_->setToolTip(QStringLiteral("点击在订单列表中显示这些订单"));
+    noticeButton_->setText(barAction.isEmpty() ? text : text + QStringLiteral("  ") + barAction);
+    noticeButton_->setToolTip(barTip);
     noticeButton_->show();
     QApplication::alert(this);
     // Like a balloon it goes again, a little later than one: the list's

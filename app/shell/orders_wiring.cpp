@@ -7,7 +7,6 @@
 
 #include "core/settings/settings_text.h"
 #include "order_windows/order_windows.h"
-#include "shell/capture_wiring.h"
 #include "shell/contact_wiring.h"
 #include "shell/first_steps_hint.h"
 #include "shell/main_tool_bar.h"
@@ -95,9 +94,6 @@ std::unique_ptr<orders::OrdersArea> createOrdersArea(AppContext& context, MainWi
         QObject::connect(modify, &QAction::triggered, orderWindows,
                          [orderWindows] { orderWindows->openModificationWindow(); });
     }
-    // The online download and the completion check, with hidden entry windows.
-    new CaptureCommands(context, window, ordersArea);
-
     // The carrier and shipment windows and the ship commands.
     wireShipping(context, window, *ordersArea);
     // Contacting and rating buyers, the batch rating and the shop browser.

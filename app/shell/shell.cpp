@@ -10,6 +10,7 @@
 #include "core/settings/settings_text.h"
 #include "db/order_history_repository.h"
 #include "db/session_repository.h"
+#include "shell/capture_wiring.h"
 #include "shell/dll_error_hook.h"
 #include "shell/first_run_window.h"
 #include "shell/login_window.h"
@@ -31,12 +32,15 @@ Shell::Shell(AppContext& context, EndHook endHook)
       endHook_(endHook ? std::move(endHook) : EndHook([](int code) { QCoreApplication::exit(code); })),
       mainWindow_(std::make_unique<MainWindow>(context, *this)),
       orders_(createOrdersArea(context, *mainWindow_, openOrderWindows_)),
-      newOrderNotice_(std::make_unique<NewOrderNotice>(context, *mainWindow_, *orders_)) {}
+      // The online download and the completion check, without windows.
+      captureCommands_(std::make_unique<CaptureCommands>(context, *mainWindow_)),
+      newOrderNotice_(std::make_unique<NewOrderNotice>(context, *mainWindow_, *orders_, *captureCommands_)) {}
 
 Shell::~Shell() {
     // The notice lists its orders in the area; the area's presenters work on
     // the main window's widgets.
     newOrderNotice_.reset();
+    captureCommands_.reset();
     orders_.reset();
 }
 

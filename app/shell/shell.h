@@ -22,6 +22,7 @@ class OrdersArea;
 
 namespace quorvane::shell {
 
+class CaptureCommands;
 class LoginWindow;
 class MainWindow;
 class NewOrderNotice;
@@ -44,6 +45,8 @@ class Shell : public QObject {
     // The order entry and modification windows opened so far: the program
     // may not exit while one of them is open.
     ui::WindowTracker& openOrderWindows() { return openOrderWindows_; }
+    // "在线下载订单" and "检测确认订单" with their progress window.
+    CaptureCommands& captureCommands() { return *captureCommands_; }
     // "新订单提示": the looks for other desks' new orders and their balloon.
     NewOrderNotice& newOrderNotice() { return *newOrderNotice_; }
     // The login window while it is open.
@@ -83,6 +86,7 @@ class Shell : public QObject {
     ui::WindowTracker openOrderWindows_;
     std::unique_ptr<MainWindow> mainWindow_;
     std::unique_ptr<orders::OrdersArea> orders_;
+    std::unique_ptr<CaptureCommands> captureCommands_;
     std::unique_ptr<NewOrderNotice> newOrderNotice_;
     QPointer<LoginWindow> loginWindow_;
     db::ServerParams serverSettings_;

@@ -11,8 +11,13 @@
 namespace quorvane::core::library {
 namespace {
 
+// How deep the calling thread is inside transfers' event pumps.
+thread_local int pumpDepth = 0;
+
 void QUORVANE_CALL processEventsPump() {
+    ++pumpDepth;
     QCoreApplication::processEvents();
+    --pumpDepth;
 }
 
 // The bytes of an httpPostByte result: its length is the 32-bit little-endian
@@ -140,6 +145,10 @@ void SysutilLibrary::useQtEventPump() {
     if (auto* fn = QUORVANE_RESOLVE(module_, sysutil_setEventPump)) {
         fn(processEventsPump);
     }
+}
+
+bool SysutilLibrary::insideEventPump() {
+    return pumpDepth > 0;
 }
 
 void SysutilLibrary::clearEventPump() {

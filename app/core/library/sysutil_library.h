@@ -62,6 +62,9 @@ class SysutilLibrary {
     void useQtEventPump();
     // Removes the event pump: transfers then block.
     void clearEventPump();
+    // True while the calling code runs inside that pump, that is nested in a
+    // transfer that is waiting for the network.
+    static bool insideEventPump();
 
     ModuleLibrary& module() { return module_; }
 

@@ -1,14 +1,19 @@
 // The order menu's capture entries in the real main window: "在线下载订单"
 // stores the paid orders of the shop's sold-items list, "检测确认订单" moves the
-// shipped ones whose trade completed on, "新订单提示" stores its check mark.
+// shipped ones whose trade completed on, "新订单提示" stores its check mark
+// and, while it is set, offers the paid orders of the sold-items list that are
+// not stored yet; a click on the offer runs the same download.
 #include <QAction>
 #include <QApplication>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 
 #include "../shell_fixture.h"
 #include "shell/main_window.h"
+#include "shell/new_order_notice.h"
 #include "support/fake_web_server.h"
 #include "support/marketplace_pages.h"
 #include "support/order_fixture.h"
@@ -50,6 +55,41 @@ class CaptureEndToEndTest : public ShellFixture {
         server_.addTradePage(number, completed ? completedTradePage(server_.hostPort(), number, kShop)
                                                : marketplaceTradePage(server_.hostPort(), number, kShop));
     }
+
+    shell::NewOrderNotice& notice() { return shell().newOrderNotice(); }
+    services::SoldItemsCheck& soldCheck() { return notice().soldItemsCheck(); }
+    QAction* mark() { return main().action("订单信息管理(&O)", "新订单提示"); }
+    QAction* downloadItem() { return main().action("订单信息管理(&O)", "在线下载订单"); }
+    // Paid orders of the shop's list with their trade pages.
+    void listPaidOrders(const QList<QByteArray>& numbers) {
+        for (const QByteArray& number : numbers) {
+            server_.addTradePage(number, marketplaceTradePage(server_.hostPort(), number, kShop));
+        }
+        server_.setSoldItems(core::text::toGbk(kShop), FakeWebServer::soldItemsPage(numbers));
+    }
+    // Logged in with the mark set; the timed checks are left to each test.
+    void logInWithMark(int firstDelay) {
+        addOperator("boss", "pw", "老板", true);
+        startAndLogIn("boss", "pw");
+        ASSERT_TRUE(context().currentOperator().loggedIn());
+        ASSERT_FALSE(soldCheck().running());
+        soldCheck().setFirstDelay(firstDelay);
+        soldCheck().setRetryDelay(600000);
+        if (!mark()->isChecked()) {
+            mark()->trigger();
+        }
+        ASSERT_TRUE(soldCheck().running());
+        prompts_.clear();
+    }
+    // A check to its end; its comparison answers from the looks' worker.
+    bool checkAndWait() {
+        QSignalSpy finished(&soldCheck(), &services::SoldItemsCheck::checkFinished);
+        if (!soldCheck().checkNow()) {
+            return false;
+        }
+        return !finished.isEmpty() || finished.wait(10000);
+    }
+    int storedOrders() { return scalar(db_, "select count(*) as v from `order`").toInt(); }
 
     FakeWebServer server_;
     ScopedEnv login_{"QUORVANE_HOST_LOGIN", server_.httpHost()};
@@ -175,6 +215,96 @@ TEST_F(CaptureEndToEndTest, TheCancelButtonOfTheProgressWindowStopsTheDownload) 
     EXPECT_EQ(main().statusText(shell::MainWindow::kStatusParts), cancelled);
     EXPECT_EQ(scalar(db_, "select group_concat(t_order) as v from `order`"), "820000000001");
     EXPECT_EQ(progressWindow(), nullptr);
+}
+
+TEST_F(CaptureEndToEndTest, TheOfferOfUnstoredPaidOrdersIsMadeOnceAndItsClickRunsTheDownload) {
+    // One listed number is stored inside a merged value already.
+    OrderSpec merged;
+    merged.account = kShop;
+    merged.tOrder = "830000000009|830000000002";
+    insertOrder(db_, merged);
+    listPaidOrders({"830000000001", "830000000002", "830000000003"});
+    logInWithMark(600000);
+    EXPECT_EQ(soldCheck().interval(), services::SoldItemsCheck::kIntervalMs);
+    int offers = 0;
+    QObject::connect(&soldCheck(), &services::SoldItemsCheck::unstoredOrdersFound, &timers_,
+                     [&offers] { ++offers; });
+
+    ASSERT_TRUE(checkAndWait());
+    const QString offer = "有 2 条已付款订单尚未下载（店铺 " + kShop + "），点击此处下载";
+    EXPECT_EQ(offers, 1);
+    EXPECT_EQ(main().lastNoticeBalloon(), offer);
+    EXPECT_EQ(notice().offeredOrders(), (QStringList{"830000000001", "830000000003"}));
+    EXPECT_TRUE(server_.tradePageRequests().isEmpty());
+    // Nothing new: no second offer.
+    ASSERT_TRUE(checkAndWait());
+    EXPECT_EQ(offers, 1);
+    EXPECT_EQ(server_.soldItemsServed().size(), 2);
+
+    // While the download runs, no check starts.
+    bool idleDuringRun = true;
+    bool checkedDuringRun = true;
+    prompts_.onShow([&](const services::Message&) {
+        idleDuringRun = idleDuringRun && notice().programIdle();
+        checkedDuringRun = checkedDuringRun && soldCheck().checkNow();
+    });
+    // A click on the offer (the balloon, or the status bar without a
+    // notification area) runs "在线下载订单".
+    if (shell::MainWindow::trayAvailable()) {
+        main().balloonClicked();
+    } else {
+        auto* bar = main().findChild<QPushButton*>("新订单提示条");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(bar->text(), offer);
+        bar->click();
+    }
+    settle();
+    prompts_.onShow({});
+    EXPECT_FALSE(idleDuringRun);
+    EXPECT_FALSE(checkedDuringRun);
+    EXPECT_EQ(server_.soldItemsServed().size(), 3) << "the download's own read, no check's";
+    EXPECT_EQ(prompts_.texts(), (QStringList{"订单添加成功！", "订单添加成功！"}));
+    EXPECT_EQ(main().statusText(shell::MainWindow::kStatusParts), "所有网店订单已经下载完成！");
+    EXPECT_EQ(
+        scalar(db_, "select group_concat(t_order order by t_order) as v from `order` where service='老板'"),
+        "830000000001,830000000003");
+    EXPECT_EQ(progressWindow(), nullptr);
+
+    // Everything is stored: the next check offers nothing.
+    ASSERT_TRUE(checkAndWait());
+    EXPECT_EQ(offers, 1);
+}
+
+TEST_F(CaptureEndToEndTest, ADownloadChosenWhileTheCheckWaitsStartsAfterIt) {
+    listPaidOrders({"840000000001"});
+    logInWithMark(600000);
+    // Chosen while the check's request lets the events run.
+    QTimer::singleShot(0, &timers_, [this] { downloadItem()->trigger(); });
+    EXPECT_FALSE(soldCheck().checkNow()) << "the check gives up for the download";
+    EXPECT_TRUE(main().lastNoticeBalloon().isEmpty());
+    EXPECT_EQ(server_.soldItemsServed().size(), 1);
+    EXPECT_EQ(storedOrders(), 0) << "the download did not run inside the check";
+    settle();
+    EXPECT_EQ(server_.soldItemsServed().size(), 2);
+    EXPECT_EQ(prompts_.texts(), QStringList{"订单添加成功！"});
+    EXPECT_EQ(storedOrders(), 1);
+}
+
+TEST_F(CaptureEndToEndTest, TheFirstCheckFollowsTheTickAndTheMarkOffStopsTheChecks) {
+    listPaidOrders({"850000000001"});
+    logInWithMark(50);
+    QSignalSpy finished(&soldCheck(), &services::SoldItemsCheck::checkFinished);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(server_.soldItemsServed().size(), 1);
+    EXPECT_EQ(main().lastNoticeBalloon(), "有 1 条已付款订单尚未下载（店铺 " + kShop + "），点击此处下载");
+
+    mark()->trigger();
+    EXPECT_FALSE(soldCheck().running());
+    soldCheck().setInterval(20);
+    EXPECT_FALSE(soldCheck().checkNow());
+    EXPECT_FALSE(finished.wait(300));
+    EXPECT_EQ(server_.soldItemsServed().size(), 1);
 }
 
 }  // namespace
