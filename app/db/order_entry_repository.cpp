@@ -285,7 +285,12 @@ std::optional<QStringList> OrderEntryRepository::heldOrderNumbers(const QStringL
     if (numbers.isEmpty()) {
         return QStringList();
     }
-    Query q = run(db::heldNumbersStatement(numbers));
+    // The table of marketplace numbers answers from its key what otherwise
+    // takes a scan of every order's merged value for each number. A number
+    // that a desk without that table merged into another order is then not
+    // seen; this only feeds an offer to download, and the download's own
+    // test still skips such an order.
+    Query q = run(db::heldNumbersStatement(numbers, OrderNumberRepository(db_).available()));
     if (!q.ok()) {
         return std::nullopt;
     }

@@ -319,7 +319,7 @@ Statement numberHolderStatement(const QString& number) {
             holdsNumberValues(number)};
 }
 
-Statement heldNumbersStatement(const QStringList& numbers) {
+Statement heldNumbersStatement(const QStringList& numbers, bool numberTable) {
     // One existence test per number, each stopping at the first holder; the
     // index is the statement's own counter, never a value from outside.
     Statement statement;
@@ -327,10 +327,19 @@ Statement heldNumbersStatement(const QStringList& numbers) {
         if (i > 0) {
             statement.sql += QStringLiteral(" union all ");
         }
-        statement.sql += QStringLiteral("select ") + QString::number(i) +
-                         QStringLiteral(" as `k` from dual where exists (select 1 from `order` where ") +
-                         QLatin1String(kHoldsNumber) + QStringLiteral(")");
-        statement.values += holdsNumberValues(numbers.at(i));
+        statement.sql +=
+            QStringLiteral("select ") + QString::number(i) + QStringLiteral(" as `k` from dual where ");
+        if (numberTable) {
+            // Both tests are key lookups: no order is read beyond its index.
+            statement.sql += QStringLiteral(
+                "exists (select 1 from `order_number` where `number` = ?) or "
+                "exists (select 1 from `order` where `t_order` = ?)");
+            statement.values << numbers.at(i).trimmed() << numbers.at(i);
+        } else {
+            statement.sql += QStringLiteral("exists (select 1 from `order` where ") +
+                             QLatin1String(kHoldsNumber) + QStringLiteral(")");
+            statement.values += holdsNumberValues(numbers.at(i));
+        }
     }
     return statement;
 }

@@ -91,8 +91,10 @@ Statement duplicateCheckStatement(const QString& number);
 Statement numberHolderStatement(const QString& number);
 // The same test for several numbers in one statement: one row per number that
 // an order holds, its column `k` giving the number's index in the list. The
-// list must not be empty.
-Statement heldNumbersStatement(const QStringList& numbers);
+// list must not be empty. With the table of marketplace numbers the test
+// reads its key and the orders' exact numbers only; without it, it searches
+// the merged values too, which reads every order.
+Statement heldNumbersStatement(const QStringList& numbers, bool numberTable);
 // "select * from `order` where `id`=" + id.
 Statement orderStatement(const QString& orderId);
 // The new order row; the status is the order-type index.

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include "db/order_entry_repository.h"
+#include "db/order_number_repository.h"
 #include "services/sold_items_check.h"
 #include "services_fixture.h"
 #include "support/qt_printers.h"
@@ -23,10 +24,16 @@ class SoldItemsCheckTest : public ServicesTest {
                          });
         check_->start();
     }
-    void storeNumber(const QString& tOrder) {
+    // An order with this marketplace number, stored by a desk that keeps the
+    // number table in step (as this program's saves do) or by one that
+    // does not.
+    void storeNumber(const QString& tOrder, bool keepsNumberTable = true) {
         OrderSpec spec;
         spec.tOrder = tOrder;
         insertOrder(db_, spec);
+        if (keepsNumberTable) {
+            ASSERT_TRUE(db::OrderNumberRepository(db_).fill());
+        }
     }
     void list(const QString& shop, const QList<QByteArray>& numbers) {
         server_.setSoldItems(core::text::toGbk(shop), FakeWebServer::soldItemsPage(numbers));
@@ -167,6 +174,14 @@ TEST_F(SoldItemsCheckTest, HeldNumbersFollowTheDuplicateTest) {
             << number.toStdString();
     }
     EXPECT_EQ(repository.heldOrderNumbers({}), QStringList());
+
+    // A desk that does not keep the number table: its single number is still
+    // found by the orders' own index, a number merged into another order is
+    // not (the download's own test skips that order).
+    storeNumber("530000000011", false);
+    storeNumber("530000000012|530000000013", false);
+    EXPECT_EQ(repository.heldOrderNumbers({"530000000011", "530000000012", "530000000014"}),
+              QStringList{"530000000011"});
 }
 
 }  // namespace
