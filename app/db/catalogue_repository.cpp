@@ -694,7 +694,7 @@ bool CatalogueRepository::insertVariants(const QList<std::pair<QVariant, const C
     return flush();
 }
 
-bool CatalogueRepository::insertChunk(const QList<CatalogueProduct>& products) {
+bool CatalogueRepository::insertChunk(const QList<CatalogueProduct>& products, bool checkCodes) {
     // Rows stored from here on have higher ids: the new products are found
     // by that range afterwards, without sending their codes back.
     NativeResult top = runNative(db_, QStringLiteral("select coalesce(max(`id`), 0) from `product`"));
@@ -737,18 +737,19 @@ bool CatalogueRepository::insertChunk(const QList<CatalogueProduct>& products) {
     }
     // A code stored before (compared as the server compares codes) makes the
     // whole change roll back: the caller's transaction keeps nothing.
-    NativeResult taken =
-        runNative(db_,
-                  QStringLiteral("select `p`.`sn` from `product` `p` join `product` `q` on `q`.`sn` = "
-                                 "`p`.`sn` and `q`.`id` <> `p`.`id` where `p`.`id` > ? limit 1"),
-                  {before});
-    if (!taken.ok()) {
-        return refuse(taken.error());
+    if (checkCodes) {
+        NativeResult taken =
+            runNative(db_,
+                      QStringLiteral("select `p`.`sn` from `product` `p` join `product` `q` on `q`.`sn` = "
+                                     "`p`.`sn` and `q`.`id` <> `p`.`id` where `p`.`id` > ? limit 1"),
+                      {before});
+        if (!taken.ok()) {
+            return refuse(taken.error());
+        }
+        if (taken.next()) {
+            return refuse(core::products::duplicateCodeMessage(taken.text(0)));
+        }
     }
-    if (taken.next()) {
-        return refuse(core::products::duplicateCodeMessage(taken.text(0)));
-    }
-    taken.release();
     // The new ids come in the order the rows were stored, which is the
     // order given; a row that a writer outside the catalogue lock stored in
     // between is told apart by its code.
@@ -992,7 +993,10 @@ bool CatalogueRepository::updateChunk(const QList<CatalogueProduct>& products) {
 }
 
 bool CatalogueRepository::addMany(const QList<CatalogueProduct>& given,
-                                  const std::function<bool(int added)>& progress) {
+                                  const std::function<bool(int added)>& progress, bool codesLookedUp) {
+    // Codes looked up in this batch's transaction, under its lock, are
+    // known to be free: asking again after storing would find nothing new.
+    const bool checkCodes = !(codesLookedUp && inBatch_);
     problem_.clear();
     QList<CatalogueProduct> products;
     products.reserve(given.size());
@@ -1009,7 +1013,7 @@ bool CatalogueRepository::addMany(const QList<CatalogueProduct>& given,
     }
     return locked([&] {
         for (qsizetype start = 0; start < products.size(); start += kRowsPerStatement) {
-            if (!insertChunk(products.mid(start, kRowsPerStatement))) {
+            if (!insertChunk(products.mid(start, kRowsPerStatement), checkCodes)) {
                 return false;
             }
             const int done =

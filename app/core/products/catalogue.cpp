@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 #include "core/orders/order_numbers.h"
 
 namespace quorvane::core::products {
@@ -91,11 +93,21 @@ CatalogueProduct normalised(CatalogueProduct product) {
     product.osn = product.osn.trimmed();
     product.className = product.className.trimmed();
     product.name = product.name.trimmed();
-    for (CatalogueVariant& variant : product.variants) {
-        variant.colour = variant.colour.trimmed();
-        variant.cost = amountText(variant.cost);
-        variant.price = amountText(variant.price);
-        variant.stock = stockText(variant.stock);
+    for (qsizetype i = 0; i < product.variants.size(); ++i) {
+        // Read first, written only when a value changes: a list shared with
+        // the caller is then not copied for nothing.
+        const CatalogueVariant& read = std::as_const(product.variants)[i];
+        QString colour = read.colour.trimmed();
+        QString cost = amountText(read.cost);
+        QString price = amountText(read.price);
+        QString stock = stockText(read.stock);
+        if (colour != read.colour || cost != read.cost || price != read.price || stock != read.stock) {
+            CatalogueVariant& variant = product.variants[i];
+            variant.colour = std::move(colour);
+            variant.cost = std::move(cost);
+            variant.price = std::move(price);
+            variant.stock = std::move(stock);
+        }
     }
     return product;
 }
@@ -119,18 +131,20 @@ std::optional<QString> productProblem(const CatalogueProduct& product) {
     if (product.name.size() > kProductNameWidth) {
         return tooLong(QStringLiteral("产品名称"), kProductNameWidth);
     }
-    QSet<QString> colours;
-    for (const CatalogueVariant& variant : product.variants) {
+    for (qsizetype i = 0; i < product.variants.size(); ++i) {
+        const CatalogueVariant& variant = product.variants[i];
         if (variant.colour.isEmpty()) {
             return QStringLiteral("请输入每一行的颜色");
         }
         if (variant.colour.size() > kColourWidth) {
             return tooLong(QStringLiteral("颜色"), kColourWidth);
         }
-        if (colours.contains(variant.colour)) {
+        // A product has a few colours: the earlier ones are compared in turn.
+        const auto earlier = product.variants.cbegin() + i;
+        if (std::any_of(product.variants.cbegin(), earlier,
+                        [&](const CatalogueVariant& other) { return other.colour == variant.colour; })) {
             return QStringLiteral("颜色“") + variant.colour + QStringLiteral("”重复了");
         }
-        colours.insert(variant.colour);
         for (const QString* number : {&variant.cost, &variant.price, &variant.stock}) {
             if (number->size() > kNumberWidth) {
                 return QStringLiteral("颜色“") + variant.colour + QStringLiteral("”的") +

@@ -243,8 +243,11 @@ QList<TextRecord> parseDelimited(const QString& text, QChar separator) {
         if (!blank) {
             records << record;
         }
+        // The next record has as many fields as this one, most likely.
+        const qsizetype fields = record.fields.size();
         record = TextRecord();
         record.line = line;
+        record.fields.reserve(fields);
     };
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
