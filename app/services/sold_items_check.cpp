@@ -21,6 +21,10 @@ QString unstoredOrdersText(int count, const QStringList& shops) {
         .arg(shops.join(QStringLiteral("、")));
 }
 
+QString unstoredOrdersBarText(int count) {
+    return QStringLiteral("有 %1 条已付款订单尚未下载，点击下载").arg(count);
+}
+
 SoldItemsCheck::SoldItemsCheck(db::Database& db, core::library::SysutilLibrary& sysutil, QObject* parent)
     : QObject(parent), db_(db), sysutil_(sysutil) {
     first_.setSingleShot(true);

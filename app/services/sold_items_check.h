@@ -49,6 +49,9 @@ namespace quorvane::services {
 
 // The offer of the balloon: "有 N 条已付款订单尚未下载（店铺 a、b），点击此处下载".
 QString unstoredOrdersText(int count, const QStringList& shops);
+// The same offer in the status bar, short enough for a narrow window:
+// "有 N 条已付款订单尚未下载，点击下载".
+QString unstoredOrdersBarText(int count);
 
 // What one check found: the paid numbers of the lists that no order holds,
 // and the shops they belong to (each once, in the order of the accounts).

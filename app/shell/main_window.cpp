@@ -463,11 +463,11 @@ QSystemTrayIcon* MainWindow::ensureTrayIcon() {
     return tray_;
 }
 
-void MainWindow::showNoticeBalloon(const QString& text, const QString& barAction, const QString& barTip) {
+void MainWindow::showNoticeBalloon(const QString& text, const QString& barText, const QString& barTip) {
     lastNoticeBalloon_ = text;
     noticeShown_ = true;
     if (!trayAvailable()) {
-        showNoticeInStatusBar(text, barAction, barTip);
+        showNoticeInStatusBar(barText.isEmpty() ? text + QStringLiteral("  查看") : barText, barTip);
         return;
     }
     const bool inTray = tray_ && tray_->isVisible();
@@ -485,7 +485,7 @@ void MainWindow::showNoticeBalloon(const QString& text, const QString& barAction
     }
 }
 
-void MainWindow::showNoticeInStatusBar(const QString& text, const QString& barAction, const QString& barTip) {
+void MainWindow::showNoticeInStatusBar(const QString& barText, const QString& barTip) {
     // A desktop without a notification area (many Wayland desktops): the
     // notice waits in the status bar instead, a click shows the orders, and
     // the taskbar entry asks for attention while the window is not in front.
@@ -501,7 +501,7 @@ void MainWindow::showNoticeInStatusBar(const QString& text, const QString& barAc
             balloonClicked();
         });
     }
-    noticeButton_->setText(barAction.isEmpty() ? text : text + QStringLiteral("  ") + barAction);
+    noticeButton_->setText(barText);
     noticeButton_->setToolTip(barTip);
     noticeButton_->show();
     QApplication::alert(this);

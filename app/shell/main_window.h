@@ -131,9 +131,9 @@ class MainWindow : public QMainWindow {
     // kBalloonMilliseconds. The icon comes up for it when the window is not in
     // the tray, and goes again with the balloon. Without a notification area
     // the notice shows in the status bar for kNoticeBarMilliseconds, a click
-    // on it counting as a click on the balloon; barAction follows the text
-    // there and barTip explains the click.
-    void showNoticeBalloon(const QString& text, const QString& barAction = QStringLiteral("查看"),
+    // on it counting as a click on the balloon. The bar shows barText, or
+    // when it is empty the text followed by "查看"; barTip explains the click.
+    void showNoticeBalloon(const QString& text, const QString& barText = {},
                            const QString& barTip = QStringLiteral("点击在订单列表中显示这些订单"));
     // The text of the latest notice balloon.
     const QString& lastNoticeBalloon() const { return lastNoticeBalloon_; }
@@ -167,7 +167,7 @@ class MainWindow : public QMainWindow {
     void placePictureBox();
     void placeProgressBar();
     void goToTray();
-    void showNoticeInStatusBar(const QString& text, const QString& barAction, const QString& barTip);
+    void showNoticeInStatusBar(const QString& barText, const QString& barTip);
     // The tray icon, made on first use.
     QSystemTrayIcon* ensureTrayIcon();
     void showHelp();

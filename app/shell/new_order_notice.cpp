@@ -86,7 +86,11 @@ void NewOrderNotice::announce(const QStringList& orderIds, const QString& notice
 void NewOrderNotice::offer(const services::UnstoredOrders& unstored, const QString& text) {
     offered_ = unstored.numbers;
     balloon_ = Balloon::UnstoredOrders;
-    window_.showNoticeBalloon(text, QString(), QStringLiteral("点击下载这些已付款订单（在线下载订单）"));
+    // The bar of a narrow window has room for the count only; its tip names
+    // the shops.
+    window_.showNoticeBalloon(text,
+                              services::unstoredOrdersBarText(static_cast<int>(unstored.numbers.size())),
+                              text + QStringLiteral("\n点击下载这些已付款订单（在线下载订单）"));
 }
 
 void NewOrderNotice::balloonClicked() {

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "../shell_fixture.h"
+#include "db/order_number_repository.h"
 #include "shell/main_window.h"
 #include "shell/new_order_notice.h"
 #include "support/fake_web_server.h"
@@ -218,11 +219,13 @@ TEST_F(CaptureEndToEndTest, TheCancelButtonOfTheProgressWindowStopsTheDownload) 
 }
 
 TEST_F(CaptureEndToEndTest, TheOfferOfUnstoredPaidOrdersIsMadeOnceAndItsClickRunsTheDownload) {
-    // One listed number is stored inside a merged value already.
+    // One listed number is stored inside a merged value already, by a desk
+    // that keeps the marketplace-number table as this program's saves do.
     OrderSpec merged;
     merged.account = kShop;
     merged.tOrder = "830000000009|830000000002";
     insertOrder(db_, merged);
+    ASSERT_TRUE(db::OrderNumberRepository(db_).fill());
     listPaidOrders({"830000000001", "830000000002", "830000000003"});
     logInWithMark(600000);
     EXPECT_EQ(soldCheck().interval(), services::SoldItemsCheck::kIntervalMs);
@@ -256,7 +259,8 @@ TEST_F(CaptureEndToEndTest, TheOfferOfUnstoredPaidOrdersIsMadeOnceAndItsClickRun
         auto* bar = main().findChild<QPushButton*>("新订单提示条");
         ASSERT_NE(bar, nullptr);
         EXPECT_TRUE(bar->isVisible());
-        EXPECT_EQ(bar->text(), offer);
+        EXPECT_EQ(bar->text(), QStringLiteral("有 2 条已付款订单尚未下载，点击下载"));
+        EXPECT_TRUE(bar->toolTip().startsWith(offer));
         bar->click();
     }
     settle();
