@@ -90,7 +90,8 @@ void NewOrderNotice::offer(const services::UnstoredOrders& unstored, const QStri
     // the shops.
     window_.showNoticeBalloon(text,
                               services::unstoredOrdersBarText(static_cast<int>(unstored.numbers.size())),
-                              text + QStringLiteral("\n点击下载这些已付款订单（在线下载订单）"));
+                              QStringLiteral("店铺：") + unstored.shops.join(QStringLiteral("、")) +
+                                  QStringLiteral("\n点击下载这些已付款订单（在线下载订单）"));
 }
 
 void NewOrderNotice::balloonClicked() {

@@ -260,7 +260,7 @@ TEST_F(CaptureEndToEndTest, TheOfferOfUnstoredPaidOrdersIsMadeOnceAndItsClickRun
         ASSERT_NE(bar, nullptr);
         EXPECT_TRUE(bar->isVisible());
         EXPECT_EQ(bar->text(), QStringLiteral("有 2 条已付款订单尚未下载，点击下载"));
-        EXPECT_TRUE(bar->toolTip().startsWith(offer));
+        EXPECT_EQ(bar->toolTip(), "店铺：" + kShop + "\n点击下载这些已付款订单（在线下载订单）");
         bar->click();
     }
     settle();
