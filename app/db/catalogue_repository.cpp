@@ -694,7 +694,7 @@ bool CatalogueRepository::insertVariants(const QList<std::pair<QVariant, const C
     return flush();
 }
 
-bool CatalogueRepository::insertChunk(const QList<CatalogueProduct>& products, bool checkCodes) {
+bool CatalogueRepository::insertChunk(const QList<CatalogueProduct>& products) {
     // Rows stored from here on have higher ids: the new products are found
     // by that range afterwards, without sending their codes back.
     NativeResult top = runNative(db_, QStringLiteral("select coalesce(max(`id`), 0) from `product`"));
@@ -733,21 +733,6 @@ bool CatalogueRepository::insertChunk(const QList<CatalogueProduct>& products, b
             heads);
         if (!insert.ok()) {
             return refuse(insert.error());
-        }
-    }
-    // A code stored before (compared as the server compares codes) makes the
-    // whole change roll back: the caller's transaction keeps nothing.
-    if (checkCodes) {
-        NativeResult taken =
-            runNative(db_,
-                      QStringLiteral("select `p`.`sn` from `product` `p` join `product` `q` on `q`.`sn` = "
-                                     "`p`.`sn` and `q`.`id` <> `p`.`id` where `p`.`id` > ? limit 1"),
-                      {before});
-        if (!taken.ok()) {
-            return refuse(taken.error());
-        }
-        if (taken.next()) {
-            return refuse(core::products::duplicateCodeMessage(taken.text(0)));
         }
     }
     // The new ids come in the order the rows were stored, which is the
@@ -993,10 +978,7 @@ bool CatalogueRepository::updateChunk(const QList<CatalogueProduct>& products) {
 }
 
 bool CatalogueRepository::addMany(const QList<CatalogueProduct>& given,
-                                  const std::function<bool(int added)>& progress, bool codesLookedUp) {
-    // Codes looked up in this batch's transaction, under its lock, are
-    // known to be free: asking again after storing would find nothing new.
-    const bool checkCodes = !(codesLookedUp && inBatch_);
+                                  const std::function<bool(int added)>& progress) {
     problem_.clear();
     QList<CatalogueProduct> products;
     products.reserve(given.size());
@@ -1012,8 +994,14 @@ bool CatalogueRepository::addMany(const QList<CatalogueProduct>& given,
         codes.insert(codeKey(products.last().sn));
     }
     return locked([&] {
+        NativeResult top = runNative(db_, QStringLiteral("select coalesce(max(`id`), 0) from `product`"));
+        if (!top.ok() || !top.next()) {
+            return refuse(top.ok() ? QStringLiteral("无法读取产品编号") : top.error());
+        }
+        const QVariant before = top.text(0).toLongLong();
+        top.release();
         for (qsizetype start = 0; start < products.size(); start += kRowsPerStatement) {
-            if (!insertChunk(products.mid(start, kRowsPerStatement), checkCodes)) {
+            if (!insertChunk(products.mid(start, kRowsPerStatement))) {
                 return false;
             }
             const int done =
@@ -1021,6 +1009,21 @@ bool CatalogueRepository::addMany(const QList<CatalogueProduct>& given,
             if (progress && !progress(done)) {
                 return refuse(QStringLiteral("已取消"));
             }
+        }
+        // A code stored before, or given twice (both compared as the server
+        // compares codes), makes the whole change roll back: the caller's
+        // transaction keeps nothing. One look after every row is stored
+        // costs the server less than one after each step.
+        NativeResult taken =
+            runNative(db_,
+                      QStringLiteral("select `p`.`sn` from `product` `p` join `product` `q` on `q`.`sn` = "
+                                     "`p`.`sn` and `q`.`id` <> `p`.`id` where `p`.`id` > ? limit 1"),
+                      {before});
+        if (!taken.ok()) {
+            return refuse(taken.error());
+        }
+        if (taken.next()) {
+            return refuse(core::products::duplicateCodeMessage(taken.text(0)));
         }
         return true;
     });

@@ -81,14 +81,8 @@ class CatalogueRepository {
     // as add() checks it; a code that is stored already refuses the whole
     // call. Stops with false when progress (given the products added so far)
     // returns false.
-    //
-    // Whether a code is stored already is asked after the rows are stored,
-    // unless the caller has asked it itself: codesLookedUp says that every
-    // code was looked up with productsByCode() inside the same batch (so in
-    // the same transaction, under the catalogue lock) and not found. Outside
-    // a batch the flag is ignored.
     bool addMany(const QList<core::products::CatalogueProduct>& products,
-                 const std::function<bool(int added)>& progress = {}, bool codesLookedUp = false);
+                 const std::function<bool(int added)>& progress = {});
     // Rewrites many stored products as update() does, a few hundred per
     // statement, for the batch import: all of them or, when one is refused,
     // none.
@@ -117,7 +111,7 @@ class CatalogueRepository {
     bool codeTaken(const QString& sn, const QString& exceptId);
     // Adds variants, each with the id of its product, in one local load.
     bool insertVariants(const QList<std::pair<QVariant, const core::products::CatalogueVariant*>>& rows);
-    bool insertChunk(const QList<core::products::CatalogueProduct>& products, bool checkCodes);
+    bool insertChunk(const QList<core::products::CatalogueProduct>& products);
     bool updateChunk(const QList<core::products::CatalogueProduct>& products);
     // Loads count rows of tab-separated text with a local load statement:
     // whether they were stored, or nullopt when the server allows no local

@@ -172,15 +172,11 @@ ImportOutcome storeImport(db::Database& db, const ImportPlan& plan, const QStrin
                 chunk << std::move(*product);
             }
             int told = 0;
-            // Every code was looked up above, in this batch, and not found.
-            const bool chunkStored = catalogue.addMany(
-                chunk,
-                [&](int count) {
-                    const int more = count - told;
-                    told = count;
-                    return step(more);
-                },
-                true);
+            const bool chunkStored = catalogue.addMany(chunk, [&](int count) {
+                const int more = count - told;
+                told = count;
+                return step(more);
+            });
             if (!chunkStored) {
                 return false;
             }
