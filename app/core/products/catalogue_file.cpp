@@ -475,6 +475,10 @@ ImportPlan planImport(const QList<TextRecord>& records, const QList<CatalogueFie
     }
 
     QHash<QString, Group> groups;
+    groups.reserve(records.size());
+    plan.products.reserve(records.size());
+    QString lastCode;
+    QString lastKey;
     for (qsizetype r = 1; r < records.size(); ++r) {
         const TextRecord& record = records[r];
         ++plan.rows;
@@ -564,17 +568,24 @@ ImportPlan planImport(const QList<TextRecord>& records, const QList<CatalogueFie
         }
 
         // The row is good on its own; now it joins the other rows of its code.
-        // Codes compare without case, as the database compares them.
-        const QString key = sn.toCaseFolded();
-        auto found = groups.find(key);
+        // Codes compare without case, as the database compares them. The
+        // rows of one code usually follow each other: the key of the row
+        // before serves again when the code is written the same.
+        if (sn != lastCode) {
+            lastCode = sn;
+            lastKey = sn.toCaseFolded();
+        }
+        auto found = groups.find(lastKey);
         if (found == groups.end()) {
             ImportedProduct product;
             product.line = line;
             product.product.sn = sn;
+            product.product.variants.reserve(4);
+            product.pictureFiles.reserve(4);
             Group group;
             group.index = static_cast<int>(plan.products.size());
-            found = groups.insert(key, group);
-            plan.products << product;
+            found = groups.insert(lastKey, group);
+            plan.products << std::move(product);
         }
         Group& group = *found;
         ImportedProduct& imported = plan.products[group.index];
