@@ -224,7 +224,6 @@ struct OrderIdReader::Shared {
 
 OrderIdReader::OrderIdReader(const db::ServerParams& params, QObject* parent)
     : QObject(parent),
-      params_(params),
       shared_(std::make_shared<Shared>()),
       workerThread_(new QThread),
       worker_(new QObject),
@@ -281,6 +280,10 @@ OrderIdReader::~OrderIdReader() {
             connect(thread, &QThread::finished, thread, &QObject::deleteLater);
         }
     }
+}
+
+const db::ServerParams& OrderIdReader::params() const {
+    return shared_->params;
 }
 
 void OrderIdReader::setBatchSize(int ids) {

@@ -39,7 +39,7 @@ class OrderIdReader : public QObject {
     explicit OrderIdReader(const db::ServerParams& params, QObject* parent = nullptr);
     ~OrderIdReader() override;
 
-    const db::ServerParams& params() const { return params_; }
+    const db::ServerParams& params() const;
     void setBatchSize(int ids);
 
     // Starts reading the ids of a search (each order once, also for the
@@ -78,7 +78,6 @@ class OrderIdReader : public QObject {
     // Stops the statement the worker runs now, from the second connection.
     void stopRunningStatement();
 
-    db::ServerParams params_;
     std::shared_ptr<Shared> shared_;
     QThread* workerThread_;
     QObject* worker_;  // lives in workerThread_: runs the reads

@@ -359,7 +359,7 @@ void OrderListPresenter::runSearch(const core::orders::SearchRequest& searchRequ
         return;
     }
     if (first.size() < kFirstScreenRows) {
-        fill(first, searchRequest, false);
+        fill(first, searchRequest);
         return;
     }
     startFill(first.size());
@@ -525,19 +525,10 @@ void OrderListPresenter::startFill(int total) {
     }
 }
 
-bool OrderListPresenter::fill(db::OrderIdCursor& cursor, const core::orders::SearchRequest& searchRequest,
-                              bool afterFirstScreen) {
+void OrderListPresenter::fill(db::OrderIdCursor& cursor, const core::orders::SearchRequest& searchRequest) {
     const quint64 generation = generation_;
     const int total = cursor.size();
-    // The rows of a first screen shown already stay when the whole list
-    // starts with them (it does unless another desk changed the orders in
-    // between: the rows from the first difference on are then listed anew).
-    if (!afterFirstScreen) {
-        startFill(total);
-    } else if (widgets_.progress) {
-        widgets_.progress->setMaximum(total);
-    }
-    const qsizetype shown = model_.rowCount();
+    startFill(total);
     QProgressBar* progress = widgets_.progress;
     // Only the ids are kept for every row; the view reads the texts of the
     // rows it shows. The product-code and tracking-number searches return one
@@ -546,8 +537,6 @@ bool OrderListPresenter::fill(db::OrderIdCursor& cursor, const core::orders::Sea
                          searchRequest.condition == core::orders::SearchCondition::TrackingNumber;
     std::unordered_set<qint64> listed;
     std::vector<qint64> batch;
-    qsizetype position = 0;
-    bool agrees = true;
     int read = 0;
     QElapsedTimer timer;
     timer.start();
@@ -558,17 +547,7 @@ bool OrderListPresenter::fill(db::OrderIdCursor& cursor, const core::orders::Sea
         ++read;
         const qint64 id = cursor.id();
         if (!repeats || listed.insert(id).second) {
-            if (agrees && position < shown && rows().idAt(position) != id) {
-                // Keep the rows that agree, then go on from there.
-                agrees = false;
-                std::vector<qint64> kept(rows().ids().begin(), rows().ids().begin() + position);
-                model_.clear();
-                model_.appendIds(kept);
-            }
-            if (!agrees || position >= shown) {
-                batch.push_back(id);
-            }
-            ++position;
+            batch.push_back(id);
         }
         if (timer.elapsed() >= nextProgress) {
             // Show what is read so far and let the window respond.
@@ -580,22 +559,16 @@ bool OrderListPresenter::fill(db::OrderIdCursor& cursor, const core::orders::Sea
             setMessage(QStringLiteral("共有 %1 条订单记录，正在处理第 %2 条订单").arg(total).arg(read));
             QApplication::processEvents();
             if (!alive) {
-                return false;
+                return;
             }
             if (generation != generation_) {
                 filling_ = false;
-                return false;
+                return;
             }
             nextProgress = timer.elapsed() + progressInterval_;
         }
     }
     filling_ = false;
-    if (agrees && position < shown) {
-        // Orders of the first screen left the search in between.
-        std::vector<qint64> kept(rows().ids().begin(), rows().ids().begin() + position);
-        model_.clear();
-        model_.appendIds(kept);
-    }
     model_.appendIds(batch);
     cursor.release();
     const int temporary = repository_.temporaryCount(searchRequest).value_or(0);
@@ -609,7 +582,6 @@ bool OrderListPresenter::fill(db::OrderIdCursor& cursor, const core::orders::Sea
     if (detail_) {
         detail_->clearPicture();
     }
-    return true;
 }
 
 void OrderListPresenter::refreshVisibleRows() {

@@ -166,10 +166,9 @@ class OrderListPresenter : public QObject {
     void endWaits();
     // Shows the progress and empties the list for a new result.
     void startFill(int total);
-    // Lists the orders of a search's ids, keeping the rows of a first screen
-    // shown already, and writes the counts.
-    bool fill(db::OrderIdCursor& cursor, const core::orders::SearchRequest& searchRequest,
-              bool afterFirstScreen);
+    // Lists the orders of a short result read on the interface's connection
+    // (a first screen that holds the whole search) and writes the counts.
+    void fill(db::OrderIdCursor& cursor, const core::orders::SearchRequest& searchRequest);
     void setMessage(const QString& text);
     void currentChanged(const QModelIndex& current);
     void updateRatingLabel(int row);
