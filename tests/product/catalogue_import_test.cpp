@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -421,15 +422,22 @@ TEST_F(CatalogueImportTest, HostileFilesAreRefusedWithTheirLineAndNothingIsStore
          {QStringLiteral("第 3 行：引号没有结束（从这一行开始的引号到文件末尾都没有配对的引号）")}},
         {"a relative name leading out",
          QStringLiteral("B1,,,长裙,,红色,,10,,../outside.png\n"),
-         {QStringLiteral("第 2 行「图片文件名」：“../outside.png”不在图片文件夹里（不能用“..”、绝对路径或指向文件夹外的链接）")}},
+         {QStringLiteral("第 2 "
+                         "行「图片文件名」：“../"
+                         "outside.png”不在图片文件夹里（不能用“..”、绝对路径或指向文件夹外的链接）")}},
         {"an absolute path",
          QStringLiteral("B2,,,长裙,,红色,,10,,%1\n").arg(dir_.filePath("outside.png")),
-         {QStringLiteral("第 2 行「图片文件名」：“%1”不在图片文件夹里（不能用“..”、绝对路径或指向文件夹外的链接）")
+         {QStringLiteral(
+              "第 2 行「图片文件名」：“%1”不在图片文件夹里（不能用“..”、绝对路径或指向文件夹外的链接）")
               .arg(dir_.filePath("outside.png"))}},
         {"a symbolic link leading out",
          QStringLiteral("B3,,,长裙,,红色,,10,,link.png\nB3,,,,,蓝色,,10,,sub/../link.png\n"),
-         {QStringLiteral("第 2 行「图片文件名」：“link.png”不在图片文件夹里（不能用“..”、绝对路径或指向文件夹外的链接）"),
-          QStringLiteral("第 3 行「图片文件名」：“sub/../link.png”不在图片文件夹里（不能用“..”、绝对路径或指向文件夹外的链接）")}},
+         {QStringLiteral(
+              "第 2 "
+              "行「图片文件名」：“link.png”不在图片文件夹里（不能用“..”、绝对路径或指向文件夹外的链接）"),
+          QStringLiteral("第 3 "
+                         "行「图片文件名」：“sub/../"
+                         "link.png”不在图片文件夹里（不能用“..”、绝对路径或指向文件夹外的链接）")}},
         {"a huge picture name is cut in the message",
          QStringLiteral("C1,,,长裙,,红色,,10,,%1\n").arg(longName),
          {QStringLiteral("第 2 行「图片文件名」：图片文件夹里没有“%1…（共 %2 个字）”")
@@ -477,9 +485,9 @@ TEST_F(CatalogueImportTest, ARowTheServerRefusesIsReportedWithItsFileLine) {
     // Chinese pass, the server refuses it, and the message names the line of
     // the file, not the row of the server's load.
     check_.run("alter table product_s modify color varchar(255) character set latin1");
-    const services::ImportOutcome outcome =
-        import(file((kHeader + QStringLiteral("F1,,,长裙,,red,,10,,\nF1,,,,,蓝色,,10,,\nF2,,,帽子,,grey,,5,,\n"))
-                        .toUtf8()));
+    const services::ImportOutcome outcome = import(
+        file((kHeader + QStringLiteral("F1,,,长裙,,red,,10,,\nF1,,,,,蓝色,,10,,\nF2,,,帽子,,grey,,5,,\n"))
+                 .toUtf8()));
     EXPECT_FALSE(outcome.stored);
     EXPECT_TRUE(outcome.problem.startsWith(QStringLiteral("第 3 行「产品颜色」：服务器拒绝保存“蓝色”")))
         << outcome.problem.toStdString();
@@ -489,8 +497,9 @@ TEST_F(CatalogueImportTest, ARowTheServerRefusesIsReportedWithItsFileLine) {
 
 TEST_F(CatalogueImportTest, EncodingsAreDetectedOrRefusedNeverGuessedWrong) {
     // A Shift-JIS file cannot hold the Chinese header: the English one.
-    const QString text = QStringLiteral("code,osn,class,name,size,colour,cost,price,stock,picture\n"
-                                        "G1,,,ワイシャツ 夏,,白,,10,,\n");
+    const QString text = QStringLiteral(
+        "code,osn,class,name,size,colour,cost,price,stock,picture\n"
+        "G1,,,ワイシャツ 夏,,白,,10,,\n");
     QStringEncoder shiftJis("Shift_JIS");
     QByteArray utf16le(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     QByteArray utf16be = utf16le;
@@ -505,8 +514,7 @@ TEST_F(CatalogueImportTest, EncodingsAreDetectedOrRefusedNeverGuessedWrong) {
         {"Shift-JIS", shiftJis.encode(text), {}},
         {"UTF-16 without a byte order mark (little end first)", utf16le, {}},
         {"UTF-16 without a byte order mark (big end first)", utf16be, {}},
-        {"invalid UTF-8 that is no GBK either",
-         text.toUtf8() + "G2,,,\xC3\x28\xFF\xFF,,,,,,\n",
+        {"invalid UTF-8 that is no GBK either", text.toUtf8() + "G2,,,\xC3\x28\xFF\xFF,,,,,,\n",
          QStringLiteral("无法识别文件编码")},
     };
     for (const auto& c : cases) {
@@ -525,6 +533,37 @@ TEST_F(CatalogueImportTest, EncodingsAreDetectedOrRefusedNeverGuessedWrong) {
         EXPECT_EQ(products(), QStringLiteral("G1///ワイシャツ 夏/")) << c.what;
         EXPECT_EQ(variants(), QStringLiteral("G1/白//10/")) << c.what;
     }
+}
+
+TEST_F(CatalogueImportTest, TheWindowLetsTheOperatorChooseAnEncodingItCannotFind) {
+    // Japanese in Shift-JIS without kana: neither GBK nor plainly Japanese.
+    const QString path = file(QStringEncoder("Shift_JIS").encode(QStringLiteral("code,name\nJ1,連衣裙\n")));
+    auto* window = new product::ImportWindow(db_, prompts_, {}, nullptr);
+    window->show();
+    prompts_.file(path);
+    control<QPushButton>(window, "选择文件按钮")->click();
+    auto* errors = control<QListWidget>(window, "错误列表");
+    ASSERT_EQ(errors->count(), 1);
+    EXPECT_TRUE(errors->item(0)->text().startsWith(QStringLiteral("无法识别文件编码")))
+        << errors->item(0)->text().toStdString();
+    EXPECT_EQ(control<QLabel>(window, "导入状态标签")->text(),
+              QStringLiteral("请在“编码”中选择文件的编码，预览中的文字正确后再导入"));
+    auto* importButton = control<QPushButton>(window, "开始导入按钮");
+    EXPECT_FALSE(importButton->isEnabled());
+    shoot(window, "encoding_unknown");
+
+    auto* encoding = control<QComboBox>(window, "编码框");
+    encoding->setCurrentIndex(encoding->findText(QStringLiteral("Shift-JIS")));
+    emit encoding->activated(encoding->currentIndex());
+    auto* preview = control<QTableView>(window, "预览表格");
+    EXPECT_EQ(preview->model()->data(preview->model()->index(0, 1)).toString(), QStringLiteral("連衣裙"));
+    EXPECT_EQ(errors->count(), 0);
+    EXPECT_EQ(control<QLabel>(window, "文件信息标签")->text(),
+              QStringLiteral("编码：Shift-JIS，分隔符：逗号，共 2 行（含标题行）"));
+    shoot(window, "encoding_chosen");
+    ASSERT_TRUE(importButton->isEnabled());
+    importButton->click();
+    EXPECT_EQ(products(), QStringLiteral("J1///連衣裙/"));
 }
 
 TEST_F(CatalogueImportTest, AdminImportRefusesWhatIsNoRegularFileOrTooLarge) {
@@ -556,19 +595,22 @@ TEST_F(CatalogueImportTest, AdminImportRefusesWhatIsNoRegularFileOrTooLarge) {
 }
 
 TEST_F(CatalogueImportTest, FormulaLikeCellsLeaveTheExportNeutralisedAndComeBackUnchanged) {
-    addProduct(productOf("-A1", QStringLiteral("=HYPERLINK(\"http://x\",\"点我\")"), QStringLiteral("服装"),
-                         {variantOf(QStringLiteral("@SUM(1+1)"), "20"), variantOf(QStringLiteral("+红色"), "21"),
-                          variantOf(QStringLiteral("'=已是文本"), "22"), variantOf(QStringLiteral("绿色"), "23")}));
+    addProduct(
+        productOf("-A1", QStringLiteral("=HYPERLINK(\"http://x\",\"点我\")"), QStringLiteral("服装"),
+                  {variantOf(QStringLiteral("@SUM(1+1)"), "20"), variantOf(QStringLiteral("+红色"), "21"),
+                   variantOf(QStringLiteral("'=已是文本"), "22"), variantOf(QStringLiteral("绿色"), "23")}));
     const QString before = products() + "#" + variants();
     const QString path = dir_.filePath("formulas.csv");
     QString problem;
-    ASSERT_TRUE(services::exportCatalogue(db_, path, {}, false, problem).has_value()) << problem.toStdString();
+    ASSERT_TRUE(services::exportCatalogue(db_, path, {}, false, problem).has_value())
+        << problem.toStdString();
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(written.readAll());
-    for (const QString& cell : {QStringLiteral("'-A1,"), QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\",\"\"点我\"\")\""),
-                                QStringLiteral(",'@SUM(1+1),"), QStringLiteral(",'+红色,"),
-                                QStringLiteral(",''=已是文本,"), QStringLiteral(",绿色,")}) {
+    for (const QString& cell :
+         {QStringLiteral("'-A1,"), QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\",\"\"点我\"\")\""),
+          QStringLiteral(",'@SUM(1+1),"), QStringLiteral(",'+红色,"), QStringLiteral(",''=已是文本,"),
+          QStringLiteral(",绿色,")}) {
         EXPECT_TRUE(text.contains(cell)) << cell.toStdString() << " in " << text.toStdString();
     }
     check_.run("delete from product_s");
