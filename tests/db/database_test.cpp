@@ -238,9 +238,16 @@ TEST_F(DatabaseTest, TheGbkCheckAgreesWithTheServerOnEveryCharacter) {
             all += QChar(static_cast<char16_t>(c));
         }
     }
-    Query query = db_.run(QStringLiteral("select hex(convert(? using gbk)) as v"), {all});
-    ASSERT_TRUE(query.ok() && query.next()) << query.error().toStdString();
-    const QByteArray bytes = QByteArray::fromHex(query.text(QStringLiteral("v")).toLatin1());
+    // As text (a prepared statement's result buffer is sized for short
+    // texts), in parts.
+    QByteArray bytes;
+    for (qsizetype start = 0; start < all.size(); start += 2000) {
+        Query query = db_.run(QStringLiteral("select hex(convert(cast(x'") +
+                              QString::fromLatin1(all.mid(start, 2000).toUtf8().toHex()) +
+                              QStringLiteral("' as char character set utf8mb4) using gbk)) as v"));
+        ASSERT_TRUE(query.ok() && query.next()) << query.error().toStdString();
+        bytes += QByteArray::fromHex(query.text(QStringLiteral("v")).toLatin1());
+    }
     qsizetype at = 0;
     QStringList disagree;
     for (const QChar c : all) {
