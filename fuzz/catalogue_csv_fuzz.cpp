@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "core/products/catalogue_file.h"
+#include "core/text/spreadsheet_cell.h"
 
 namespace cp = quorvane::core::products;
 
@@ -32,17 +33,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (allEmpty) {
             continue;
         }
+        // (A cell written with an apostrophe against spreadsheet formulas
+        // reads back through unguardedCell, as the import reads it.)
         const QList<cp::TextRecord> again =
             cp::parseDelimited(cp::delimitedLine(record.fields, separator), separator);
-        if (again.size() != 1 || again[0].fields != record.fields) {
+        if (again.size() != 1 || again[0].fields.size() != record.fields.size()) {
             std::abort();
+        }
+        for (qsizetype i = 0; i < record.fields.size(); ++i) {
+            if (quorvane::core::text::unguardedCell(again[0].fields[i]) != record.fields[i]) {
+                std::abort();
+            }
         }
     }
 
     if (!records.isEmpty()) {
         cp::ImportContext context;
         context.classNames = {QStringLiteral("上衣"), QStringLiteral("裤子")};
-        context.pictureExists = [](const QString& name) { return name.size() % 2 == 0; };
+        context.findPicture = [](const QString& name) {
+            return name.size() % 2 == 0 ? cp::PictureLookup::Found : cp::PictureLookup::Missing;
+        };
         const QList<cp::CatalogueField> mapping = cp::mapHeader(records.first().fields, context.labels);
         const cp::ImportPlan plan = cp::planImport(records, mapping, context);
         const int lastLine = records.last().line + static_cast<int>(text.count(QLatin1Char('\n'))) + 1;

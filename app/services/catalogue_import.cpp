@@ -3,9 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "db/catalogue_repository.h"
 #include "db/product_repository.h"
@@ -33,20 +40,225 @@ bool writeFile(const QString& path, const QByteArray& bytes, QString& problem) {
     return true;
 }
 
+// The field of a column of `product` or `product_s` as the server names it.
+std::optional<CatalogueField> fieldOfColumn(const QString& column) {
+    static const QHash<QString, CatalogueField> fields{
+        {QStringLiteral("sn"), CatalogueField::Code},
+        {QStringLiteral("osn"), CatalogueField::ArticleNumber},
+        {QStringLiteral("class"), CatalogueField::Class},
+        {QStringLiteral("product"), CatalogueField::Name},
+        {QStringLiteral("size"), CatalogueField::Specs},
+        {QStringLiteral("color"), CatalogueField::Colour},
+        {QStringLiteral("cost"), CatalogueField::Cost},
+        {QStringLiteral("price"), CatalogueField::Price},
+        {QStringLiteral("stock"), CatalogueField::Stock},
+    };
+    const auto found = fields.constFind(column.toLower());
+    return found == fields.constEnd() ? std::nullopt : std::optional<CatalogueField>(*found);
+}
+
+// The text of the server's "'\xE8\x93\x9D...'" (bytes escaped, the rest as
+// it is), without a character cut at its end.
+QString serverShownText(const QString& shown) {
+    QByteArray bytes;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown.at(i) == QLatin1Char('\\') && i + 3 < shown.size() && shown.at(i + 1) == QLatin1Char('x')) {
+            bool ok = false;
+            const int byte = shown.mid(i + 2, 2).toInt(&ok, 16);
+            if (ok) {
+                bytes += static_cast<char>(byte);
+                i += 3;
+                continue;
+            }
+        }
+        bytes += shown.mid(i, 1).toUtf8();
+    }
+    QString text = QString::fromUtf8(bytes);
+    while (text.endsWith(QChar::ReplacementCharacter)) {
+        text.chop(1);
+    }
+    return text;
+}
+
+// A problem of the server about one value ("Incorrect string value: '...'
+// for column `db`.`product_s`.`color` at row 2") told with the line of the
+// file that holds the value: the server counts the rows of its own
+// statement, which the operator never sees. Other problems stay as they are;
+// one that names a code of the file gets that code's line.
+QString problemWithFileLine(const ImportPlan& plan, const QString& problem) {
+    static const QRegularExpression valueProblem(
+        QStringLiteral("^(.*?)'((?:[^'\\\\]|\\\\.)*)' for column (?:`[^`]*`\\.)*`?(\\w+)`? at row \\d+"));
+    const QRegularExpressionMatch match = valueProblem.match(problem);
+    const auto columnName = [&plan](CatalogueField field) {
+        return plan.columnNames.value(field, core::products::fieldCaption(field, {}));
+    };
+    if (match.hasMatch()) {
+        const std::optional<CatalogueField> field = fieldOfColumn(match.captured(3));
+        const QString needle = serverShownText(match.captured(2));
+        const QString serverText = match.captured(1).trimmed() + QStringLiteral(" '") + match.captured(2) +
+                                   QStringLiteral("' (") + match.captured(3) + QStringLiteral(")");
+        if (field && !needle.isEmpty()) {
+            const auto productValue = [&](const CatalogueProduct& product) -> QString {
+                switch (*field) {
+                    case CatalogueField::Code:
+                        return product.sn;
+                    case CatalogueField::ArticleNumber:
+                        return product.osn;
+                    case CatalogueField::Class:
+                        return product.className;
+                    case CatalogueField::Name:
+                        return product.name;
+                    case CatalogueField::Specs:
+                        return core::products::joinSpecs(product.specs);
+                    default:
+                        return {};
+                }
+            };
+            for (const ImportedProduct& imported : plan.products) {
+                const QString own = productValue(imported.product);
+                if (own.contains(needle)) {
+                    return RowError{imported.line, columnName(*field),
+                                    QStringLiteral("服务器拒绝保存“") + core::products::cellForMessage(own) +
+                                        QStringLiteral("”：") + serverText}
+                        .text();
+                }
+                for (qsizetype v = 0; v < imported.product.variants.size(); ++v) {
+                    const core::products::CatalogueVariant& variant = imported.product.variants[v];
+                    const QString value = *field == CatalogueField::Colour  ? variant.colour
+                                          : *field == CatalogueField::Cost  ? variant.cost
+                                          : *field == CatalogueField::Price ? variant.price
+                                          : *field == CatalogueField::Stock ? variant.stock
+                                                                            : QString();
+                    if (value.contains(needle)) {
+                        return RowError{imported.variantLines.value(v, imported.line), columnName(*field),
+                                        QStringLiteral("服务器拒绝保存“") +
+                                            core::products::cellForMessage(value) + QStringLiteral("”：") +
+                                            serverText}
+                            .text();
+                    }
+                }
+            }
+        }
+    }
+    // A code the repository names ("产品编号“A1”已经存在…", "A1：…").
+    for (const ImportedProduct& imported : plan.products) {
+        const QString& sn = imported.product.sn;
+        if (problem.contains(QStringLiteral("“") + sn + QStringLiteral("”")) ||
+            problem.startsWith(sn + QStringLiteral("："))) {
+            return RowError{imported.line, columnName(CatalogueField::Code), problem}.text();
+        }
+    }
+    return problem;
+}
+
 }  // namespace
 
-std::optional<CatalogueFile> readCatalogueFile(const QString& path, QString& problem) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = QStringLiteral("无法打开文件“") + QDir::toNativeSeparators(path) + QStringLiteral("”：") +
-                  file.errorString();
+std::optional<QByteArray> readCatalogueBytes(const QString& path, QString& problem) {
+    const QString shown = QDir::toNativeSeparators(path);
+    const QByteArray name = QFile::encodeName(path);
+    // Opened without waiting (a FIFO without a writer would block the open)
+    // and looked at through the open descriptor, so that what is read is
+    // what was checked.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        problem = QStringLiteral("无法打开文件“") + shown + QStringLiteral("”：") +
+                  QString::fromLocal8Bit(std::strerror(errno));
         return std::nullopt;
     }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        problem = QStringLiteral("“") + shown + QStringLiteral("”不是普通文件，只能导入普通文件");
+        return std::nullopt;
+    }
+    const auto tooLarge = [&problem](qint64 size) {
+        problem = QStringLiteral("文件太大（%1 MB），最多只能导入 %2 MB")
+                      .arg((size + 1024 * 1024 - 1) / (1024 * 1024))
+                      .arg(kLargestCatalogueFile / (1024 * 1024));
+    };
+    if (info.st_size > kLargestCatalogueFile) {
+        tooLarge(info.st_size);
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            problem = QStringLiteral("读取文件“") + shown + QStringLiteral("”失败：") +
+                      QString::fromLocal8Bit(std::strerror(errno));
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes.append(buffer, got);
+        // A file that grows while it is read is held to the same limit.
+        if (bytes.size() > kLargestCatalogueFile) {
+            tooLarge(bytes.size());
+            return std::nullopt;
+        }
+    }
+    return bytes;
+}
+
+std::optional<CatalogueFile> catalogueFromBytes(const QByteArray& bytes,
+                                                std::optional<core::products::FileEncoding> encoding,
+                                                QString& problem) {
     CatalogueFile read;
-    const QString text = core::products::decodeFileText(file.readAll(), &read.encoding);
+    QString text;
+    if (encoding) {
+        std::optional<QString> decoded = core::products::decodeFileTextAs(bytes, *encoding);
+        if (!decoded) {
+            problem = QStringLiteral("文件不是 %1 编码：有不属于该编码的字节")
+                          .arg(core::products::encodingName(*encoding));
+            return std::nullopt;
+        }
+        read.encoding = *encoding;
+        text = std::move(*decoded);
+    } else {
+        text = core::products::decodeFileText(bytes, &read.encoding);
+        if (read.encoding == core::products::FileEncoding::Unknown) {
+            problem = core::products::unknownEncodingMessage();
+            return std::nullopt;
+        }
+    }
     read.separator = core::products::detectSeparator(text);
-    read.records = core::products::parseDelimited(text, read.separator);
+    int openQuote = 0;
+    read.records = core::products::parseDelimited(text, read.separator, &openQuote);
+    if (openQuote > 0) {
+        problem = core::products::openQuoteMessage(openQuote);
+        return std::nullopt;
+    }
     return read;
+}
+
+std::optional<CatalogueFile> readCatalogueFile(const QString& path, QString& problem,
+                                               std::optional<core::products::FileEncoding> encoding) {
+    const std::optional<QByteArray> bytes = readCatalogueBytes(path, problem);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return catalogueFromBytes(*bytes, encoding, problem);
+}
+
+std::optional<QString> pictureInFolder(const QString& pictureFolder, const QString& name) {
+    if (pictureFolder.isEmpty() || !core::products::pictureNameStaysInFolder(name)) {
+        return std::nullopt;
+    }
+    const QString folder = QFileInfo(pictureFolder).canonicalFilePath();
+    const QString file = QFileInfo(QDir(pictureFolder).filePath(name)).canonicalFilePath();
+    if (folder.isEmpty() || file.isEmpty() || !file.startsWith(folder + QLatin1Char('/'))) {
+        return std::nullopt;
+    }
+    return file;
 }
 
 std::optional<core::products::ImportContext> importContext(db::Database& db, const CatalogueLabels& labels,
@@ -63,9 +275,16 @@ std::optional<core::products::ImportContext> importContext(db::Database& db, con
         context.classNames.insert(productClass.name);
     }
     if (!pictureFolder.isEmpty()) {
-        const QDir folder(pictureFolder);
-        context.pictureExists = [folder](const QString& name) {
-            return QFileInfo(folder.filePath(name)).isFile();
+        context.findPicture = [pictureFolder](const QString& name) {
+            if (!QFileInfo::exists(QDir(pictureFolder).filePath(name))) {
+                return core::products::PictureLookup::Missing;
+            }
+            const std::optional<QString> file = pictureInFolder(pictureFolder, name);
+            if (!file) {
+                return core::products::PictureLookup::Outside;
+            }
+            return QFileInfo(*file).isFile() ? core::products::PictureLookup::Found
+                                             : core::products::PictureLookup::Missing;
         };
     }
     return context;
@@ -81,7 +300,6 @@ ImportOutcome storeImport(db::Database& db, const ImportPlan& plan, const QStrin
     const int total = static_cast<int>(plan.products.size());
     int done = 0;
     QString problem;
-    const QDir folder(pictureFolder);
     // The product with the pictures its rows name, read and fitted.
     const auto withPictures = [&](const ImportedProduct& imported) -> std::optional<CatalogueProduct> {
         CatalogueProduct product = imported.product;
@@ -90,7 +308,10 @@ ImportOutcome storeImport(db::Database& db, const ImportPlan& plan, const QStrin
             if (name.isEmpty()) {
                 continue;
             }
-            QByteArray bytes = pictures ? pictures(folder.filePath(name)) : QByteArray();
+            // Resolved again as it is read: a name that leads out of the folder
+            // now (a link changed since the check) reads nothing.
+            const std::optional<QString> file = pictureInFolder(pictureFolder, name);
+            QByteArray bytes = pictures && file ? pictures(*file) : QByteArray();
             if (bytes.isEmpty()) {
                 problem = RowError{imported.line, core::products::fieldCaption(CatalogueField::Picture, {}),
                                    QStringLiteral("“") + name + QStringLiteral("”不是可以读取的图片")}
@@ -193,7 +414,7 @@ ImportOutcome storeImport(db::Database& db, const ImportPlan& plan, const QStrin
         if (outcome.cancelled) {
             outcome.problem = QStringLiteral("导入已取消，没有保存任何产品");
         } else {
-            outcome.problem = problem.isEmpty() ? catalogue.problem() : problem;
+            outcome.problem = problem.isEmpty() ? problemWithFileLine(plan, catalogue.problem()) : problem;
         }
     }
     return outcome;

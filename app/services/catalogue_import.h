@@ -22,15 +22,38 @@ struct CatalogueFile {
     QChar separator = QLatin1Char(',');
 };
 
-// The records of the file at path; nullopt with problem set when it cannot
-// be read.
-std::optional<CatalogueFile> readCatalogueFile(const QString& path, QString& problem);
+// The largest file the import reads: far above any catalogue a shop keeps,
+// far below what would exhaust the desk's memory.
+inline constexpr qint64 kLargestCatalogueFile = 200LL * 1024 * 1024;
+
+// The bytes of the file at path. Only a regular file is read (a device, a
+// pipe or a folder is refused at once, never waited on), and only up to
+// kLargestCatalogueFile; nullopt with problem set otherwise.
+std::optional<QByteArray> readCatalogueBytes(const QString& path, QString& problem);
+
+// The records of a file's bytes in the encoding given, or the one found when
+// none is given; nullopt with problem set when the encoding cannot be found
+// or does not fit, or when a quote is never closed (the problem names its
+// line).
+std::optional<CatalogueFile> catalogueFromBytes(const QByteArray& bytes,
+                                                std::optional<core::products::FileEncoding> encoding,
+                                                QString& problem);
+
+// Both of the above for the file at path.
+std::optional<CatalogueFile> readCatalogueFile(
+    const QString& path, QString& problem,
+    std::optional<core::products::FileEncoding> encoding = std::nullopt);
 
 // What the check needs: the shop's labels, the stored class names, and
-// whether a picture file exists in pictureFolder (no folder: none does).
+// where a picture file is (no folder: none is found; a name that leads out
+// of pictureFolder, through ".." or a symbolic link, is outside).
 std::optional<core::products::ImportContext> importContext(db::Database& db,
                                                            const core::products::CatalogueLabels& labels,
                                                            const QString& pictureFolder, QString& problem);
+
+// The file of a picture name inside pictureFolder, resolved through its
+// symbolic links; nullopt when it leads out of the folder or is no file.
+std::optional<QString> pictureInFolder(const QString& pictureFolder, const QString& name);
 
 // The picture file at path made fit for the catalogue; empty when it is no
 // picture that can be read. (Decoding and re-encoding pictures needs Qt Gui,

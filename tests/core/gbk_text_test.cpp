@@ -22,6 +22,11 @@ TEST(GbkText, TellsWhatGbkCanHold) {
     // Outside ASCII and the common ideographs the encoder decides.
     EXPECT_TRUE(isGbkRepresentable(QStringLiteral("ａ，·")));
     EXPECT_FALSE(isGbkRepresentable(QStringLiteral("한국")));
+    // What Qt's GBK encodes but the database server's gbk refuses: the euro
+    // sign and the user-defined areas (private-use characters).
+    for (const char16_t c : {u'\u20AC', u'\uE000', u'\uE4C6', u'\uE7C7'}) {
+        EXPECT_FALSE(isGbkRepresentable(QString(QChar(c)))) << static_cast<int>(c);
+    }
 }
 
 TEST(GbkText, EveryCommonIdeographRoundTrips) {

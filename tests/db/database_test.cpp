@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 
+#include "core/text/gbk_text.h"
 #include "db/database.h"
 #include "db/native_statement.h"
 #include "support/scratch_database.h"
@@ -225,6 +226,41 @@ TEST_F(DatabaseTest, SendsNoFileOfTheDeskButItsOwnLoadedRows) {
     const LocalLoad changed = loadLocalData(db_, load, "rows", QStringLiteral("emoji\t表情😀\n").toUtf8());
     EXPECT_FALSE(changed.ok);
     EXPECT_FALSE(changed.error.isEmpty());
+}
+
+TEST_F(DatabaseTest, TheGbkCheckAgreesWithTheServerOnEveryCharacter) {
+    // Every character of the Basic Multilingual Plane beyond ASCII through
+    // the server's conversion: a character it turns into "?" is one a GBK
+    // column refuses, and the check must refuse it too (and accept the rest).
+    QString all;
+    for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+        if (c < 0xD800 || c > 0xDFFF) {
+            all += QChar(static_cast<char16_t>(c));
+        }
+    }
+    // As text (a prepared statement's result buffer is sized for short
+    // texts), in parts.
+    QByteArray bytes;
+    for (qsizetype start = 0; start < all.size(); start += 2000) {
+        Query query = db_.run(QStringLiteral("select hex(convert(cast(x'") +
+                              QString::fromLatin1(all.mid(start, 2000).toUtf8().toHex()) +
+                              QStringLiteral("' as char character set utf8mb4) using gbk)) as v"));
+        ASSERT_TRUE(query.ok() && query.next()) << query.error().toStdString();
+        bytes += QByteArray::fromHex(query.text(QStringLiteral("v")).toLatin1());
+    }
+    qsizetype at = 0;
+    QStringList disagree;
+    for (const QChar c : all) {
+        ASSERT_LT(at, bytes.size());
+        const bool stored = static_cast<unsigned char>(bytes[at]) >= 0x80;
+        at += stored ? 2 : 1;
+        if (stored != core::text::isGbkRepresentable(QString(c))) {
+            disagree << QString::number(c.unicode(), 16);
+        }
+    }
+    EXPECT_EQ(at, bytes.size());
+    EXPECT_TRUE(disagree.isEmpty()) << disagree.mid(0, 20).join(' ').toStdString() << " (" << disagree.size()
+                                    << " characters)";
 }
 
 TEST_F(DatabaseTest, ChecksDatabasesAndTables) {

@@ -1,10 +1,12 @@
 // quorvane-admin print, run as a child process against the scratch database:
 // the PDF it writes carries the order's data; a missing order fails.
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include "db/carrier_repository.h"
 #include "db/order_repository.h"
+#include "db/template_repository.h"
 #include "print_fixture.h"
 #include "support/test_environment.h"
 
@@ -92,6 +94,44 @@ TEST_F(AdminPrintTest, WaybillPdfTakesARollNumberOnlyWhenAskedTo) {
     EXPECT_EQ(
         runAdmin({"print", "waybill", "--order", order, "--pdf", pdfPath("x"), "--carrier", "999"}, &err), 1);
     EXPECT_TRUE(err.contains("999")) << err.toStdString();
+}
+
+TEST_F(AdminPrintTest, AWaybillOnATemplateWithAbsurdValuesFailsWithTheFieldAndValue) {
+    db::CarrierRow carrier;
+    carrier.name = QStringLiteral("圆通速递");
+    carrier.enabled = true;
+    ASSERT_TRUE(db::CarrierRepository(db_).insert(carrier));
+    const QString carrierId = scalar(db_, "select max(id) as v from express");
+    const QString order = insertOrder(db_, OrderSpec{});
+    const struct {
+        const char* column;
+        const char* text;
+        QString named;
+    } cases[] = {
+        {"set", "paper=1e300x1e300;offset=0,0;background=", QStringLiteral("纸张宽=1e+300 mm")},
+        {"set", "paper=230x127;offset=0,1e308;background=", QStringLiteral("打印偏移 y=1e+308 mm")},
+        {"s_name", "x=22;y=1e308;w=36;h=7;size=11", QStringLiteral("寄件人姓名（s_name） y=1e+308 mm")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(db::TemplateRepository(db_).save(
+            carrierId, {{QString::fromUtf8(c.column), QString::fromUtf8(c.text)}}));
+        const QString path = pdfPath("absurd");
+        QString err;
+        EXPECT_EQ(
+            runAdmin({"print", "waybill", "--order", order, "--pdf", path, "--carrier", carrierId}, &err), 1)
+            << c.text;
+        EXPECT_TRUE(err.contains(c.named)) << c.text << ": " << err.toStdString();
+        EXPECT_FALSE(QFile::exists(path)) << c.text;
+        ASSERT_TRUE(db_.run("delete from `template`").ok());
+    }
+    // The same carrier without a stored template prints.
+    QString err;
+    EXPECT_EQ(
+        runAdmin({"print", "waybill", "--order", order, "--pdf", pdfPath("fine"), "--carrier", carrierId},
+                 &err),
+        0)
+        << err.toStdString();
+    EXPECT_EQ(readPdf(pdfPath("fine")).size(), 1);
 }
 
 }  // namespace

@@ -197,6 +197,58 @@ TEST_F(OrderDocumentsTest, SalesSlipShowsTheCallsBuyerAndShopWithTheAfterSalesDa
     }
 }
 
+// Texts taller than a page: every part of them is printed, continued on the
+// next pages, nothing cut.
+TEST_F(OrderDocumentsTest, TextTallerThanAPageContinuesOnTheNextPages) {
+    // A note of 32,700 characters made of numbered parts, and spec and colour
+    // cells of 255 characters that end in a mark.
+    QString note;
+    for (int part = 1; note.size() < 32700; ++part) {
+        note += QStringLiteral("〔第%1段〕").arg(part, 4, 10, QLatin1Char('0')) +
+                QString(40, QChar(0x8559));  // 蕙, found nowhere else
+    }
+    note.truncate(32700);
+    const int parts = static_cast<int>(note.count(QStringLiteral("〔第")));
+    const QString size = QString(250, QChar(0x9E66)) + QStringLiteral("规格末尾");
+    const QString colour = QString(250, QChar(0x9E49)) + QStringLiteral("颜色末尾");
+    const QString order = insertOrder(db_, OrderSpec{});
+    ASSERT_TRUE(db_.run("update `order` set notes = ? where id = ?", {note, order.toLongLong()}).ok());
+    insertLine(db_, order, lineOf("0", "0", "长裙", size, colour, "10", "1", "10", "0"));
+    insertLine(db_, order, lineOf("0", "0", "帽子", "M", "红", "5", "1", "5", "0"));
+    const print::OrderPrintData data = load(order);
+    const print::SalesSlipCall slipCall{"小熊", "李四", "", "", "北京", "小熊店", "", "", "客服甲"};
+    const struct {
+        const char* what;
+        Document document;
+        bool withNote;
+    } cases[] = {
+        {"delivery note A4", print::deliveryNote(data, kCall), true},
+        {"delivery note A5", print::deliveryNote(data, kCall, print::Paper::A5), true},
+        {"status sheet", print::statusSheet(data), true},
+        {"sales slip A5", print::salesSlip(data, slipCall), false},
+    };
+    for (const auto& c : cases) {
+        const QList<PdfPage> pages = pdf(c.document, QString::fromUtf8(c.what).replace(' ', '_'));
+        // The pages read as one text: a part cut at a page's foot goes on at
+        // the next page's top, past the page number.
+        static const QRegularExpression pageNumber(QStringLiteral("第\\d+/\\d+页"));
+        const QString text = squeezed(pages).remove(pageNumber);
+        for (const QString& mark : {QStringLiteral("规格末尾"), QStringLiteral("颜色末尾"),
+                                    QStringLiteral("帽子"), QStringLiteral("合计：￥15.00")}) {
+            EXPECT_TRUE(text.contains(mark)) << c.what << ": " << mark.toStdString();
+        }
+        if (c.withNote) {
+            for (int part = 1; part <= parts; ++part) {
+                const QString mark = QStringLiteral("〔第%1段〕").arg(part, 4, 10, QLatin1Char('0'));
+                ASSERT_TRUE(text.contains(mark)) << c.what << ": " << mark.toStdString() << " of " << parts;
+            }
+            EXPECT_EQ(text.count(QChar(0x8559)), note.count(QChar(0x8559)))
+                << c.what << ": every character once";
+        }
+        EXPECT_TRUE(c.document.warnings.isEmpty()) << c.what;
+    }
+}
+
 TEST_F(OrderDocumentsTest, AnOrderThatIsGoneIsReportedNotPrinted) {
     QString problem;
     EXPECT_FALSE(print::loadOrderPrintData(db_, "4242", problem).has_value());

@@ -37,7 +37,21 @@ QString unescaped(QString text) {
 
 }  // namespace
 
+void expectSoundPdf(const QString& path) {
+    QProcess check;
+    check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    if (!check.waitForStarted(10000)) {
+        ADD_FAILURE() << "qpdf (Debian package qpdf) is needed to check " << path.toStdString();
+        return;
+    }
+    check.waitForFinished(120000);
+    EXPECT_EQ(check.exitCode(), 0) << "qpdf --check " << path.toStdString() << ":\n"
+                                   << check.readAllStandardOutput().toStdString()
+                                   << check.readAllStandardError().toStdString();
+}
+
 QList<PdfPage> readPdf(const QString& path) {
+    expectSoundPdf(path);
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
     if (!process.waitForFinished(60000) || process.exitCode() != 0) {

@@ -24,7 +24,10 @@ struct PdfPage {
 };
 
 // Runs pdftotext -bbox on the file; an empty list (and a test failure) when
-// it cannot.
+// it cannot. Every file read is first checked with qpdf --check.
 QList<PdfPage> readPdf(const QString& path);
+// Fails the test unless qpdf --check finds the file a sound PDF (its syntax,
+// cross-reference table and content streams).
+void expectSoundPdf(const QString& path);
 
 }  // namespace quorvane::testing

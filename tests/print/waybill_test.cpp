@@ -274,6 +274,7 @@ TEST_F(WaybillTest, TheBarcodeDecodesBackToTheTrackingNumber) {
         const print::Document document = waybills.claimForOutput(notes, &claimed);
         const QString pdf = folder.filePath("code.pdf");
         ASSERT_TRUE(print::writePdf(document, pdf));
+        expectSoundPdf(pdf);
         QProcess render;
         render.start("pdftoppm", {"-r", "300", "-png", "-singlefile", pdf, folder.filePath("code")});
         ASSERT_TRUE(render.waitForFinished(30000) && render.exitCode() == 0)
@@ -354,6 +355,97 @@ TEST_F(WaybillTest, DesignerMovesAFieldBoxAndSavesItsPlace) {
     EXPECT_NEAR(again.fieldItem("c_name")->boxMm().x(), moved.x(), 0.05);
     again.findChild<QPushButton*>("恢复默认按钮")->click();
     EXPECT_EQ(again.fieldItem("c_name")->boxMm(), before);
+}
+
+TEST_F(WaybillTest, ATemplateWithAbsurdValuesIsReportedAndNeverRendered) {
+    const QString id = order(QStringLiteral("张三"));
+    const struct {
+        const char* what;
+        db::TemplateColumns columns;
+        QString named;  // the field and value the message names
+    } cases[] = {
+        {"a huge position",
+         {{"c_name", "x=1e308;y=20;w=30;h=8;size=10"}},
+         QStringLiteral("收件人姓名（c_name） x=1e+308 mm")},
+        {"a huge paper",
+         {{"set", "paper=1e300x1e300;offset=0,0;background="}},
+         QStringLiteral("纸张宽=1e+300 mm")},
+        {"a tiny paper",
+         {{"set", "paper=0.0001x0.0001;offset=0,0;background="}},
+         QStringLiteral("纸张宽=0.0001 mm")},
+        {"a huge offset",
+         {{"set", "paper=230x127;offset=1e308,0;background="}},
+         QStringLiteral("打印偏移 x=1e+308 mm")},
+        {"a huge font",
+         {{"notes", "x=128;y=64;w=92;h=12;size=500"}},
+         QStringLiteral("备注（notes） size=500")},
+        {"an unreadable width",
+         {{"c_tel", "x=176;y=25;w=abc;h=7;size=10"}},
+         QStringLiteral("收件人电话（c_tel） w=abc")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(db_.run("delete from `template`").ok());
+        ASSERT_TRUE(
+            print::saveWaybillTemplate(db_, carrierId_, print::builtInTemplate(QStringLiteral("韵达快运"))));
+        ASSERT_TRUE(db::TemplateRepository(db_).save(carrierId_, c.columns)) << c.what;
+
+        // The print preview opens nothing and says why.
+        QString problem;
+        std::unique_ptr<print::DocumentPreviewWindow> window(
+            print::openWaybillPreview(db_, {id}, carrierId_, "", nullptr, problem, QStringList{}, QString()));
+        EXPECT_EQ(window, nullptr) << c.what;
+        EXPECT_TRUE(problem.contains(c.named)) << c.what << ": " << problem.toStdString();
+        // The job renders nothing and claims no number.
+        print::WaybillJob waybills = job({id});
+        EXPECT_TRUE(waybills.preview().pages.isEmpty()) << c.what;
+        QStringList notes;
+        EXPECT_FALSE(print::writePdf(waybills.claimForOutput(notes), pdfPath("absurd"))) << c.what;
+        EXPECT_FALSE(QFile::exists(pdfPath("absurd"))) << c.what;
+        EXPECT_EQ(roll(), "YD1000") << c.what;
+
+        // The designer reports it and shows the built-in layout, which it saves.
+        ScriptedPrompts prompts;
+        print::TemplateDesigner designer(db_, prompts, carrierId_, "", nullptr);
+        designer.setAttribute(Qt::WA_DeleteOnClose, false);
+        EXPECT_TRUE(prompts.lastText().contains(c.named))
+            << c.what << ": " << prompts.lastText().toStdString();
+        EXPECT_TRUE(print::templateProblems(designer.currentTemplate()).isEmpty()) << c.what;
+        EXPECT_TRUE(designer.save()) << c.what;
+        QStringList left;
+        print::loadWaybillTemplate(db_, {carrierId_, QStringLiteral("韵达快运")}, &left);
+        EXPECT_TRUE(left.isEmpty()) << c.what << ": " << left.join(';').toStdString();
+    }
+}
+
+TEST_F(WaybillTest, DesignerRefusesToSaveABoxOffThePaper) {
+    ScriptedPrompts prompts;
+    print::TemplateDesigner designer(db_, prompts, carrierId_, "", nullptr);
+    designer.setAttribute(Qt::WA_DeleteOnClose, false);
+    designer.fieldItem("c_zip")->setBoxMm(QRectF(400, 20, 22, 7));
+    EXPECT_FALSE(designer.save());
+    EXPECT_TRUE(prompts.lastText().contains(QStringLiteral("收件邮编（c_zip） x=400 mm")))
+        << prompts.lastText().toStdString();
+    EXPECT_FALSE(designer.exportTestPage(pdfPath("off")));
+    EXPECT_FALSE(QFile::exists(pdfPath("off")));
+}
+
+TEST_F(WaybillTest, ATextTallerThanItsBoxIsShrunkThenCutWithAMarkAndAWarning) {
+    const QString id = order(QStringLiteral("张三"));
+    ASSERT_TRUE(db_.run("update `order` set notes = ? where id = ?",
+                        {QString(2000, QChar(0x5B57)) + QStringLiteral("尾"), id.toLongLong()})  // 字字字…尾
+                    .ok());
+    QString problem;
+    std::unique_ptr<print::DocumentPreviewWindow> window(
+        print::openWaybillPreview(db_, {id}, carrierId_, "", nullptr, problem, QStringList{}, QString()));
+    ASSERT_NE(window, nullptr) << problem.toStdString();
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_TRUE(window->statusText().contains(QStringLiteral("「备注」放不下，已截断（…）")))
+        << window->statusText().toStdString();
+    const QString pdf = pdfPath("cut");
+    ASSERT_TRUE(window->exportPdf(pdf));
+    const QString text = readPdf(pdf).value(0).text().remove(' ');
+    EXPECT_TRUE(text.contains(QStringLiteral("字…"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("尾")));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -104,6 +105,33 @@ class CatalogueImportTest : public ProductTest {
         return value(
             "select group_concat(concat_ws('/', p.sn, s.color, s.cost, s.price, s.stock, length(s.pic)) "
             "order by s.id separator ';') as v from product_s s join product p on p.id = s.pid");
+    }
+
+    // quorvane-admin products with the scratch database; a run that does not
+    // end within the time is killed and reported with exit code -1.
+    struct AdminResult {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    AdminResult admin(const QStringList& args, int timeoutMs = 60000) {
+        const db::ServerParams server = scratch_.params();
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUORVANE_DB_PASSWORD", server.password);
+        process.setProcessEnvironment(env);
+        process.start(QDir(binDir()).filePath("quorvane-admin"),
+                      QStringList{"products"} + args +
+                          QStringList{"--host", server.host, "--port", QString::number(server.port), "--user",
+                                      server.user, "--database", server.database});
+        if (!process.waitForFinished(timeoutMs)) {
+            process.kill();
+            process.waitForFinished();
+            return {-1, {}, QStringLiteral("(killed after %1 ms)").arg(timeoutMs)};
+        }
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
     }
 
     QTemporaryDir dir_;
@@ -262,30 +290,11 @@ TEST_F(CatalogueImportTest, ExportReadsBackByTheImportAndTheOrderLookupFindsIt) 
     EXPECT_EQ(lookup.variantPicture(variants->at(0).id), smallPicture());
 }
 
-struct AdminRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 TEST_F(CatalogueImportTest, AdminCommandRefusesABadFileAndImportsAGoodOne) {
-    const auto run = [&](const QStringList& args) {
-        const db::ServerParams server = scratch_.params();
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QUORVANE_DB_PASSWORD", server.password);
-        process.setProcessEnvironment(env);
-        process.start(QDir(binDir()).filePath("quorvane-admin"),
-                      QStringList{"products"} + args +
-                          QStringList{"--host", server.host, "--port", QString::number(server.port), "--user",
-                                      server.user, "--database", server.database});
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return AdminRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                        QString::fromUtf8(process.readAllStandardError())};
-    };
+    const auto run = [&](const QStringList& args) { return admin(args); };
     const QString bad =
         file(core::text::toGbk(kHeader + QStringLiteral("A1,,,长裙,,红色,,abc,,\nA2,,,,,,,,,\n")));
-    AdminRun result = run({"import", bad});
+    AdminResult result = run({"import", bad});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains(QStringLiteral("第 2 行「价格」：“abc”不是有效的金额")))
         << result.err.toStdString();
@@ -381,6 +390,234 @@ TEST_F(CatalogueImportTest, TheWindowShowsErrorsTakesAMappingAndImports) {
     prompts_.answer(services::Answer::No);
     control<QPushButton>(window, "导出产品按钮")->click();
     EXPECT_EQ(prompts_.lastText(), QStringLiteral("已导出 2 个产品，共 3 行"));
+}
+
+// ---- Hostile files ----------------------------------------------------------
+
+// What reading, checking and storing a file said: the read problem or the
+// row errors, and the outcome when it got that far.
+struct Attempt {
+    QStringList errors;
+    services::ImportOutcome outcome;
+};
+
+TEST_F(CatalogueImportTest, HostileFilesAreRefusedWithTheirLineAndNothingIsStored) {
+    // A picture outside the picture folder, reached by a relative name, an
+    // absolute path and a symbolic link; one in a subfolder is inside.
+    write(dir_.filePath("outside.png"), smallPicture());
+    QDir(pictures_).mkpath("sub");
+    write(QDir(pictures_).filePath("sub/inner.png"), smallPicture());
+    ASSERT_TRUE(QFile::link(dir_.filePath("outside.png"), QDir(pictures_).filePath("link.png")));
+    const QString longName = QString(100 * 1024, QLatin1Char('x')) + QStringLiteral(".png");
+    const struct {
+        const char* what;
+        QString rows;
+        QStringList errors;
+    } cases[] = {
+        {"an unterminated quote swallows no rows",
+         QStringLiteral("A1,,,\"长裙,,红色,,10,,\nA2,,,帽子,,,,,,\nA3,,,围巾,,,,,,\n"),
+         {QStringLiteral("第 2 行：引号没有结束（从这一行开始的引号到文件末尾都没有配对的引号）")}},
+        {"a quote opened on a later line",
+         QStringLiteral("A1,,,长裙,,,,,,\nA2,,,\"帽子,,,,,,\n"),
+         {QStringLiteral("第 3 行：引号没有结束（从这一行开始的引号到文件末尾都没有配对的引号）")}},
+        {"a relative name leading out",
+         QStringLiteral("B1,,,长裙,,红色,,10,,../outside.png\n"),
+         {QStringLiteral("第 2 "
+                         "行「图片文件名」：“../"
+                         "outside.png”不在图片文件夹里（不能用“..”、绝对路径或指向文件夹外的链接）")}},
+        {"an absolute path",
+         QStringLiteral("B2,,,长裙,,红色,,10,,%1\n").arg(dir_.filePath("outside.png")),
+         {QStringLiteral(
+              "第 2 行「图片文件名」：“%1”不在图片文件夹里（不能用“..”、绝对路径或指向文件夹外的链接）")
+              .arg(dir_.filePath("outside.png"))}},
+        {"a symbolic link leading out",
+         QStringLiteral("B3,,,长裙,,红色,,10,,link.png\nB3,,,,,蓝色,,10,,sub/../link.png\n"),
+         {QStringLiteral(
+              "第 2 "
+              "行「图片文件名」：“link.png”不在图片文件夹里（不能用“..”、绝对路径或指向文件夹外的链接）"),
+          QStringLiteral("第 3 "
+                         "行「图片文件名」：“sub/../"
+                         "link.png”不在图片文件夹里（不能用“..”、绝对路径或指向文件夹外的链接）")}},
+        {"a huge picture name is cut in the message",
+         QStringLiteral("C1,,,长裙,,红色,,10,,%1\n").arg(longName),
+         {QStringLiteral("第 2 行「图片文件名」：图片文件夹里没有“%1…（共 %2 个字）”")
+              .arg(longName.left(40))
+              .arg(longName.size())}},
+        {"characters the server's GBK refuses",
+         QStringLiteral("D1,,,长裙€,,红色,,10,,\nD1,,,,,%1色,,10,,\n").arg(QChar(0xE000)),
+         {QStringLiteral("第 2 行「产品名称」：含有无法保存的字符“€”"),
+          QStringLiteral("第 3 行「产品颜色」：含有无法保存的字符“%1”").arg(QChar(0xE000))}},
+    };
+    for (const auto& c : cases) {
+        QStringList errors;
+        QString problem;
+        const QString path = file((kHeader + c.rows).toUtf8());
+        const auto read = services::readCatalogueFile(path, problem);
+        services::ImportOutcome outcome;
+        if (!read) {
+            errors << problem;
+        } else {
+            const auto context = services::importContext(db_, {}, pictures_, problem);
+            ASSERT_TRUE(context.has_value()) << problem.toStdString();
+            const core::products::ImportPlan plan = core::products::planImport(
+                read->records, core::products::mapHeader(read->records.first().fields, {}), *context);
+            for (const core::products::RowError& error : plan.errors) {
+                errors << error.text();
+            }
+            if (plan.errors.isEmpty()) {
+                outcome = services::storeImport(db_, plan, pictures_, product::pictureForImport);
+                if (!outcome.stored) {
+                    errors << outcome.problem;
+                }
+            }
+        }
+        EXPECT_EQ(errors, c.errors) << c.what;
+        EXPECT_EQ(value("select count(*) as v from product"), "0") << c.what;
+    }
+    // A name in a subfolder of the picture folder is inside it.
+    const services::ImportOutcome inner =
+        import(file((kHeader + QStringLiteral("E1,,,长裙,,红色,,10,,sub/inner.png\n")).toUtf8()));
+    EXPECT_TRUE(inner.stored) << inner.problem.toStdString();
+}
+
+TEST_F(CatalogueImportTest, ARowTheServerRefusesIsReportedWithItsFileLine) {
+    // A shop database whose colour column holds Latin-1 only: the check lets
+    // Chinese pass, the server refuses it, and the message names the line of
+    // the file, not the row of the server's load.
+    check_.run("alter table product_s modify color varchar(255) character set latin1");
+    const services::ImportOutcome outcome = import(
+        file((kHeader + QStringLiteral("F1,,,长裙,,red,,10,,\nF1,,,,,蓝色,,10,,\nF2,,,帽子,,grey,,5,,\n"))
+                 .toUtf8()));
+    EXPECT_FALSE(outcome.stored);
+    EXPECT_TRUE(outcome.problem.startsWith(QStringLiteral("第 3 行「产品颜色」：服务器拒绝保存“蓝色”")))
+        << outcome.problem.toStdString();
+    EXPECT_FALSE(outcome.problem.contains(QLatin1String("at row"))) << outcome.problem.toStdString();
+    EXPECT_EQ(value("select count(*) as v from product"), "0");
+}
+
+TEST_F(CatalogueImportTest, EncodingsAreDetectedOrRefusedNeverGuessedWrong) {
+    // A Shift-JIS file cannot hold the Chinese header: the English one.
+    const QString text = QStringLiteral(
+        "code,osn,class,name,size,colour,cost,price,stock,picture\n"
+        "G1,,,ワイシャツ 夏,,白,,10,,\n");
+    QStringEncoder shiftJis("Shift_JIS");
+    QByteArray utf16le(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QByteArray utf16be = utf16le;
+    for (qsizetype i = 0; i + 1 < utf16be.size(); i += 2) {
+        std::swap(utf16be[i], utf16be[i + 1]);
+    }
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString problem;  // empty: stored as written
+    } cases[] = {
+        {"Shift-JIS", shiftJis.encode(text), {}},
+        {"UTF-16 without a byte order mark (little end first)", utf16le, {}},
+        {"UTF-16 without a byte order mark (big end first)", utf16be, {}},
+        {"invalid UTF-8 that is no GBK either", text.toUtf8() + "G2,,,\xC3\x28\xFF\xFF,,,,,,\n",
+         QStringLiteral("无法识别文件编码")},
+    };
+    for (const auto& c : cases) {
+        check_.run("delete from product_s");
+        check_.run("delete from product");
+        QString problem;
+        const auto read = services::readCatalogueFile(file(c.bytes), problem);
+        if (!c.problem.isEmpty()) {
+            EXPECT_FALSE(read.has_value()) << c.what;
+            EXPECT_TRUE(problem.startsWith(c.problem)) << c.what << ": " << problem.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(read.has_value()) << c.what << ": " << problem.toStdString();
+        const services::ImportOutcome outcome = import(file(c.bytes));
+        EXPECT_TRUE(outcome.stored) << c.what << ": " << outcome.problem.toStdString();
+        EXPECT_EQ(products(), QStringLiteral("G1///ワイシャツ 夏/")) << c.what;
+        EXPECT_EQ(variants(), QStringLiteral("G1/白//10/")) << c.what;
+    }
+}
+
+TEST_F(CatalogueImportTest, TheWindowLetsTheOperatorChooseAnEncodingItCannotFind) {
+    // Japanese in Shift-JIS without kana: neither GBK nor plainly Japanese.
+    const QString path = file(QStringEncoder("Shift_JIS").encode(QStringLiteral("code,name\nJ1,連衣裙\n")));
+    auto* window = new product::ImportWindow(db_, prompts_, {}, nullptr);
+    window->show();
+    prompts_.file(path);
+    control<QPushButton>(window, "选择文件按钮")->click();
+    auto* errors = control<QListWidget>(window, "错误列表");
+    ASSERT_EQ(errors->count(), 1);
+    EXPECT_TRUE(errors->item(0)->text().startsWith(QStringLiteral("无法识别文件编码")))
+        << errors->item(0)->text().toStdString();
+    EXPECT_EQ(control<QLabel>(window, "导入状态标签")->text(),
+              QStringLiteral("请在“编码”中选择文件的编码，预览中的文字正确后再导入"));
+    auto* importButton = control<QPushButton>(window, "开始导入按钮");
+    EXPECT_FALSE(importButton->isEnabled());
+    shoot(window, "encoding_unknown");
+
+    auto* encoding = control<QComboBox>(window, "编码框");
+    encoding->setCurrentIndex(encoding->findText(QStringLiteral("Shift-JIS")));
+    emit encoding->activated(encoding->currentIndex());
+    auto* preview = control<QTableView>(window, "预览表格");
+    EXPECT_EQ(preview->model()->data(preview->model()->index(0, 1)).toString(), QStringLiteral("連衣裙"));
+    EXPECT_EQ(errors->count(), 0);
+    EXPECT_EQ(control<QLabel>(window, "文件信息标签")->text(),
+              QStringLiteral("编码：Shift-JIS，分隔符：逗号，共 2 行（含标题行）"));
+    shoot(window, "encoding_chosen");
+    ASSERT_TRUE(importButton->isEnabled());
+    importButton->click();
+    EXPECT_EQ(products(), QStringLiteral("J1///連衣裙/"));
+}
+
+TEST_F(CatalogueImportTest, AdminImportRefusesWhatIsNoRegularFileOrTooLarge) {
+    const QString fifo = dir_.filePath("fifo.csv");
+    ASSERT_EQ(QProcess::execute("mkfifo", {fifo}), 0);
+    const QString large = dir_.filePath("large.csv");
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kHeader.toUtf8());
+        ASSERT_TRUE(file.resize(201LL * 1024 * 1024));  // sparse: no disk taken
+    }
+    const struct {
+        const char* what;
+        QString path;
+        QString message;
+    } cases[] = {
+        {"a device", "/dev/zero", QStringLiteral("“/dev/zero”不是普通文件，只能导入普通文件")},
+        {"a FIFO", fifo, QStringLiteral("“%1”不是普通文件，只能导入普通文件").arg(fifo)},
+        {"a folder", dir_.path(), QStringLiteral("“%1”不是普通文件，只能导入普通文件").arg(dir_.path())},
+        {"over 200 MB", large, QStringLiteral("文件太大（201 MB），最多只能导入 200 MB")},
+    };
+    for (const auto& c : cases) {
+        const AdminResult result = admin({"import", c.path}, 20000);
+        EXPECT_EQ(result.exitCode, 1) << c.what << ": " << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(c.message)) << c.what << ": " << result.err.toStdString();
+    }
+    EXPECT_EQ(value("select count(*) as v from product"), "0");
+}
+
+TEST_F(CatalogueImportTest, FormulaLikeCellsLeaveTheExportNeutralisedAndComeBackUnchanged) {
+    addProduct(
+        productOf("-A1", QStringLiteral("=HYPERLINK(\"http://x\",\"点我\")"), QStringLiteral("服装"),
+                  {variantOf(QStringLiteral("@SUM(1+1)"), "20"), variantOf(QStringLiteral("+红色"), "21"),
+                   variantOf(QStringLiteral("'=已是文本"), "22"), variantOf(QStringLiteral("绿色"), "23")}));
+    const QString before = products() + "#" + variants();
+    const QString path = dir_.filePath("formulas.csv");
+    QString problem;
+    ASSERT_TRUE(services::exportCatalogue(db_, path, {}, false, problem).has_value())
+        << problem.toStdString();
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    for (const QString& cell :
+         {QStringLiteral("'-A1,"), QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\",\"\"点我\"\")\""),
+          QStringLiteral(",'@SUM(1+1),"), QStringLiteral(",'+红色,"), QStringLiteral(",''=已是文本,"),
+          QStringLiteral(",绿色,")}) {
+        EXPECT_TRUE(text.contains(cell)) << cell.toStdString() << " in " << text.toStdString();
+    }
+    check_.run("delete from product_s");
+    check_.run("delete from product");
+    const services::ImportOutcome outcome = import(path);
+    ASSERT_TRUE(outcome.stored) << outcome.problem.toStdString();
+    EXPECT_EQ(products() + "#" + variants(), before);
 }
 
 }  // namespace

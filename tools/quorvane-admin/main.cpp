@@ -64,13 +64,18 @@ int usage(int code) {
            "      shown are those the carrier's waybill roll offers; the roll moves on only\n"
            "      with --claim, which takes the numbers as printing from the window does.\n"
            "  products import FILE --host H [--port P] --user U --database D [--pictures DIR]\n"
-           "      Imports a CSV or tab-separated catalogue file (UTF-8 or GBK, a header row,\n"
-           "      one row per colour) as the product module's import window does, with the\n"
-           "      pictures named in it taken from DIR. A file with any error is refused\n"
-           "      whole: the errors go to stderr, nothing is stored, and the exit code is 1.\n"
+           "       [--encoding utf-8|gbk|utf-16le|utf-16be|shift-jis|big5]\n"
+           "      Imports a CSV or tab-separated catalogue file (a header row, one row per\n"
+           "      colour; its encoding found from its bytes unless --encoding names it) as\n"
+           "      the product module's import window does, with the pictures named in it\n"
+           "      taken from DIR (names that lead out of DIR are refused). Only a regular\n"
+           "      file of at most 200 MB is read. A file with any error is refused whole:\n"
+           "      the errors go to stderr, nothing is stored, and the exit code is 1.\n"
            "  products export FILE --host H [--port P] --user U --database D [--with-pictures]\n"
            "      Writes the catalogue in the same layout (and its pictures into a folder\n"
-           "      beside FILE). Both read QUORVANE_DB_PASSWORD.\n";
+           "      beside FILE); cells that a spreadsheet would run as a formula (starting\n"
+           "      with =, +, -, @) get a leading apostrophe, which the import takes off.\n"
+           "      Both read QUORVANE_DB_PASSWORD.\n";
     return code;
 }
 

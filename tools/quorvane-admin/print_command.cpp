@@ -54,6 +54,10 @@ int printWaybills(db::Database& db, const Options& options) {
         return 1;
     }
     job->setCarrier(*carrier);
+    if (!job->templateProblem().isEmpty()) {
+        err << prefix << job->templateProblem() << "\n";
+        return 1;
+    }
     print::Document document = job->preview();
     if (options.flags.contains(QStringLiteral("--claim"))) {
         QStringList notes;

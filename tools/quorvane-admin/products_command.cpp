@@ -2,6 +2,7 @@
 // for shops that keep it in a spreadsheet, with the rules and messages of the
 // product module's import window. A file with any error is refused whole:
 // every row error goes to stderr and nothing is stored.
+#include <QHash>
 #include <QTextStream>
 
 #include "commands.h"
@@ -34,12 +35,33 @@ core::products::CatalogueLabels shopLabels(db::Database& db) {
     return labels;
 }
 
-int importFile(db::Database& db, const QString& path, const QString& pictureFolder) {
+// The encodings --encoding names.
+std::optional<core::products::FileEncoding> encodingOption(const QString& name) {
+    const QString key = name.toLower().remove(QLatin1Char('-')).remove(QLatin1Char('_'));
+    static const QHash<QString, core::products::FileEncoding> names{
+        {QStringLiteral("utf8"), core::products::FileEncoding::Utf8},
+        {QStringLiteral("gbk"), core::products::FileEncoding::Gbk},
+        {QStringLiteral("utf16le"), core::products::FileEncoding::Utf16Le},
+        {QStringLiteral("utf16be"), core::products::FileEncoding::Utf16Be},
+        {QStringLiteral("shiftjis"), core::products::FileEncoding::ShiftJis},
+        {QStringLiteral("sjis"), core::products::FileEncoding::ShiftJis},
+        {QStringLiteral("big5"), core::products::FileEncoding::Big5},
+    };
+    const auto found = names.constFind(key);
+    return found == names.constEnd() ? std::nullopt : std::optional(*found);
+}
+
+int importFile(db::Database& db, const QString& path, const QString& pictureFolder,
+               std::optional<core::products::FileEncoding> encoding) {
     QTextStream err(stderr);
     QString problem;
-    const std::optional<services::CatalogueFile> file = services::readCatalogueFile(path, problem);
+    const std::optional<services::CatalogueFile> file = services::readCatalogueFile(path, problem, encoding);
     if (!file) {
         err << kPrefix << problem << "\n";
+        if (!encoding && problem.startsWith(QStringLiteral("无法识别文件编码"))) {
+            err << kPrefix
+                << "name the encoding with --encoding utf-8|gbk|utf-16le|utf-16be|shift-jis|big5\n";
+        }
         return 1;
     }
     const core::products::CatalogueLabels labels = shopLabels(db);
@@ -103,11 +125,20 @@ int runProducts(const QStringList& args) {
     const bool importing = action == QLatin1String("import");
     const Options options =
         importing
-            ? parseOptions(args.mid(2), {"--host", "--port", "--user", "--database", "--pictures"})
+            ? parseOptions(args.mid(2),
+                           {"--host", "--port", "--user", "--database", "--pictures", "--encoding"})
             : parseOptions(args.mid(2), {"--host", "--port", "--user", "--database"}, {"--with-pictures"});
     if (!options.error.isEmpty()) {
         err << kPrefix << options.error << "\n";
         return 2;
+    }
+    std::optional<core::products::FileEncoding> encoding;
+    if (const QString name = options.values.value("--encoding"); !name.isEmpty()) {
+        encoding = encodingOption(name);
+        if (!encoding) {
+            err << kPrefix << "--encoding takes utf-8, gbk, utf-16le, utf-16be, shift-jis or big5\n";
+            return 2;
+        }
     }
     db::ServerParams server;
     if (const std::optional<QString> problem = readServer(options, server)) {
@@ -130,7 +161,7 @@ int runProducts(const QStringList& args) {
             << db.lastError() << "\n";
         return 1;
     }
-    return importing ? importFile(db, path, options.values.value("--pictures"))
+    return importing ? importFile(db, path, options.values.value("--pictures"), encoding)
                      : exportFile(db, path, options.flags.contains(QStringLiteral("--with-pictures")));
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "core/text/gbk_text.h"
+#include "core/text/spreadsheet_cell.h"
 
 namespace quorvane::core::products {
 namespace {
@@ -100,7 +101,24 @@ std::optional<QString> stockCell(const QString& cell) {
 }
 
 QString quoted(const QString& text) {
-    return QStringLiteral("“") + text + QStringLiteral("”");
+    return QStringLiteral("“") + cellForMessage(text) + QStringLiteral("”");
+}
+
+// The characters of a value that cannot be stored, for the message (the
+// first few, each once).
+QString unstorableCharacters(const QString& value) {
+    QString found;
+    int count = 0;
+    for (qsizetype i = 0; i < value.size() && count < 3; ++i) {
+        const qsizetype length = value.at(i).isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
+        const QString character = value.mid(i, length);
+        i += length - 1;
+        if (!text::isGbkRepresentable(character) && !found.contains(character)) {
+            found += character;
+            ++count;
+        }
+    }
+    return found;
 }
 
 // The rows of one code while they are read: the product, where each of its
@@ -169,6 +187,120 @@ QString joinedSpecsOfCell(const QString& cell) {
 
 // ---- Reading delimited text ---------------------------------------------
 
+namespace {
+
+// The bytes decoded by the named decoder; nullopt when one does not belong
+// to the encoding.
+std::optional<QString> strictDecode(const char* name, QByteArrayView bytes) {
+    QStringDecoder decoder(name, QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid()) {
+        return std::nullopt;
+    }
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError() || text.contains(QChar::ReplacementCharacter)) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<QString> strictUtf16(QByteArrayView bytes, bool littleEndian) {
+    if (bytes.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    QStringDecoder decoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                           QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError() || text.contains(QChar::ReplacementCharacter)) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+// UTF-16 without a byte order mark, told by its zero bytes: a text of this
+// kind has a header and codes in ASCII, whose high bytes are zero, and text
+// of any other encoding has no zero bytes at all. Nullopt when the bytes do
+// not look like it; else whether the low byte comes first.
+std::optional<bool> utf16Order(QByteArrayView bytes) {
+    const qsizetype checked = std::min<qsizetype>(bytes.size(), 8192) & ~qsizetype(1);
+    if (checked < 4) {
+        return std::nullopt;
+    }
+    qsizetype evenZeros = 0;
+    qsizetype oddZeros = 0;
+    for (qsizetype i = 0; i < checked; i += 2) {
+        evenZeros += bytes[i] == 0;
+        oddZeros += bytes[i + 1] == 0;
+    }
+    const qsizetype pairs = checked / 2;
+    if (oddZeros * 8 >= pairs && evenZeros * 20 < oddZeros) {
+        return true;
+    }
+    if (evenZeros * 8 >= pairs && oddZeros * 20 < evenZeros) {
+        return false;
+    }
+    return std::nullopt;
+}
+
+// Whether GBK text reads as Chinese: most of its characters lie in GB2312's
+// rows (first and second byte from 0xA1), where the common characters are.
+// Japanese or traditional Chinese of another encoding, read as GBK, falls
+// mostly into GBK's extension rows of rare characters instead.
+bool plausibleGbk(QByteArrayView bytes) {
+    qsizetype common = 0;
+    qsizetype rare = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            continue;
+        }
+        if (i + 1 >= bytes.size()) {
+            break;
+        }
+        const auto trail = static_cast<unsigned char>(bytes[i + 1]);
+        if (lead >= 0xA1 && lead <= 0xF7 && trail >= 0xA1) {
+            ++common;
+        } else {
+            ++rare;
+        }
+        ++i;
+    }
+    return rare * 3 <= common;
+}
+
+// Shift-JIS text reads as Japanese: it has kana, or at least no half-width
+// katakana runs, which GBK text read as Shift-JIS turns into.
+bool plausibleShiftJis(const QString& text) {
+    qsizetype kana = 0;
+    qsizetype halfWidth = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        kana += (u >= 0x3040 && u <= 0x30FF);
+        halfWidth += (u >= 0xFF61 && u <= 0xFF9F);
+    }
+    return kana > 0 && halfWidth * 4 <= kana;
+}
+
+// Big5 text reads as Chinese: its characters beyond ASCII are mostly
+// ideographs and common punctuation.
+bool plausibleBig5(const QString& text) {
+    qsizetype ideographs = 0;
+    qsizetype other = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            continue;
+        }
+        if ((u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3000 && u <= 0x303F) || (u >= 0xFF00 && u <= 0xFF5E)) {
+            ++ideographs;
+        } else {
+            ++other;
+        }
+    }
+    return ideographs > 0 && other * 4 <= ideographs;
+}
+
+}  // namespace
+
 QString decodeFileText(const QByteArray& bytes, FileEncoding* detected) {
     const auto report = [detected](FileEncoding encoding) {
         if (detected) {
@@ -176,27 +308,120 @@ QString decodeFileText(const QByteArray& bytes, FileEncoding* detected) {
         }
     };
     if (bytes.startsWith("\xEF\xBB\xBF")) {
-        report(FileEncoding::Utf8WithBom);
-        return QString::fromUtf8(bytes.mid(3));
+        if (std::optional<QString> text = strictDecode("UTF-8", QByteArrayView(bytes).sliced(3))) {
+            report(FileEncoding::Utf8WithBom);
+            return *text;
+        }
+        report(FileEncoding::Unknown);
+        return {};
     }
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         // Spreadsheet programs' "Unicode text" export.
-        report(FileEncoding::Utf16);
-        QStringDecoder decoder(QStringDecoder::Utf16, QStringDecoder::Flag::ConvertInitialBom);
-        QString text = decoder.decode(bytes);
-        if (text.startsWith(QChar(0xFEFF))) {
-            text.remove(0, 1);
+        if (std::optional<QString> text =
+                strictUtf16(QByteArrayView(bytes).sliced(2), bytes.startsWith("\xFF\xFE"))) {
+            report(FileEncoding::Utf16);
+            return *text;
         }
-        return text;
+        report(FileEncoding::Unknown);
+        return {};
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) {
-        report(FileEncoding::Utf8);
-        return text;
+    if (const std::optional<bool> littleEndian = utf16Order(bytes)) {
+        if (std::optional<QString> text = strictUtf16(bytes, *littleEndian)) {
+            report(*littleEndian ? FileEncoding::Utf16Le : FileEncoding::Utf16Be);
+            return *text;
+        }
     }
-    report(FileEncoding::Gbk);
-    return text::fromGbk(bytes);
+    if (!bytes.contains('\0')) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(bytes);
+        if (!utf8.hasError()) {
+            report(FileEncoding::Utf8);
+            return text;
+        }
+        if (plausibleGbk(bytes)) {
+            if (std::optional<QString> gbk = strictDecode("GBK", bytes)) {
+                report(FileEncoding::Gbk);
+                return *gbk;
+            }
+        }
+        if (std::optional<QString> japanese = strictDecode("Shift_JIS", bytes);
+            japanese && plausibleShiftJis(*japanese)) {
+            report(FileEncoding::ShiftJis);
+            return *japanese;
+        }
+        if (std::optional<QString> traditional = strictDecode("Big5", bytes);
+            traditional && plausibleBig5(*traditional)) {
+            report(FileEncoding::Big5);
+            return *traditional;
+        }
+    }
+    report(FileEncoding::Unknown);
+    return {};
+}
+
+std::optional<QString> decodeFileTextAs(const QByteArray& bytes, FileEncoding encoding) {
+    QByteArrayView view(bytes);
+    switch (encoding) {
+        case FileEncoding::Utf8:
+        case FileEncoding::Utf8WithBom:
+            return strictDecode("UTF-8", view.startsWith("\xEF\xBB\xBF") ? view.sliced(3) : view);
+        case FileEncoding::Utf16:
+            if (view.startsWith("\xFF\xFE") || view.startsWith("\xFE\xFF")) {
+                return strictUtf16(view.sliced(2), view.startsWith("\xFF\xFE"));
+            }
+            return strictUtf16(view, true);
+        case FileEncoding::Utf16Le:
+            return strictUtf16(view.startsWith("\xFF\xFE") ? view.sliced(2) : view, true);
+        case FileEncoding::Utf16Be:
+            return strictUtf16(view.startsWith("\xFE\xFF") ? view.sliced(2) : view, false);
+        case FileEncoding::Gbk:
+            return strictDecode("GBK", view);
+        case FileEncoding::ShiftJis:
+            return strictDecode("Shift_JIS", view);
+        case FileEncoding::Big5:
+            return strictDecode("Big5", view);
+        case FileEncoding::Unknown:
+            break;
+    }
+    return std::nullopt;
+}
+
+QList<FileEncoding> choosableEncodings() {
+    return {FileEncoding::Utf8,    FileEncoding::Gbk,      FileEncoding::Utf16Le,
+            FileEncoding::Utf16Be, FileEncoding::ShiftJis, FileEncoding::Big5};
+}
+
+QString encodingName(FileEncoding encoding) {
+    switch (encoding) {
+        case FileEncoding::Utf8:
+            return QStringLiteral("UTF-8");
+        case FileEncoding::Utf8WithBom:
+            return QStringLiteral("UTF-8（带BOM）");
+        case FileEncoding::Utf16:
+            return QStringLiteral("Unicode（UTF-16）");
+        case FileEncoding::Utf16Le:
+            return QStringLiteral("UTF-16LE");
+        case FileEncoding::Utf16Be:
+            return QStringLiteral("UTF-16BE");
+        case FileEncoding::Gbk:
+            return QStringLiteral("GBK");
+        case FileEncoding::ShiftJis:
+            return QStringLiteral("Shift-JIS");
+        case FileEncoding::Big5:
+            return QStringLiteral("Big5");
+        case FileEncoding::Unknown:
+            break;
+    }
+    return QStringLiteral("未知");
+}
+
+QString unknownEncodingMessage() {
+    QStringList names;
+    for (const FileEncoding encoding : choosableEncodings()) {
+        names << encodingName(encoding);
+    }
+    return QStringLiteral("无法识别文件编码（可以读取的编码：") + names.join(QStringLiteral("、")) +
+           QStringLiteral("）");
 }
 
 QChar detectSeparator(const QString& text) {
@@ -223,11 +448,12 @@ QChar detectSeparator(const QString& text) {
     return semicolons > commas ? QLatin1Char(';') : QLatin1Char(',');
 }
 
-QList<TextRecord> parseDelimited(const QString& text, QChar separator) {
+QList<TextRecord> parseDelimited(const QString& text, QChar separator, int* openQuoteLine) {
     QList<TextRecord> records;
     TextRecord record;
     QString field;
     bool inQuotes = false;
+    int quoteLine = 0;          // where the open quote opened
     bool fieldStarted = false;  // a quoted field is open or was closed
     int line = 1;
     record.line = 1;
@@ -271,6 +497,7 @@ QList<TextRecord> parseDelimited(const QString& text, QChar separator) {
         if (c == kQuote && !fieldStarted && field.trimmed().isEmpty()) {
             field.clear();
             inQuotes = true;
+            quoteLine = line;
             fieldStarted = true;
         } else if (c != separator && c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != kQuote) {
             // A run of plain characters is taken at once.
@@ -300,13 +527,21 @@ QList<TextRecord> parseDelimited(const QString& text, QChar separator) {
     if (!field.isEmpty() || fieldStarted || !record.fields.isEmpty()) {
         endRecord();
     }
+    if (openQuoteLine) {
+        *openQuoteLine = inQuotes ? quoteLine : 0;
+    }
     return records;
+}
+
+QString openQuoteMessage(int line) {
+    return QStringLiteral("第 %1 行：引号没有结束（从这一行开始的引号到文件末尾都没有配对的引号）").arg(line);
 }
 
 QString delimitedLine(const QStringList& fields, QChar separator) {
     QStringList written;
     written.reserve(fields.size());
-    for (const QString& field : fields) {
+    for (const QString& cell : fields) {
+        const QString field = text::guardedCell(cell);
         const bool needsQuotes = field.contains(separator) || field.contains(kQuote) ||
                                  field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r')) ||
                                  field.startsWith(QLatin1Char(' ')) || field.endsWith(QLatin1Char(' '));
@@ -319,6 +554,18 @@ QString delimitedLine(const QStringList& fields, QChar separator) {
         }
     }
     return written.join(separator);
+}
+
+QString cellForMessage(const QString& text) {
+    constexpr qsizetype kShown = 40;
+    if (text.size() <= kShown) {
+        return text;
+    }
+    qsizetype cut = kShown;
+    if (text.at(cut - 1).isHighSurrogate()) {
+        --cut;
+    }
+    return text.left(cut) + QStringLiteral("…（共 %1 个字）").arg(text.size());
 }
 
 // ---- The catalogue's columns ----------------------------------------------
@@ -418,6 +665,19 @@ QString RowError::text() const {
     return text.isEmpty() ? message : text + QStringLiteral("：") + message;
 }
 
+bool pictureNameStaysInFolder(const QString& name) {
+    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) ||
+        (name.size() >= 2 && name.at(1) == QLatin1Char(':'))) {
+        return false;  // an absolute path, also one written for Windows
+    }
+    for (const QString& part : name.split(QRegularExpression(QStringLiteral("[/\\\\]")))) {
+        if (part == QLatin1String("..")) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QSet<int> ImportPlan::errorLines() const {
     QSet<int> lines;
     for (const RowError& error : errors) {
@@ -448,6 +708,9 @@ ImportPlan planImport(const QList<TextRecord>& records, const QList<CatalogueFie
         const QString name = column >= 0 && column < header.size() ? header[column].trimmed() : QString();
         return name.isEmpty() ? fieldCaption(field, context.labels) : name;
     };
+    for (auto it = columnOf.cbegin(); it != columnOf.cend(); ++it) {
+        plan.columnNames.insert(it.key(), columnName(it.key()));
+    }
     for (const CatalogueField required : {CatalogueField::Code, CatalogueField::Name}) {
         if (!columnOf.contains(required)) {
             plan.errors << RowError{0, fieldCaption(required, context.labels),
@@ -486,7 +749,11 @@ ImportPlan planImport(const QList<TextRecord>& records, const QList<CatalogueFie
         const int errorsBefore = static_cast<int>(plan.errors.size());
         const auto cell = [&](CatalogueField field) {
             const int column = columns[static_cast<int>(field)];
-            return column >= 0 && column < record.fields.size() ? record.fields[column].trimmed() : QString();
+            // A cell the export guarded against spreadsheet formulas comes back
+            // without its apostrophe.
+            return column >= 0 && column < record.fields.size()
+                       ? text::unguardedCell(record.fields[column].trimmed())
+                       : QString();
         };
         const auto fail = [&](CatalogueField field, const QString& message) {
             plan.errors << RowError{line, columnName(field), message};
@@ -497,7 +764,7 @@ ImportPlan planImport(const QList<TextRecord>& records, const QList<CatalogueFie
                 return false;
             }
             if (!text::isAscii(value) && !storable(value)) {
-                fail(field, QStringLiteral("含有无法保存的字符"));
+                fail(field, QStringLiteral("含有无法保存的字符") + quoted(unstorableCharacters(value)));
                 return false;
             }
             return true;
@@ -557,9 +824,16 @@ ImportPlan planImport(const QList<TextRecord>& records, const QList<CatalogueFie
             fail(CatalogueField::Colour, QStringLiteral("有价格、库存或图片的行要填写颜色"));
         }
         if (!picture.isEmpty()) {
-            if (!context.pictureExists) {
+            const PictureLookup lookup = !pictureNameStaysInFolder(picture) ? PictureLookup::Outside
+                                         : context.findPicture              ? context.findPicture(picture)
+                                                                            : PictureLookup::Missing;
+            if (lookup == PictureLookup::Outside) {
+                fail(CatalogueField::Picture,
+                     quoted(picture) +
+                         QStringLiteral("不在图片文件夹里（不能用“..”、绝对路径或指向文件夹外的链接）"));
+            } else if (!context.findPicture) {
                 fail(CatalogueField::Picture, QStringLiteral("没有选择图片文件夹，找不到") + quoted(picture));
-            } else if (!context.pictureExists(picture)) {
+            } else if (lookup == PictureLookup::Missing) {
                 fail(CatalogueField::Picture, QStringLiteral("图片文件夹里没有") + quoted(picture));
             }
         }
@@ -614,6 +888,7 @@ ImportPlan planImport(const QList<TextRecord>& records, const QList<CatalogueFie
                 group.colourLine.append({colour, line});
                 product.variants << variant;
                 imported.pictureFiles << picture;
+                imported.variantLines << line;
             }
         }
     }

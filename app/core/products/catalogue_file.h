@@ -22,12 +22,23 @@ namespace quorvane::core::products {
 
 // ---- Reading delimited text ---------------------------------------------
 
-enum class FileEncoding { Utf8, Utf8WithBom, Utf16, Gbk };
+enum class FileEncoding { Utf8, Utf8WithBom, Utf16, Gbk, Utf16Le, Utf16Be, ShiftJis, Big5, Unknown };
 
-// The file's text: UTF-8 when it starts with a byte order mark or is valid
-// UTF-8 throughout, UTF-16 with its byte order mark, else GBK (decoded with Qt's GBK decoder, the one the
-// program uses for all its stored text).
+// The file's text in the encoding found: UTF-8 or UTF-16 with their byte
+// order marks; UTF-16 without one (read from its zero bytes); else the first
+// of UTF-8, GBK, Big5 and Shift-JIS that reads every byte and gives text of
+// that language (GBK text that is mostly rare characters is Japanese or
+// Chinese of another encoding). Unknown, with an empty text, when none fits:
+// the text is never guessed.
 QString decodeFileText(const QByteArray& bytes, FileEncoding* detected = nullptr);
+// The file's text read in the encoding the operator chose (a byte order mark
+// is skipped); nullopt when a byte does not belong to that encoding.
+std::optional<QString> decodeFileTextAs(const QByteArray& bytes, FileEncoding encoding);
+// The encodings an operator can choose, and their names.
+QList<FileEncoding> choosableEncodings();
+QString encodingName(FileEncoding encoding);
+// "无法识别文件编码", with the encodings the import reads.
+QString unknownEncodingMessage();
 
 // One record of a delimited text: its fields and the line it starts on
 // (1 for the first line of the file).
@@ -43,11 +54,21 @@ QChar detectSeparator(const QString& text);
 
 // The records of a delimited text (RFC 4180: a field in double quotes may
 // hold separators, line breaks and doubled quotes; CRLF and LF both end a
-// line). Lines without any content are skipped.
-QList<TextRecord> parseDelimited(const QString& text, QChar separator);
+// line). Lines without any content are skipped. A quote that opens a field
+// and is never closed leaves openQuoteLine at the line it opened on (0 when
+// every quote is closed): the records after it would be one cell.
+QList<TextRecord> parseDelimited(const QString& text, QChar separator, int* openQuoteLine = nullptr);
+// The message for such a quote.
+QString openQuoteMessage(int line);
 
 // One record written with the separator, quoting the fields that need it.
+// Cells that a spreadsheet would take for a formula get a leading
+// apostrophe (core/text/spreadsheet_cell.h); the check takes it off again.
 QString delimitedLine(const QStringList& fields, QChar separator);
+
+// A cell's text for a message: up to 40 characters, a longer one cut with
+// "…（共 N 个字）".
+QString cellForMessage(const QString& text);
 
 // ---- The catalogue's columns ----------------------------------------------
 
@@ -101,6 +122,12 @@ struct RowError {
     QString text() const;
 };
 
+enum class PictureLookup { Found, Missing, Outside };
+
+// Whether a picture name stays in the folder by its text: relative, without
+// ".." or an empty part; a symbolic link is the folder's business.
+bool pictureNameStaysInFolder(const QString& name);
+
 // What the check needs to know about the shop's data.
 struct ImportContext {
     CatalogueLabels labels;
@@ -108,9 +135,11 @@ struct ImportContext {
     // refused: the import creates no class, so a misspelt class cannot scatter
     // products over new classes; the shop adds it in the class window first.
     QSet<QString> classNames;
-    // Whether a picture file of that name can be read (in the chosen folder);
-    // null when no folder was chosen, which refuses every row naming one.
-    std::function<bool(const QString& fileName)> pictureExists;
+    // Where a picture file of that name is in the chosen folder: found,
+    // missing, or outside the folder (an absolute path, "..", a symbolic
+    // link leading out); null when no folder was chosen, which refuses every
+    // row naming one. Names with "..", absolute names are refused before.
+    std::function<PictureLookup(const QString& fileName)> findPicture;
 };
 
 // One product of the file, with the picture file names of its variants (in
@@ -118,13 +147,16 @@ struct ImportContext {
 struct ImportedProduct {
     CatalogueProduct product;
     QStringList pictureFiles;
-    int line = 0;  // the line of its first row
+    int line = 0;             // the line of its first row
+    QList<int> variantLines;  // the line of each variant's row
 };
 
 struct ImportPlan {
     QList<ImportedProduct> products;
     QList<RowError> errors;
     int rows = 0;  // the data rows read
+    // The header text of each mapped field, as messages name its column.
+    QHash<CatalogueField, QString> columnNames;
     // The lines that have an error, for marking rows.
     QSet<int> errorLines() const;
 };

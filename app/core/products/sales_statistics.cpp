@@ -1,5 +1,7 @@
 #include "core/products/sales_statistics.h"
 
+#include "core/text/spreadsheet_cell.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -332,7 +334,9 @@ QList<SalesTableRow> salesTableRows(const SalesStatistics& statistics) {
     return rows;
 }
 
-QString csvField(const QString& field) {
+QString csvField(const QString& cell) {
+    // A name that a spreadsheet would run as a formula is written as text.
+    const QString field = text::guardedCell(cell);
     const bool quote = field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
                        field.contains(QLatin1Char('\r')) || field.contains(QLatin1Char('\n')) ||
                        (!field.isEmpty() && (field.front().isSpace() || field.back().isSpace()));

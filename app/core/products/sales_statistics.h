@@ -187,7 +187,9 @@ QList<SalesTableRow> salesTableRows(const SalesStatistics& statistics);
 
 // A field quoted as RFC 4180 asks: between double quotes, inner quotes
 // doubled, when it holds a comma, a quote, a CR or LF (or starts or ends with
-// blanks, which spreadsheets would trim).
+// blanks, which spreadsheets would trim). A text that a spreadsheet would
+// run as a formula gets a leading apostrophe (core/text/spreadsheet_cell.h);
+// numbers, negative ones included, stay numbers.
 QString csvField(const QString& field);
 // The file: UTF-8 with a byte order mark (so spreadsheets read the Chinese),
 // CRLF line ends, one header line and one line per table row.

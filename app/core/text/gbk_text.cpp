@@ -1,5 +1,7 @@
 #include "core/text/gbk_text.h"
 
+#include "core/text/server_gbk_ranges.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -23,20 +25,24 @@ QString fromGbkResult(const char* bytes) {
 
 bool isGbkRepresentable(const QString& text) {
     // ASCII and the unified ideographs U+4E00..U+9FA5 are all in GBK: most
-    // names and colours are answered without the encoder.
-    const bool common = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c.unicode() < 0x80 || (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FA5);
-    });
-    if (common) {
-        return true;
+    // names and colours are answered without the table.
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0x4E00 && u <= 0x9FA5)) {
+            continue;
+        }
+        // The server's own table: what it cannot store is refused here, not
+        // by the server in the middle of a save. Characters beyond the Basic
+        // Multilingual Plane (surrogates) are in no range.
+        const auto* end = std::end(kServerGbkRanges);
+        const auto* range =
+            std::lower_bound(std::begin(kServerGbkRanges), end, u,
+                             [](const std::pair<char16_t, char16_t>& r, char16_t v) { return r.second < v; });
+        if (range == end || u < range->first) {
+            return false;
+        }
     }
-    QStringEncoder encoder("GBK", QStringEncoder::Flag::Stateless);
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError()) {
-        return false;
-    }
-    // Some encoders substitute "?" instead of reporting an error: check the round trip.
-    return fromGbk(bytes) == text;
+    return true;
 }
 
 qsizetype gbkLength(const QString& text) {

@@ -73,6 +73,9 @@ struct Document {
     QString title;  // the PDF's title and the print job's name
     QSizeF pageSizeMm;
     QList<Page> pages;
+    // What the operator should know before printing: texts that had to be
+    // made smaller or cut to fit their boxes. The preview shows them.
+    QStringList warnings;
 };
 
 }  // namespace quorvane::print

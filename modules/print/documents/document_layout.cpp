@@ -77,6 +77,66 @@ double lineHeightMm(double pointSize) {
     return textHeightMm(QStringLiteral("国"), pointSize, false, 100);
 }
 
+std::pair<QString, QString> splitAtHeight(const QString& text, double pointSize, bool bold, double widthMm,
+                                          double heightMm) {
+    QString lines = text;
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(lines, documentFont(pointSize, bold), measureDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const double widthPx = widthMm / 25.4 * kMeasureDpi;
+    const double limitPx = heightMm / 25.4 * kMeasureDpi;
+    double height = 0;
+    qsizetype end = 0;  // where the lines that fit end
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(widthPx);
+        height += line.height();
+        if (height > limitPx) {
+            break;
+        }
+        end = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    if (end >= text.size()) {
+        return {text, QString()};
+    }
+    QString head = text.left(end);
+    QString rest = text.mid(end);
+    while (head.endsWith(QLatin1Char('\n')) || head.endsWith(QLatin1Char(' '))) {
+        head.chop(1);
+    }
+    if (rest.startsWith(QLatin1Char('\n'))) {
+        rest.remove(0, 1);
+    }
+    return {head, rest};
+}
+
+FittedText fitText(const QString& text, double pointSize, double smallestPointSize, bool bold,
+                   const QSizeF& boxMm) {
+    FittedText fitted{text, pointSize, false, false};
+    // Half a point at a time down to the smallest size.
+    while (textHeightMm(text, fitted.pointSize, bold, boxMm.width()) > boxMm.height() &&
+           fitted.pointSize - 0.5 >= smallestPointSize) {
+        fitted.pointSize -= 0.5;
+        fitted.shrunk = true;
+    }
+    if (textHeightMm(text, fitted.pointSize, bold, boxMm.width()) <= boxMm.height()) {
+        return fitted;
+    }
+    // Still too tall: the lines that fit, the last one ending in "…".
+    fitted.cut = true;
+    const QString ellipsis = QStringLiteral("…");
+    QString head = splitAtHeight(text, fitted.pointSize, bold, boxMm.width(), boxMm.height()).first;
+    while (!head.isEmpty() &&
+           textHeightMm(head + ellipsis, fitted.pointSize, bold, boxMm.width()) > boxMm.height()) {
+        head.chop(1);
+    }
+    fitted.text = head + ellipsis;
+    return fitted;
+}
+
 double TableItem::widthMm() const {
     double width = 0;
     for (const TableColumn& column : columns) {
@@ -111,12 +171,41 @@ void PageFlow::newPage() {
     y_ = margins_.top;
 }
 
-void PageFlow::addText(const QString& text, double pointSize, bool bold, Qt::Alignment alignment) {
-    const double height = textHeightMm(text, pointSize, bold, width());
-    ensureRoom(height);
-    page().items.append(
-        TextItem{QRectF(left(), y_, width(), height), text, pointSize, bold, alignment, true});
-    y_ += height;
+void PageFlow::addText(const QString& text, double pointSize, bool bold, Qt::Alignment alignment,
+                       double widthMm) {
+    const double textWidth = widthMm > 0 ? widthMm : width();
+    const auto place = [&](const QString& part, double height) {
+        page().items.append(
+            TextItem{QRectF(left(), y_, textWidth, height), part, pointSize, bold, alignment, true});
+        y_ += height;
+    };
+    QString rest = text;
+    double height = textHeightMm(rest, pointSize, bold, textWidth);
+    if (height <= bodyHeight()) {
+        ensureRoom(height);
+        place(rest, height);
+        return;
+    }
+    // Longer than a page: the rest of this page first, then page after page.
+    while (!rest.isEmpty()) {
+        if (height <= bottom() - y_) {
+            place(rest, height);
+            return;
+        }
+        auto [head, tail] = splitAtHeight(rest, pointSize, bold, textWidth, bottom() - y_);
+        if (head.isEmpty()) {
+            if (y_ <= margins_.top) {
+                place(rest, height);  // not one line fits a whole page: nothing better to do
+                return;
+            }
+            newPage();
+            continue;
+        }
+        place(head, textHeightMm(head, pointSize, bold, textWidth));
+        newPage();
+        rest = tail;
+        height = textHeightMm(rest, pointSize, bold, textWidth);
+    }
 }
 
 void PageFlow::addRule(double widthMm) {
@@ -133,32 +222,73 @@ void PageFlow::addTable(const QList<TableColumn>& columns, const QList<QStringLi
                      textHeightMm(column.title, pointSize, true, column.widthMm - 2 * kCellPaddingMm) +
                          2 * kCellPaddingMm);
     }
+    const double padding = 2 * kCellPaddingMm;
+    const auto measure = [&](const QStringList& row) {
+        double height = lineHeightMm(pointSize) + padding;
+        for (int c = 0; c < columns.size() && c < row.size(); ++c) {
+            height = std::max(height,
+                              textHeightMm(row[c], pointSize, false, columns[c].widthMm - padding) + padding);
+        }
+        return height;
+    };
     QList<double> heights;
     for (const QStringList& row : rows) {
-        double height = lineHeightMm(pointSize) + 2 * kCellPaddingMm;
-        for (int c = 0; c < columns.size() && c < row.size(); ++c) {
-            height = std::max(
-                height, textHeightMm(row[c], pointSize, false, columns[c].widthMm - 2 * kCellPaddingMm) +
-                            2 * kCellPaddingMm);
-        }
-        heights << height;
+        heights << measure(row);
     }
     // The header never stands alone at the foot of a page.
-    ensureRoom(header.headerHeightMm + (heights.isEmpty() ? 0 : heights.first()));
+    ensureRoom(header.headerHeightMm + (heights.isEmpty() ? 0 : std::min(heights.first(), bodyHeight() / 2)));
     TableItem part = header;
     part.topLeft = QPointF(left(), y_);
     double used = header.headerHeightMm;
-    for (int r = 0; r < rows.size(); ++r) {
-        if (part.topLeft.y() + used + heights[r] > bottom() && !part.rows.isEmpty()) {
+    const auto breakPage = [&] {
+        if (!part.rows.isEmpty()) {
             page().items.append(part);
-            newPage();
-            part = header;
-            part.topLeft = QPointF(left(), y_);
-            used = header.headerHeightMm;
         }
-        part.rows << rows[r];
-        part.rowHeightsMm << heights[r];
-        used += heights[r];
+        newPage();
+        part = header;
+        part.topLeft = QPointF(left(), y_);
+        used = header.headerHeightMm;
+    };
+    const double fullRoom = bodyHeight() - header.headerHeightMm;
+    for (int r = 0; r < rows.size(); ++r) {
+        QStringList row = rows[r];
+        double height = heights[r];
+        for (;;) {
+            const double room = bottom() - (part.topLeft.y() + used);
+            if (height <= room) {
+                part.rows << row;
+                part.rowHeightsMm << height;
+                used += height;
+                break;
+            }
+            if (height <= fullRoom) {
+                breakPage();  // the row goes whole onto the next page
+                continue;
+            }
+            // A row taller than a page: its cells' lines that fit here, the
+            // rest continued on the next page under the repeated header.
+            QStringList head;
+            QStringList tail;
+            bool anything = false;
+            for (int c = 0; c < columns.size(); ++c) {
+                auto [fits, rest] = splitAtHeight(row.value(c), pointSize, false,
+                                                  columns[c].widthMm - padding, room - padding);
+                anything = anything || !fits.isEmpty();
+                head << fits;
+                tail << rest;
+            }
+            if (!anything) {
+                breakPage();
+                continue;
+            }
+            const double headHeight = std::min(measure(head), room);
+            part.rows << head;
+            part.rowHeightsMm << headHeight;
+            used += headHeight;
+            breakPage();
+            row = tail;
+            height = measure(row);
+        }
     }
     page().items.append(part);
     y_ = part.topLeft.y() + used;

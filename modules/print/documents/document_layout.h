@@ -5,7 +5,10 @@
 #pragma once
 
 #include <QFont>
+#include <QSizeF>
 #include <QString>
+
+#include <utility>
 
 #include "document.h"
 
@@ -18,6 +21,23 @@ QFont documentFont(double pointSize, bool bold = false);
 double textHeightMm(const QString& text, double pointSize, bool bold, double widthMm);
 // The height of one line of text at this size.
 double lineHeightMm(double pointSize);
+// The text split after the last whole line that fits in heightMm when it is
+// wrapped at widthMm: the part that fits (empty when not even one line
+// does) and the rest (a line break at the cut is dropped).
+std::pair<QString, QString> splitAtHeight(const QString& text, double pointSize, bool bold, double widthMm,
+                                          double heightMm);
+
+// A text made to fit a fixed box: at its size, or smaller down to the
+// smallest size, and when even that is too tall, the lines that fit with
+// "…" at the end.
+struct FittedText {
+    QString text;
+    double pointSize = 10;
+    bool shrunk = false;
+    bool cut = false;
+};
+FittedText fitText(const QString& text, double pointSize, double smallestPointSize, bool bold,
+                   const QSizeF& boxMm);
 
 // Fills the pages of a document from top to bottom between the margins.
 class PageFlow {
@@ -41,10 +61,12 @@ class PageFlow {
     void ensureRoom(double heightMm);
     void newPage();
 
-    // A text over the whole width (or from x over widthMm) at y(), as high as
-    // it needs; y() moves below it.
+    // A text over the whole width (or widthMm from the left margin) at y(),
+    // as high as it needs; y() moves below it. A text that fits on a page is
+    // kept whole (on the next page when it does not fit under y()); a longer
+    // one fills the rest of this page and continues on the next pages.
     void addText(const QString& text, double pointSize, bool bold = false,
-                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
+                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop, double widthMm = -1);
     // A rule over the whole width at y().
     void addRule(double widthMm = 0.3);
     // The table at y(), its rows measured and split over as many pages as
@@ -56,6 +78,7 @@ class PageFlow {
     void numberPages();
 
   private:
+    double bodyHeight() const { return bottom() - margins_.top; }
     double bottom() const { return document_.pageSizeMm.height() - margins_.bottom; }
 
     Document& document_;

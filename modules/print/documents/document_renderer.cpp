@@ -9,6 +9,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 
 #include "barcode.h"
 #include "document_layout.h"
@@ -139,7 +140,62 @@ QPageLayout pageLayout(const Document& document) {
                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
+// Items stay within this distance of the page, in millimetres, and fonts
+// within these sizes.
+constexpr double kReachMm = 2000;
+constexpr double kLargestFont = 400;
+
+bool sound(double value, double low = -kReachMm, double high = kReachMm) {
+    return std::isfinite(value) && value >= low && value <= high;
+}
+
+bool soundRect(const QRectF& rect) {
+    return sound(rect.x()) && sound(rect.y()) && sound(rect.width(), 0) && sound(rect.height(), 0);
+}
+
+struct ItemCheck {
+    bool operator()(const TextItem& item) const {
+        return soundRect(item.box) && sound(item.pointSize, 0.5, kLargestFont);
+    }
+    bool operator()(const LineItem& item) const {
+        return sound(item.from.x()) && sound(item.from.y()) && sound(item.to.x()) && sound(item.to.y()) &&
+               sound(item.widthMm, 0, 50);
+    }
+    bool operator()(const TableItem& item) const {
+        bool ok = sound(item.topLeft.x()) && sound(item.topLeft.y()) && sound(item.headerHeightMm, 0) &&
+                  sound(item.pointSize, 0.5, kLargestFont);
+        for (const TableColumn& column : item.columns) {
+            ok = ok && sound(column.widthMm, 0);
+        }
+        for (const double height : item.rowHeightsMm) {
+            ok = ok && sound(height, 0);
+        }
+        return ok && sound(item.widthMm(), 0) && sound(item.heightMm(), 0);
+    }
+    bool operator()(const BarcodeItem& item) const {
+        return soundRect(item.box) && sound(item.textPointSize, 0.5, kLargestFont);
+    }
+};
+
 }  // namespace
+
+std::optional<QString> documentProblem(const Document& document) {
+    if (document.pages.isEmpty()) {
+        return QStringLiteral("文档没有页面");
+    }
+    const QSizeF size = document.pageSizeMm;
+    if (!sound(size.width(), 20, 1000) || !sound(size.height(), 20, 1000)) {
+        return QStringLiteral("纸张大小 %1×%2 mm 无效").arg(size.width()).arg(size.height());
+    }
+    for (int n = 0; n < document.pages.size(); ++n) {
+        for (const Item& item : document.pages[n].items) {
+            if (!std::visit(ItemCheck{}, item)) {
+                return QStringLiteral("第 %1 页有位置或大小无效的内容").arg(n + 1);
+            }
+        }
+    }
+    return std::nullopt;
+}
 
 void renderDocument(const Document& document, QPainter& painter, QPagedPaintDevice& device,
                     QPointF offsetMm) {
@@ -161,6 +217,9 @@ void renderDocument(const Document& document, QPainter& painter, QPagedPaintDevi
 }
 
 bool writePdf(const Document& document, const QString& path) {
+    if (documentProblem(document)) {
+        return false;
+    }
     QPdfWriter writer(path);
     writer.setTitle(document.title);
     writer.setCreator(QStringLiteral("Quorvane"));
@@ -175,6 +234,9 @@ bool writePdf(const Document& document, const QString& path) {
 }
 
 bool printDocument(const Document& document, QPrinter& printer, QPointF offsetMm) {
+    if (documentProblem(document) || !sound(offsetMm.x(), -100, 100) || !sound(offsetMm.y(), -100, 100)) {
+        return false;
+    }
     printer.setDocName(document.title);
     printer.setFullPage(true);
     printer.setPageLayout(pageLayout(document));

@@ -56,8 +56,18 @@ void addHead(PageFlow& flow, const QString& company, const QString& title, const
 }
 
 // "label：value" cells, `columns` to a row; a row is as high as its tallest cell.
+// A field alone in its row (an address, the notes) that is longer than a
+// page continues on the next page.
 void addFields(PageFlow& flow, const QList<Field>& fields, int columns, double pointSize) {
     const double cellWidth = flow.width() / columns;
+    if (columns == 1) {
+        for (const Field& field : fields) {
+            flow.addText(field.first + QStringLiteral("：") + field.second, pointSize, false,
+                         Qt::AlignLeft | Qt::AlignTop, cellWidth - 2);
+            flow.moveDown(1);
+        }
+        return;
+    }
     for (int start = 0; start < fields.size(); start += columns) {
         double height = 0;
         QList<TextItem> row;

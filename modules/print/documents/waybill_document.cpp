@@ -1,11 +1,16 @@
 #include "waybill_document.h"
 
+#include <algorithm>
 #include <functional>
 
+#include "document_layout.h"
 #include "order_documents.h"
 
 namespace quorvane::print {
 namespace {
+
+// The smallest size a field's text is made to fit its box at.
+constexpr double kSmallestFieldPointSize = 6;
 
 Qt::Alignment alignment(FieldAlign align) {
     switch (align) {
@@ -113,7 +118,7 @@ QString waybillFieldText(const QString& field, const WaybillData& data) {
     return text == texts.constEnd() ? QString() : (*text)(data);
 }
 
-Page waybillPage(const WaybillTemplate& waybill, const WaybillData& data) {
+Page waybillPage(const WaybillTemplate& waybill, const WaybillData& data, QStringList* warnings) {
     Page page;
     for (const QString& field : waybillFieldNames()) {
         if (waybill.isHidden(field)) {
@@ -128,7 +133,17 @@ Page waybillPage(const WaybillTemplate& waybill, const WaybillData& data) {
         if (field == QLatin1String("code")) {
             page.items << BarcodeItem{rect, text, true, box.pointSize};
         } else {
-            page.items << TextItem{rect, text, box.pointSize, box.bold, alignment(box.align), true};
+            // A text taller than its box is printed smaller, down to the
+            // smallest size, and then cut with "…", which the preview says.
+            const FittedText fitted = fitText(
+                text, box.pointSize, std::min(box.pointSize, kSmallestFieldPointSize), box.bold, rect.size());
+            if (warnings && (fitted.cut || fitted.shrunk)) {
+                *warnings << QStringLiteral("订单 %1 的「%2」%3")
+                                 .arg(data.orderId, waybillFieldCaption(field),
+                                      fitted.cut ? QStringLiteral("放不下，已截断（…）")
+                                                 : QStringLiteral("已缩小到 %1 磅").arg(fitted.pointSize));
+            }
+            page.items << TextItem{rect, fitted.text, fitted.pointSize, box.bold, alignment(box.align), true};
         }
     }
     return page;
@@ -140,7 +155,7 @@ Document waybillDocument(const WaybillTemplate& waybill, const QList<WaybillData
     document.title = waybills.size() == 1 ? QStringLiteral("快递单 ") + waybills.first().orderId
                                           : QStringLiteral("快递单 %1 张").arg(waybills.size());
     for (const WaybillData& data : waybills) {
-        document.pages << waybillPage(waybill, data);
+        document.pages << waybillPage(waybill, data, &document.warnings);
     }
     return document;
 }

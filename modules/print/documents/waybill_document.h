@@ -49,8 +49,9 @@ WaybillData sampleWaybill();
 // The text a field prints for this waybill (the barcode's data for `code`).
 QString waybillFieldText(const QString& field, const WaybillData& data);
 
-// One page with the waybill.
-Page waybillPage(const WaybillTemplate& waybill, const WaybillData& data);
+// One page with the waybill. A text taller than its box is made smaller
+// (down to 6 pt) and then cut with "…"; warnings receives what was changed.
+Page waybillPage(const WaybillTemplate& waybill, const WaybillData& data, QStringList* warnings = nullptr);
 // A document with one page per waybill on the template's paper.
 Document waybillDocument(const WaybillTemplate& waybill, const QList<WaybillData>& waybills);
 

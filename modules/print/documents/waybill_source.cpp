@@ -31,13 +31,22 @@ std::optional<QList<WaybillCarrier>> enabledCarriers(db::Database& db) {
     return carriers;
 }
 
-WaybillTemplate loadWaybillTemplate(db::Database& db, const WaybillCarrier& carrier) {
+WaybillTemplate loadWaybillTemplate(db::Database& db, const WaybillCarrier& carrier, QStringList* problems) {
     const WaybillTemplate builtIn = builtInTemplate(carrier.name);
     const auto stored = db::TemplateRepository(db).find(carrier.id);
     if (!stored || !*stored) {
         return builtIn;
     }
-    return templateFromColumns(**stored, builtIn);
+    WaybillTemplate waybill = templateFromColumns(**stored, builtIn, problems);
+    if (problems) {
+        *problems << templateProblems(waybill);
+    }
+    return waybill;
+}
+
+QString templateProblemMessage(const WaybillCarrier& carrier, const QStringList& problems) {
+    return QStringLiteral("%1 的快递单模板有误，请在“快递打印模板”中改正：").arg(carrier.name) +
+           problems.join(QStringLiteral("；"));
 }
 
 bool saveWaybillTemplate(db::Database& db, const QString& carrierId, const WaybillTemplate& waybill) {
@@ -72,7 +81,9 @@ WaybillJob::WaybillJob(db::Database& db, QList<OrderPrintData> orders, core::pri
 
 void WaybillJob::setCarrier(const WaybillCarrier& carrier) {
     carrier_ = carrier;
-    template_ = loadWaybillTemplate(*db_, carrier);
+    QStringList problems;
+    template_ = loadWaybillTemplate(*db_, carrier, &problems);
+    templateProblem_ = problems.isEmpty() ? QString() : templateProblemMessage(carrier, problems);
     readPrintedNumbers();
 }
 
@@ -113,6 +124,9 @@ Document WaybillJob::build(const QStringList& numbers) const {
 }
 
 Document WaybillJob::preview() {
+    if (!templateProblem_.isEmpty()) {
+        return Document();
+    }
     QString next;
     if (!carrier_.id.isEmpty()) {
         next = db::OrderShippingRepository(*db_).waybillRoll(carrier_.id).value_or(QString());
@@ -139,6 +153,10 @@ Document WaybillJob::preview() {
 }
 
 Document WaybillJob::claimForOutput(QStringList& notes, QStringList* claimed) {
+    if (!templateProblem_.isEmpty()) {
+        notes << templateProblem_;
+        return Document();
+    }
     db::OrderShippingRepository shipping(*db_);
     QStringList numbers;
     // The numbers the preview showed are claimed as shown; once one of them

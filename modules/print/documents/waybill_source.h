@@ -47,8 +47,13 @@ struct WaybillCarrier {
 // The enabled carriers in storage order; nullopt when the statement fails.
 std::optional<QList<WaybillCarrier>> enabledCarriers(db::Database& db);
 // The carrier's stored template over its built-in layout (the built-in one
-// alone when none is stored or it cannot be read).
-WaybillTemplate loadWaybillTemplate(db::Database& db, const WaybillCarrier& carrier);
+// alone when none is stored or it cannot be read). problems, when given,
+// receives every stored value that is unreadable or out of bounds (see
+// templateProblems): such a template must not be printed.
+WaybillTemplate loadWaybillTemplate(db::Database& db, const WaybillCarrier& carrier,
+                                    QStringList* problems = nullptr);
+// The message for a carrier's template with problems.
+QString templateProblemMessage(const WaybillCarrier& carrier, const QStringList& problems);
 bool saveWaybillTemplate(db::Database& db, const QString& carrierId, const WaybillTemplate& waybill);
 
 class WaybillJob {
@@ -62,6 +67,10 @@ class WaybillJob {
     void setCarrier(const WaybillCarrier& carrier);
     const WaybillCarrier& carrier() const { return carrier_; }
     const WaybillTemplate& waybillTemplate() const { return template_; }
+    // Why the carrier's template cannot be printed (its values out of
+    // bounds); empty when it can. preview() and claimForOutput() then give
+    // a document without pages and claim nothing.
+    const QString& templateProblem() const { return templateProblem_; }
     const QList<OrderPrintData>& orders() const { return orders_; }
 
     // The waybills as the preview shows them: recorded numbers, and the
@@ -87,6 +96,7 @@ class WaybillJob {
     QDate date_;
     WaybillCarrier carrier_;
     WaybillTemplate template_;
+    QString templateProblem_;
     QStringList offered_;              // the roll numbers of the latest preview, per waybill
     QHash<QString, QString> printed_;  // order id -> number printed with the carrier
 };

@@ -193,7 +193,123 @@ QString formatSettings(const WaybillTemplate& waybill) {
              mm(waybill.offsetMm.y()), waybill.background);
 }
 
-WaybillTemplate templateFromColumns(const QMap<QString, QString>& columns, const WaybillTemplate& fallback) {
+namespace {
+
+// The values of a stored field box that are there but that reading it
+// would pass over: no finite number, or a width, height or size that is not
+// positive.
+void unreadableValues(const QString& what, const QString& text, QStringList& problems) {
+    const QMap<QString, QString> values = keyValues(text);
+    for (const char* key : {"x", "y", "w", "h", "size"}) {
+        const auto value = values.constFind(QLatin1String(key));
+        if (value == values.constEnd() || value->isEmpty()) {
+            continue;
+        }
+        const std::optional<double> read = number(*value);
+        const bool positive = qstrcmp(key, "x") != 0 && qstrcmp(key, "y") != 0;
+        if (!read) {
+            problems << what + QLatin1Char(' ') + QLatin1String(key) + QLatin1Char('=') + *value +
+                            QStringLiteral("：不是数字");
+        } else if (positive && *read <= 0) {
+            problems << what + QLatin1Char(' ') + QLatin1String(key) + QLatin1Char('=') + *value +
+                            QStringLiteral("：应大于 0");
+        }
+    }
+}
+
+QString fieldName(const QString& field) {
+    return waybillFieldCaption(field) + QStringLiteral("（") + field + QStringLiteral("）");
+}
+
+QString shown(double value) {
+    return QString::number(value, 'g', 6);
+}
+
+}  // namespace
+
+QStringList templateProblems(const WaybillTemplate& waybill) {
+    QStringList problems;
+    const double paperWidth = waybill.paperMm.width();
+    const double paperHeight = waybill.paperMm.height();
+    const auto within = [](double value, double low, double high) {
+        return std::isfinite(value) && value >= low && value <= high;
+    };
+    for (const auto& [name, value] :
+         {std::pair{QStringLiteral("宽"), paperWidth}, std::pair{QStringLiteral("高"), paperHeight}}) {
+        if (!within(value, kSmallestPaperMm, kLargestPaperMm)) {
+            problems << QStringLiteral("纸张%1=%2 mm：应在 %3 到 %4 mm 之间")
+                            .arg(name, shown(value), shown(kSmallestPaperMm), shown(kLargestPaperMm));
+        }
+    }
+    for (const auto& [name, value] : {std::pair{QStringLiteral("x"), waybill.offsetMm.x()},
+                                      std::pair{QStringLiteral("y"), waybill.offsetMm.y()}}) {
+        if (!within(value, -kLargestOffsetMm, kLargestOffsetMm)) {
+            problems << QStringLiteral("打印偏移 %1=%2 mm：应在 %3 到 %4 mm 之间")
+                            .arg(name, shown(value), shown(-kLargestOffsetMm), shown(kLargestOffsetMm));
+        }
+    }
+    if (!problems.isEmpty()) {
+        return problems;  // the boxes are measured against the paper
+    }
+    for (const QString& field : waybillFieldNames()) {
+        const FieldBox box = waybill.fields.value(field);
+        const QRectF& r = box.rect;
+        const QString name = fieldName(field);
+        if (!within(r.width(), 0.1, paperWidth)) {
+            problems << name + QStringLiteral(" w=%1 mm：应大于 0 且不超过纸宽 %2 mm")
+                                   .arg(shown(r.width()), shown(paperWidth));
+        }
+        if (!within(r.height(), 0.1, paperHeight)) {
+            problems << name + QStringLiteral(" h=%1 mm：应大于 0 且不超过纸高 %2 mm")
+                                   .arg(shown(r.height()), shown(paperHeight));
+        }
+        if (!std::isfinite(r.x()) || r.x() >= paperWidth || r.x() + r.width() <= 0) {
+            problems << name + QStringLiteral(" x=%1 mm：不在纸张上（纸宽 %2 mm）")
+                                   .arg(shown(r.x()), shown(paperWidth));
+        }
+        if (!std::isfinite(r.y()) || r.y() >= paperHeight || r.y() + r.height() <= 0) {
+            problems << name + QStringLiteral(" y=%1 mm：不在纸张上（纸高 %2 mm）")
+                                   .arg(shown(r.y()), shown(paperHeight));
+        }
+        if (!within(box.pointSize, kSmallestPointSize, kLargestPointSize)) {
+            problems << name + QStringLiteral(" size=%1：字号应在 %2 到 %3 之间")
+                                   .arg(shown(box.pointSize), shown(kSmallestPointSize),
+                                        shown(kLargestPointSize));
+        }
+    }
+    return problems;
+}
+
+WaybillTemplate templateFromColumns(const QMap<QString, QString>& columns, const WaybillTemplate& fallback,
+                                    QStringList* problems) {
+    if (problems) {
+        if (columns.contains(QStringLiteral("set"))) {
+            QString head = columns.value(QStringLiteral("set"));
+            const qsizetype background = head.indexOf(QLatin1String("background="), 0, Qt::CaseInsensitive);
+            if (background >= 0) {
+                head = head.left(background);
+            }
+            const QMap<QString, QString> values = keyValues(head);
+            for (const auto& [key, separator] : {std::pair{QStringLiteral("paper"), QLatin1Char('x')},
+                                                 std::pair{QStringLiteral("offset"), QLatin1Char(',')}}) {
+                const QString value = values.value(key);
+                const QStringList parts = value.toLower().split(separator);
+                const bool paper = key == QLatin1String("paper");
+                const bool readable = parts.size() == 2 && number(parts[0]) && number(parts[1]) &&
+                                      (!paper || (*number(parts[0]) > 0 && *number(parts[1]) > 0));
+                if (!value.isEmpty() && !readable) {
+                    *problems << (paper ? QStringLiteral("纸张") : QStringLiteral("打印偏移")) +
+                                     QLatin1Char(' ') + key + QLatin1Char('=') + value +
+                                     QStringLiteral("：不是有效的数值");
+                }
+            }
+        }
+        for (const QString& name : waybillFieldNames()) {
+            if (columns.contains(name)) {
+                unreadableValues(fieldName(name), columns.value(name), *problems);
+            }
+        }
+    }
     WaybillTemplate waybill = fallback;
     if (columns.contains(QStringLiteral("set"))) {
         waybill.background.clear();

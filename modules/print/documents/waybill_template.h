@@ -20,6 +20,11 @@
 //    designer only; never printed). The background is the last key because a
 //    path may contain ";": everything after "background=" is the path.
 //
+// Every value is checked when a template is read (templateProblems): paper
+// 20–500 mm, print offset within ±50 mm, each box at least partly on the
+// paper and no larger than it, fonts 4–72 pt, and every number readable. A
+// template with a problem is reported, never printed.
+//
 // The functions here are pure: text in, values out.
 #pragma once
 
@@ -70,9 +75,21 @@ QString formatHidden(const QSet<QString>& hidden);  // in table order
 void parseSettings(const QString& text, WaybillTemplate& into);
 QString formatSettings(const WaybillTemplate& waybill);
 
+inline constexpr double kSmallestPaperMm = 20;
+inline constexpr double kLargestPaperMm = 500;
+inline constexpr double kLargestOffsetMm = 50;
+inline constexpr double kSmallestPointSize = 4;
+inline constexpr double kLargestPointSize = 72;
+
 // The template from its stored columns (column name → text); what a column
-// lacks comes from the fallback.
-WaybillTemplate templateFromColumns(const QMap<QString, QString>& columns, const WaybillTemplate& fallback);
+// lacks comes from the fallback. problems, when given, receives every value
+// that is there but cannot be read as a number, with its field.
+WaybillTemplate templateFromColumns(const QMap<QString, QString>& columns, const WaybillTemplate& fallback,
+                                    QStringList* problems = nullptr);
+// Every value of the template outside its bounds, each named with its field
+// and value ("寄件人姓名（s_name）x=1e+308 mm：不在纸张上"); empty when the
+// template can be printed.
+QStringList templateProblems(const WaybillTemplate& waybill);
 // The columns to store: `set`, `hide` and every field column.
 QMap<QString, QString> templateColumns(const WaybillTemplate& waybill);
 

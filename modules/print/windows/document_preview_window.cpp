@@ -161,6 +161,14 @@ void DocumentPreviewWindow::choosePaper(int index) {
     if (!printerNote_.isEmpty()) {
         text += QStringLiteral("；") + printerNote_;
     }
+    if (!document_.warnings.isEmpty()) {
+        // Texts that had to be made smaller or cut to fit their boxes.
+        constexpr int kShown = 3;
+        text += QStringLiteral("；注意：") + document_.warnings.mid(0, kShown).join(QStringLiteral("，"));
+        if (document_.warnings.size() > kShown) {
+            text += QStringLiteral("，等共 %1 处").arg(document_.warnings.size());
+        }
+    }
     setStatus(text);
 }
 

@@ -200,7 +200,7 @@ TemplateDesigner::TemplateDesigner(db::Database& db, services::Prompts& prompts,
     }
     sizeBox_ = new QDoubleSpinBox(this);
     sizeBox_->setObjectName(QStringLiteral("字号框"));
-    sizeBox_->setRange(4, 48);
+    sizeBox_->setRange(kSmallestPointSize, kLargestPointSize);
     sizeBox_->setSingleStep(0.5);
     boldBox_ = new QCheckBox(QStringLiteral("粗体"), this);
     boldBox_->setObjectName(QStringLiteral("粗体框"));
@@ -212,10 +212,10 @@ TemplateDesigner::TemplateDesigner(db::Database& db, services::Prompts& prompts,
         box->setSuffix(QStringLiteral(" mm"));
         return box;
     };
-    paperWidth_ = spin("纸宽框", 30, 500);
-    paperHeight_ = spin("纸高框", 30, 500);
-    offsetX_ = spin("偏移X框", -50, 50);
-    offsetY_ = spin("偏移Y框", -50, 50);
+    paperWidth_ = spin("纸宽框", kSmallestPaperMm, kLargestPaperMm);
+    paperHeight_ = spin("纸高框", kSmallestPaperMm, kLargestPaperMm);
+    offsetX_ = spin("偏移X框", -kLargestOffsetMm, kLargestOffsetMm);
+    offsetY_ = spin("偏移Y框", -kLargestOffsetMm, kLargestOffsetMm);
 
     auto button = [this](const QString& caption, const char* name) {
         auto* push = new QPushButton(caption, this);
@@ -328,8 +328,29 @@ void TemplateDesigner::chooseCarrier(int index) {
         return;
     }
     carrier_ = carriers_[index];
-    showTemplate(loadWaybillTemplate(db_, carrier_));
-    status_->setText(QStringLiteral("物流公司：") + carrier_.name);
+    QStringList problems;
+    const WaybillTemplate stored = loadWaybillTemplate(db_, carrier_, &problems);
+    if (problems.isEmpty()) {
+        showTemplate(stored);
+        status_->setText(QStringLiteral("物流公司：") + carrier_.name);
+        return;
+    }
+    // A stored template with values out of bounds is reported, and the
+    // built-in layout stands in for it until it is saved again.
+    WaybillTemplate builtIn = builtInTemplate(carrier_.name);
+    builtIn.background = stored.background;
+    showTemplate(builtIn);
+    const QString message = templateProblemMessage(carrier_, problems);
+    status_->setText(message + QStringLiteral("（现在显示默认布局，保存后替换）"));
+    prompts_.warning(message);
+}
+
+std::optional<QString> TemplateDesigner::currentProblem() const {
+    const QStringList problems = templateProblems(currentTemplate());
+    if (problems.isEmpty()) {
+        return std::nullopt;
+    }
+    return QStringLiteral("模板有误：") + problems.join(QStringLiteral("；"));
 }
 
 void TemplateDesigner::showTemplate(const WaybillTemplate& waybill) {
@@ -441,6 +462,11 @@ bool TemplateDesigner::save() {
     if (carrier_.id.isEmpty()) {
         return false;
     }
+    if (const std::optional<QString> problem = currentProblem()) {
+        status_->setText(*problem);
+        prompts_.warning(*problem);
+        return false;
+    }
     if (!saveWaybillTemplate(db_, carrier_.id, currentTemplate())) {
         prompts_.error(QStringLiteral("保存模板失败：") + db_.lastError());
         return false;
@@ -464,6 +490,10 @@ Document TemplateDesigner::testPage() const {
 }
 
 bool TemplateDesigner::exportTestPage(const QString& path) {
+    if (const std::optional<QString> problem = currentProblem()) {
+        status_->setText(*problem);
+        return false;
+    }
     const bool ok = writePdf(testPage(), path);
     status_->setText((ok ? QStringLiteral("已导出PDF：") : QStringLiteral("无法写入文件：")) +
                      QDir::toNativeSeparators(path));
@@ -472,6 +502,10 @@ bool TemplateDesigner::exportTestPage(const QString& path) {
 
 void TemplateDesigner::printTestPage() {
     if (printer_.isEmpty()) {
+        return;
+    }
+    if (const std::optional<QString> problem = currentProblem()) {
+        status_->setText(*problem);
         return;
     }
     QPrinter printer(QPrinterInfo::printerInfo(printer_), QPrinter::HighResolution);

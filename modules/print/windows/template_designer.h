@@ -102,6 +102,8 @@ class TemplateDesigner : public QWidget {
     void fontEdited();
     void printTestPage();
     Document testPage() const;
+    // What keeps the layout as it stands from being saved or printed.
+    std::optional<QString> currentProblem() const;
 
     db::Database& db_;
     services::Prompts& prompts_;

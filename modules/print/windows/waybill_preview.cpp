@@ -121,6 +121,11 @@ DocumentPreviewWindow* openWaybillPreview(db::Database& db, const QStringList& o
     if (!state->job) {
         return nullptr;
     }
+    if (!state->job->templateProblem().isEmpty()) {
+        // A template with values out of bounds is never rendered.
+        problem = state->job->templateProblem();
+        return nullptr;
+    }
 
     const QString caption =
         ids->size() == 1 && !allWaiting ? QStringLiteral("快递单打印") : QStringLiteral("批量打印快递单");
@@ -145,13 +150,23 @@ DocumentPreviewWindow* openWaybillPreview(db::Database& db, const QStringList& o
     }
     carrierBox->setCurrentIndex(state->carrier);
     window->addControl(QStringLiteral("物流公司"), carrierBox);
-    QObject::connect(carrierBox, &QComboBox::currentIndexChanged, window, [state, window](int index) {
-        if (index >= 0 && index < state->carriers.size()) {
-            state->carrier = index;
-            state->job->setCarrier(state->carriers[index]);
-            window->refresh();
-        }
-    });
+    QObject::connect(carrierBox, &QComboBox::currentIndexChanged, window,
+                     [state, window, carrierBox](int index) {
+                         if (index < 0 || index >= state->carriers.size()) {
+                             return;
+                         }
+                         state->job->setCarrier(state->carriers[index]);
+                         if (const QString refused = state->job->templateProblem(); !refused.isEmpty()) {
+                             // The preview keeps the carrier it shows, and says why.
+                             state->job->setCarrier(state->carriers[state->carrier]);
+                             const QSignalBlocker quiet(carrierBox);
+                             carrierBox->setCurrentIndex(state->carrier);
+                             window->showProblem(refused);
+                             return;
+                         }
+                         state->carrier = index;
+                         window->refresh();
+                     });
 
     // The orders: those the call named, or every order waiting for shipping.
     auto* rangeBox = new QComboBox;

@@ -105,20 +105,6 @@ QPushButton* button(const QString& name, const QString& text) {
     return b;
 }
 
-QString encodingName(core::products::FileEncoding encoding) {
-    switch (encoding) {
-        case core::products::FileEncoding::Utf8:
-            return QStringLiteral("UTF-8");
-        case core::products::FileEncoding::Utf8WithBom:
-            return QStringLiteral("UTF-8（带BOM）");
-        case core::products::FileEncoding::Utf16:
-            return QStringLiteral("Unicode（UTF-16）");
-        case core::products::FileEncoding::Gbk:
-            return QStringLiteral("GBK");
-    }
-    return {};
-}
-
 QString separatorName(QChar separator) {
     if (separator == QLatin1Char('\t')) {
         return QStringLiteral("制表符");
@@ -163,6 +149,19 @@ ImportWindow::ImportWindow(db::Database& db, services::Prompts& prompts, const P
 
     fileInfo_ = new QLabel;
     fileInfo_->setObjectName(QStringLiteral("文件信息标签"));
+    // The encoding found from the file's bytes, or the one the operator
+    // chooses when it was not found or the preview shows wrong characters.
+    encodingBox_ = new QComboBox;
+    encodingBox_->setObjectName(QStringLiteral("编码框"));
+    encodingBox_->addItem(QStringLiteral("自动识别"), -1);
+    for (const core::products::FileEncoding encoding : core::products::choosableEncodings()) {
+        encodingBox_->addItem(core::products::encodingName(encoding), static_cast<int>(encoding));
+    }
+    connect(encodingBox_, &QComboBox::activated, this, [this] {
+        if (!path_.isEmpty()) {
+            loadFile(path_);
+        }
+    });
 
     mappingTable_ = new QTableWidget(0, 3);
     mappingTable_->setObjectName(QStringLiteral("列对应表格"));
@@ -222,7 +221,12 @@ ImportWindow::ImportWindow(db::Database& db, services::Prompts& prompts, const P
     files->addWidget(new QLabel(QStringLiteral("图片文件夹：")), 1, 0);
     files->addWidget(folderEdit_, 1, 1);
     files->addWidget(chooseFolder, 1, 2);
-    files->addWidget(fileInfo_, 2, 1, 1, 3);
+    auto* encodingRow = new QHBoxLayout;
+    encodingRow->addWidget(new QLabel(QStringLiteral("编码：")));
+    encodingRow->addWidget(encodingBox_);
+    encodingRow->addSpacing(12);
+    encodingRow->addWidget(fileInfo_, 1);
+    files->addLayout(encodingRow, 2, 1, 1, 3);
 
     auto* mappingBox = new QWidget;
     auto* mappingLayout = new QVBoxLayout(mappingBox);
@@ -293,16 +297,52 @@ void ImportWindow::setPictureFolder(const QString& folder) {
     check();
 }
 
+void ImportWindow::setEncoding(std::optional<core::products::FileEncoding> encoding) {
+    encodingBox_->setCurrentIndex(encoding ? encodingBox_->findData(static_cast<int>(*encoding)) : 0);
+    if (!path_.isEmpty()) {
+        loadFile(path_);
+    }
+}
+
+std::optional<core::products::FileEncoding> ImportWindow::chosenEncoding() const {
+    const int chosen = encodingBox_->currentData().toInt();
+    return chosen < 0 ? std::nullopt : std::optional(static_cast<core::products::FileEncoding>(chosen));
+}
+
 bool ImportWindow::loadFile(const QString& path) {
     if (importing_) {
         return false;
     }
     QString problem;
-    std::optional<services::CatalogueFile> file = services::readCatalogueFile(path, problem);
-    if (!file) {
+    const std::optional<QByteArray> bytes = services::readCatalogueBytes(path, problem);
+    if (!bytes) {
         prompts_.error(problem);
         return false;
     }
+    std::optional<services::CatalogueFile> file =
+        services::catalogueFromBytes(*bytes, chosenEncoding(), problem);
+    if (!file) {
+        // The file stays chosen: another encoding or a corrected file is read
+        // with 重新读取. What is wrong shows in the window.
+        path_ = path;
+        file_ = services::CatalogueFile();
+        mapping_.clear();
+        plan_ = core::products::ImportPlan();
+        fileProblem_ = problem;
+        fileEdit_->setText(QDir::toNativeSeparators(path));
+        reloadButton_->setEnabled(true);
+        fileInfo_->clear();
+        previewModel_->setFile(&file_.records);
+        fillMapping();
+        errorList_->clear();
+        errorList_->addItem(problem);
+        status_->setText(problem.startsWith(QStringLiteral("无法识别文件编码")) || chosenEncoding()
+                             ? QStringLiteral("请在“编码”中选择文件的编码，预览中的文字正确后再导入")
+                             : QStringLiteral("请改正文件后重新读取"));
+        importButton_->setEnabled(false);
+        return false;
+    }
+    fileProblem_.clear();
     // Reading the same file again keeps the operator's mapping while the
     // header stays the same.
     const bool sameHeader = path == path_ && !file_.records.isEmpty() && !file->records.isEmpty() &&
@@ -312,7 +352,7 @@ bool ImportWindow::loadFile(const QString& path) {
     fileEdit_->setText(QDir::toNativeSeparators(path));
     reloadButton_->setEnabled(true);
     fileInfo_->setText(QStringLiteral("编码：%1，分隔符：%2，共 %3 行（含标题行）")
-                           .arg(encodingName(file_.encoding), separatorName(file_.separator))
+                           .arg(core::products::encodingName(file_.encoding), separatorName(file_.separator))
                            .arg(file_.records.size()));
     if (!sameHeader) {
         mapping_ = file_.records.isEmpty()
@@ -372,7 +412,7 @@ void ImportWindow::mapColumn(int column, CatalogueField field) {
 }
 
 void ImportWindow::check() {
-    if (path_.isEmpty() || importing_) {
+    if (path_.isEmpty() || importing_ || !fileProblem_.isEmpty()) {
         return;
     }
     QString problem;
@@ -426,7 +466,7 @@ void ImportWindow::showErrorRow(int index) {
 }
 
 bool ImportWindow::startImport() {
-    if (importing_ || path_.isEmpty()) {
+    if (importing_ || path_.isEmpty() || !fileProblem_.isEmpty()) {
         return false;
     }
     check();

@@ -8,12 +8,15 @@
 
 #include <QWidget>
 
+#include <optional>
+
 #include "core/products/catalogue_file.h"
 #include "db/database.h"
 #include "product_labels.h"
 #include "services/catalogue_import.h"
 #include "services/prompts.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -36,8 +39,13 @@ class ImportWindow : public QWidget {
   public:
     ImportWindow(db::Database& db, services::Prompts& prompts, const ProductLabels& labels, QWidget* owner);
 
-    // Reads the file (and shows it); false when it cannot be read.
+    // Reads the file (and shows it) in the chosen encoding, or the one
+    // found; false when it cannot be read (a file that was read but cannot
+    // be decoded or parsed stays chosen, its problem shown).
     bool loadFile(const QString& path);
+    // Chooses the encoding (nullopt: found from the bytes) and reads the
+    // file again.
+    void setEncoding(std::optional<core::products::FileEncoding> encoding);
     void setPictureFolder(const QString& folder);
     // Maps a column of the file to a field (the column that had the field
     // before is no longer imported).
@@ -62,6 +70,7 @@ class ImportWindow : public QWidget {
     void fillMapping();
     void showErrorRow(int index);
     core::products::CatalogueLabels catalogueLabels() const;
+    std::optional<core::products::FileEncoding> chosenEncoding() const;
 
     db::Database& db_;
     services::Prompts& prompts_;
@@ -70,12 +79,14 @@ class ImportWindow : public QWidget {
     services::CatalogueFile file_;
     QList<core::products::CatalogueField> mapping_;
     core::products::ImportPlan plan_;
+    QString fileProblem_;  // why the chosen file could not be read as a catalogue
     bool importing_ = false;
     bool cancelRequested_ = false;
 
     QLineEdit* fileEdit_ = nullptr;
     QLineEdit* folderEdit_ = nullptr;
     QLabel* fileInfo_ = nullptr;
+    QComboBox* encodingBox_ = nullptr;
     QTableWidget* mappingTable_ = nullptr;
     QTableView* preview_ = nullptr;
     ImportPreviewModel* previewModel_ = nullptr;

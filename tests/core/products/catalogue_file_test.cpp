@@ -3,8 +3,11 @@
 // the merge into a stored product, and the written layout read back.
 #include <gtest/gtest.h>
 
+#include <QStringEncoder>
+
 #include "core/products/catalogue_file.h"
 #include "core/text/gbk_text.h"
+#include "core/text/spreadsheet_cell.h"
 #include "support/qt_printers.h"
 
 namespace quorvane::core::products {
@@ -33,6 +36,77 @@ TEST(CatalogueFile, EncodingsAreDetected) {
         EXPECT_EQ(decodeFileText(c.bytes, &detected), text) << c.what;
         EXPECT_EQ(detected, c.encoding) << c.what;
     }
+}
+
+TEST(CatalogueFile, EncodingsWithoutAMarkAreFoundOrNotGuessed) {
+    const QString text = QStringLiteral("code,name\nA1,ワイシャツ\nA2,連衣裙\n");
+    QByteArray utf16le(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        FileEncoding encoding;
+    } cases[] = {
+        {"Shift-JIS", QStringEncoder("Shift_JIS").encode(text), FileEncoding::ShiftJis},
+        {"UTF-16LE", utf16le, FileEncoding::Utf16Le},
+        {"Big5", QStringEncoder("Big5").encode(QStringLiteral("code,name\nA1,連衣裙\nA2,長袖襯衫\n")),
+         FileEncoding::Big5},
+        {"invalid UTF-8, no GBK either", QByteArray("code,name\nA1,\xC3\x28\xFF\n"), FileEncoding::Unknown},
+    };
+    for (const auto& c : cases) {
+        FileEncoding detected{};
+        const QString decoded = decodeFileText(c.bytes, &detected);
+        EXPECT_EQ(detected, c.encoding) << c.what;
+        if (c.encoding == FileEncoding::Unknown) {
+            EXPECT_TRUE(decoded.isEmpty()) << c.what;
+        } else {
+            EXPECT_EQ(decodeFileTextAs(c.bytes, c.encoding), decoded) << c.what;
+            EXPECT_TRUE(decoded.startsWith(QStringLiteral("code,name\nA1,"))) << c.what;
+        }
+    }
+    EXPECT_EQ(decodeFileText(QStringEncoder("Shift_JIS").encode(text)), text);
+    // Chosen by hand: bytes that do not belong to the encoding are refused.
+    EXPECT_FALSE(decodeFileTextAs(QByteArray("A1,\xC3\x28"), FileEncoding::Utf8).has_value());
+    EXPECT_EQ(decodeFileTextAs(text::toGbk(QStringLiteral("长裙")), FileEncoding::Gbk),
+              QStringLiteral("长裙"));
+    EXPECT_TRUE(
+        unknownEncodingMessage().startsWith(QStringLiteral("无法识别文件编码（可以读取的编码：UTF-8、GBK")));
+}
+
+TEST(CatalogueFile, AnUnterminatedQuoteIsFoundWhereItOpened) {
+    const struct {
+        const char* text;
+        int openQuoteLine;
+    } cases[] = {
+        {"a,b\n\"x\ny\",z\nq,r\n", 0},
+        {"a,b\n1,\"open\n2,3\n4,5\n", 2},
+        {"a,b\n1,2\n\"x\ny\",z\n\"again,3\n", 5},
+        {"a,b\n1,5\" inches\n", 0},  // a quote inside a field is a character
+    };
+    for (const auto& c : cases) {
+        int line = -1;
+        parseDelimited(QString::fromUtf8(c.text), QLatin1Char(','), &line);
+        EXPECT_EQ(line, c.openQuoteLine) << c.text;
+    }
+    EXPECT_EQ(openQuoteMessage(5),
+              QStringLiteral("第 5 行：引号没有结束（从这一行开始的引号到文件末尾都没有配对的引号）"));
+}
+
+TEST(CatalogueFile, FormulaLikeCellsAreGuardedAndComeBack) {
+    const struct {
+        QString cell;
+        QString written;
+    } cases[] = {
+        {"=1+1", "'=1+1"},  {"+86 138", "'+86 138"}, {"-A1", "'-A1"}, {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tX", "'\tX"},    {"'=x", "''=x"},         {"-5", "-5"},    {"-12.50", "-12.50"},
+        {"-3.5%", "-3.5%"}, {"'abc", "'abc"},        {"a=b", "a=b"},  {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text::guardedCell(c.cell), c.written) << c.cell.toStdString();
+        EXPECT_EQ(text::unguardedCell(c.written), c.cell) << c.cell.toStdString();
+    }
+    EXPECT_EQ(delimitedLine({"=cmd|' /C calc'!A0", "a"}, QLatin1Char(',')), "'=cmd|' /C calc'!A0,a");
+    EXPECT_EQ(cellForMessage(QString(50, QLatin1Char('x'))),
+              QString(40, QLatin1Char('x')) + QStringLiteral("…（共 50 个字）"));
 }
 
 TEST(CatalogueFile, QuotingLineEndsAndSeparators) {
@@ -103,7 +177,9 @@ ImportPlan plan(const QString& rows) {
     const QList<TextRecord> parsed = records(QString::fromUtf8(kHeader) + rows);
     ImportContext context;
     context.classNames = {QStringLiteral("服装")};
-    context.pictureExists = [](const QString& name) { return name == QStringLiteral("red.jpg"); };
+    context.findPicture = [](const QString& name) {
+        return name == QStringLiteral("red.jpg") ? PictureLookup::Found : PictureLookup::Missing;
+    };
     return planImport(parsed, mapHeader(parsed.first().fields, context.labels), context);
 }
 
@@ -137,7 +213,15 @@ TEST(CatalogueFile, EveryRowIsCheckedAndErrorsNameRowAndColumn) {
           QStringLiteral("第 4 行「产品颜色」：“红色”与第 2 行重复")}},
         {"character GBK cannot hold",
          "A1,,,长裙😀,,,,,,\n",
-         {QStringLiteral("第 2 行「产品名称」：含有无法保存的字符")}},
+         {QStringLiteral("第 2 行「产品名称」：含有无法保存的字符“😀”")}},
+        {"picture names leading out of the folder",
+         "A1,,,长裙,,红色,,1,,../red.jpg\nA2,,,长裙,,红色,,1,,\\\\server\\red.jpg\n",
+         {QStringLiteral(
+              "第 2 "
+              "行「图片文件名」：“../red.jpg”不在图片文件夹里（不能用“..”、绝对路径或指向文件夹外的链接）"),
+          QStringLiteral("第 3 "
+                         "行「图片文件名」：“\\\\server\\red.jpg”不在图片文件夹里（不能用“.."
+                         "”、绝对路径或指向文件夹外的链接）")}},
     };
     for (const PlanCase& c : cases) {
         QStringList texts;
@@ -245,7 +329,7 @@ TEST(CatalogueFile, WrittenLayoutReadsBackTheSame) {
     const QList<TextRecord> parsed = records(decodeFileText(file));
     ImportContext context;
     context.classNames = {QStringLiteral("服装")};
-    context.pictureExists = [](const QString&) { return true; };
+    context.findPicture = [](const QString&) { return PictureLookup::Found; };
     const ImportPlan result = planImport(parsed, mapHeader(parsed.first().fields, {}), context);
     ASSERT_TRUE(result.errors.isEmpty()) << result.errors.first().text().toStdString();
     ASSERT_EQ(result.products.size(), 1);
