@@ -1,5 +1,6 @@
 #include "db/database_setup.h"
 
+#include "db/any_colour_repository.h"
 #include "db/operator_repository.h"
 #include "db/order_history_repository.h"
 #include "db/order_number_repository.h"
@@ -71,6 +72,11 @@ PrepareResult prepareDatabase(const ServerParams& server, const QString& databas
     // Nor is the table of marketplace numbers, filled from the orders when
     // it is new.
     if (db.tableExists(QStringLiteral("order")) && !ensureOrderNumberTable(db) &&
+        result.indexError.isEmpty()) {
+        result.indexError = db.lastError();
+    }
+    // Nor is the table of lines whose colour was left open ("无要求").
+    if (db.tableExists(QStringLiteral("order_product")) && !ensureAnyColourTable(db) &&
         result.indexError.isEmpty()) {
         result.indexError = db.lastError();
     }

@@ -1,5 +1,6 @@
 #include "db/order_entry_repository.h"
 
+#include "db/any_colour_repository.h"
 #include "db/order_history_repository.h"
 #include "db/order_number_repository.h"
 #include "db/order_statements.h"
@@ -43,11 +44,18 @@ bool OrderEntryRepository::writeLine(const QString& orderId, const core::orders:
         if (!catalogue && line.hasPicture) {
             return run(db::insertedLinePictureStatement(line.picture)).ok();
         }
+        if (line.anyColour) {
+            return AnyColourRepository(db_).markInsertedLine();
+        }
         return true;
     }
     bool ok = true;
     if (!catalogue && line.unlinked) {
         ok = run(db::unlinkLineStatement(line.storedLineId)).ok();
+    }
+    if (catalogue || line.unlinked) {
+        // A colour chosen now (or no catalogue colour at all) ends the mark.
+        ok = AnyColourRepository(db_).setMark(line.storedLineId, line.anyColour) && ok;
     }
     ok = run(db::lineUpdateStatement(line)).ok() && ok;
     if (!catalogue && line.hasPicture) {

@@ -2,6 +2,7 @@
 
 #include "core/orders/order_operations.h"
 #include "core/orders/order_status.h"
+#include "db/any_colour_repository.h"
 #include "db/order_history_repository.h"
 #include "db/order_number_repository.h"
 #include "db/order_statements.h"
@@ -110,6 +111,11 @@ std::optional<std::vector<OrderLineRecord>> OrderRepository::lines(const QString
         lines.push_back({q.text("id"), q.text("product_sn"), q.text("product_name"), q.text("product_class"),
                          q.text("product_size"), q.text("product_color"), q.text("product_price"),
                          q.text("product_amount"), q.text("product_total"), q.text("cheap")});
+    }
+    // The marks only add to what is shown: without them the lines stand.
+    const QSet<QString> marked = AnyColourRepository(db_).markedLines(orderId).value_or(QSet<QString>());
+    for (OrderLineRecord& line : lines) {
+        line.anyColour = marked.contains(line.id);
     }
     return lines;
 }

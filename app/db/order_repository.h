@@ -91,6 +91,9 @@ struct OrderLineRecord {
     QString amount;
     QString total;
     QString cheap;
+    // A catalogue line whose colour the operator left open: its colour was
+    // picked for it.
+    bool anyColour = false;
 };
 
 // What the order list shows of an order, to find out whether another desk

@@ -28,7 +28,8 @@ EntryRole::InsertOutcome EntryRole::insertOrder(OrderFormWindow& form) {
     form.setEnabled(false);
     form.readPictures(order);
     db::OrderEntryRepository repository(form.context().db(), lockTimeoutSeconds_);
-    const db::InsertResult result = repository.insertDraft(order, form.payDateText());
+    const QString payDate = form.payDateText();
+    const db::InsertResult result = repository.insertDraft(order, payDate);
     form.setEnabled(true);
     saving_ = false;
     services::Prompts& prompts = form.context().prompts();
@@ -41,7 +42,9 @@ EntryRole::InsertOutcome EntryRole::insertOrder(OrderFormWindow& form) {
             return InsertOutcome::Duplicate;
         case db::SaveOutcome::Stored:
             insertedOrderId_ = result.orderId;
-            prompts.information(QStringLiteral("订单添加成功！"));
+            // A pasted page keeps its own payment date, which may lie outside
+            // the list's days: the operator is told where the order is.
+            prompts.information(form.savedMessage(QStringLiteral("订单添加成功！"), payDate));
             form.finishSave(result.orderId);
             return InsertOutcome::Stored;
         case db::SaveOutcome::Failed:

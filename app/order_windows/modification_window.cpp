@@ -6,6 +6,8 @@
 #include "core/orders/order_history.h"
 #include "core/orders/order_numbers.h"
 #include "core/orders/order_status.h"
+#include "core/products/product_lookup_rules.h"
+#include "db/any_colour_repository.h"
 #include "db/order_history_repository.h"
 
 namespace quorvane::orders {
@@ -30,6 +32,7 @@ bool ModificationRole::load(OrderFormWindow& form) {
         form.lookup().setSuppressed(false);
         return false;
     }
+    storedPayDate_ = order->payDate;
     core::orders::OrderDraft fields;
     fields.payDate = order->payDate;
     fields.account = order->account;
@@ -55,7 +58,17 @@ bool ModificationRole::load(OrderFormWindow& form) {
         form.lookup().setSuppressed(false);
         return false;
     }
-    form.setDraftLines(db::OrderEntryRepository::draftLines(*lines));
+    QList<core::orders::DraftLine> draftLines = db::OrderEntryRepository::draftLines(*lines);
+    // Lines entered with "无要求" show the colour picked for them as such.
+    const QSet<QString> anyColour =
+        db::AnyColourRepository(form.context().db()).markedLines(orderId_).value_or(QSet<QString>());
+    for (core::orders::DraftLine& line : draftLines) {
+        if (line.isCatalogue() && anyColour.contains(line.storedLineId)) {
+            line.anyColour = true;
+            line.cells[3] = core::products::anyColourText(line.cells[3]);
+        }
+    }
+    form.setDraftLines(draftLines);
     form.clearLineChoices();
     form.lookup().clearCurrentProduct();
     form.lookup().setSuppressed(false);
@@ -98,6 +111,10 @@ std::optional<QByteArray> ModificationRole::storedPicture(const core::orders::Dr
     return repository_.storedPicture(line.storedLineId);
 }
 
+QString ModificationRole::payDateText(const OrderFormWindow& form) const {
+    return core::orders::keptPayDate(storedPayDate_, form.dateBoxDate()).value_or(form.payDateText());
+}
+
 bool ModificationRole::save(OrderFormWindow& form) {
     core::orders::OrderDraft order = form.draft();
     if (saving_ || !form.checkBeforeSave(order, QStringLiteral("您尚未修改任何产品！"))) {
@@ -106,11 +123,11 @@ bool ModificationRole::save(OrderFormWindow& form) {
     saving_ = true;
     form.setEnabled(false);
     const int status = core::orders::savedStatus(loadedStatus_, eightEntries_, form.orderTypeEntry());
+    const QString payDate = payDateText(form);
     form.readPictures(order);
     services::Prompts& prompts = form.context().prompts();
     const db::OpenedState* check = opened_ ? &*opened_ : nullptr;
-    db::UpdateResult result =
-        repository_.updateDraftChecked(orderId_, order, form.payDateText(), status, check);
+    db::UpdateResult result = repository_.updateDraftChecked(orderId_, order, payDate, status, check);
     if (result.outcome == db::UpdateResult::Outcome::Conflict) {
         const services::Answer answer =
             prompts.show({services::MessageIcon::Warning,
@@ -121,7 +138,7 @@ bool ModificationRole::save(OrderFormWindow& form) {
                           core::orders::conflictChoices()});
         if (answer == services::Answer::No) {
             // Save anyway: the typed values win over the other desk's.
-            result = repository_.updateDraftChecked(orderId_, order, form.payDateText(), status, nullptr);
+            result = repository_.updateDraftChecked(orderId_, order, payDate, status, nullptr);
         } else {
             form.setEnabled(true);
             saving_ = false;
@@ -137,7 +154,7 @@ bool ModificationRole::save(OrderFormWindow& form) {
     form.setEnabled(true);
     saving_ = false;
     if (stored) {
-        prompts.information(QStringLiteral("订单修改成功！"));
+        prompts.information(form.savedMessage(QStringLiteral("订单修改成功！"), payDate));
     } else {
         prompts.error(QStringLiteral("订单修改失败，请检查数据库连接与插入权限"));
     }

@@ -26,6 +26,9 @@ class ModificationRole : public OrderFormRole {
 
     bool load(OrderFormWindow& form);
     bool save(OrderFormWindow& form);
+    // The pay date a save stores: the stored payment time kept (its time of
+    // day on a changed date).
+    QString payDateText(const OrderFormWindow& form) const;
 
     const QString& orderId() const { return orderId_; }
     int loadedStatus() const { return loadedStatus_; }
@@ -35,6 +38,8 @@ class ModificationRole : public OrderFormRole {
     db::OrderEntryRepository repository_;
     // The order as this window read it, to find other desks' changes on save.
     std::optional<db::OpenedState> opened_;
+    // The stored payment time, which a save keeps (invalid when NULL).
+    QDateTime storedPayDate_;
     int loadedStatus_ = 0;
     bool eightEntries_ = true;
     bool saving_ = false;

@@ -15,6 +15,7 @@
 #include "capture/recogniser.h"
 #include "capture/widget_form.h"
 #include "core/orders/order_numbers.h"
+#include "core/orders/order_search.h"
 #include "core/time/date_value.h"
 #include "ui/builtin_pictures.h"
 #include "ui/grid_columns.h"
@@ -581,12 +582,19 @@ void OrderFormWindow::addOrChangeLine() {
         return;
     }
     const QString variantId = productId != 0 ? lookup_->lineVariantId() : QStringLiteral("0");
+    // "无要求" for a product with variants: the variant picked for the line is
+    // shown before saving, as the warehouse will see it ("无要求→黑色").
+    const bool anyColour = productId != 0 && lookup_->hasVariants() && colourBox_->currentIndex() == 0;
+    if (anyColour) {
+        cells[3] = core::products::anyColourText(lookup_->variantColour(variantId));
+    }
     if (!lines_->hasRow(editedRow_)) {
         core::orders::DraftLine line;
         line.cells = cells;
         line.cells[0] = QString::number(lines_->rowCount() + 1);
         line.productId = QString::number(productId);
         line.variantId = variantId;
+        line.anyColour = anyColour;
         // A code typed for a product outside the catalogue is kept with it.
         line.code = productId == 0 ? codeBox_->text().trimmed() : QString();
         // A picture chosen before the line was added belongs to it.
@@ -597,6 +605,7 @@ void OrderFormWindow::addOrChangeLine() {
         core::orders::DraftLine line = lines_->line(editedRow_);
         line.cells = cells;
         line.productId = QString::number(productId);
+        line.anyColour = anyColour;
         if (productId != 0) {
             line.variantId = variantId;
             line.code.clear();
@@ -627,8 +636,13 @@ void OrderFormWindow::editLine(int row) {
         priceBox_->setText(cells[4]);
         quantityBox_->setText(cells[5]);
         discountBox_->setText(cells[6]);
-        // The variant of the line's colour sets the catalogue price.
-        lookup_->loadVariants(productId, cells[3]);
+        // The variant of the line's colour sets the catalogue price; a line
+        // entered with "无要求" keeps the variant picked for it.
+        if (line.anyColour) {
+            lookup_->loadVariants(productId, QString(), line.variantId);
+        } else {
+            lookup_->loadVariants(productId, cells[3]);
+        }
         return;
     }
     // A free-text line (or one whose product is gone from the catalogue).
@@ -762,6 +776,18 @@ bool OrderFormWindow::checkBeforeSave(const core::orders::OrderDraft& draft, con
 
 QString OrderFormWindow::payDateText() const {
     return core::orders::storedPayDate(context_.sysutil(), dateBox_->date());
+}
+
+QDate OrderFormWindow::dateBoxDate() const {
+    return dateBox_->date();
+}
+
+QString OrderFormWindow::savedMessage(const QString& stored, const QString& payDate) const {
+    const QDateTime payTime = QDateTime::fromString(payDate, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!listShows_ || !payTime.isValid() || listShows_(payTime)) {
+        return stored;
+    }
+    return core::orders::outsideListMessage(payTime.date());
 }
 
 void OrderFormWindow::readPictures(core::orders::OrderDraft& draft) {

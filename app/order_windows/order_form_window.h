@@ -154,6 +154,14 @@ class OrderFormWindow : public QWidget {
     bool checkBeforeSave(const core::orders::OrderDraft& draft, const QString& noLineMessage);
     // The pay date as stored: the date box's date with the time of saving.
     QString payDateText() const;
+    // The date the date box shows.
+    QDate dateBoxDate() const;
+    // Whether the main window's list, searched again, shows an order paid at
+    // a time (always, until the main window tells how to find out).
+    void setListShows(std::function<bool(const QDateTime&)> shows) { listShows_ = std::move(shows); }
+    // The message after a stored save: `stored`, or, when the list's dates
+    // leave the order out, where it is.
+    QString savedMessage(const QString& stored, const QString& payDate) const;
     // Reads the pictures of the draft's free-text lines for storing.
     void readPictures(core::orders::OrderDraft& draft);
     // After a save: the main window told (orderId empty when nothing was
@@ -178,6 +186,7 @@ class OrderFormWindow : public QWidget {
     std::unique_ptr<OrderFormRole> role_;
     Kind kind_;
     std::function<void(const QString&)> afterSave_;
+    std::function<bool(const QDateTime&)> listShows_;
     DraftLineModel* lines_;
     int editedRow_ = -1;
     QString pendingPicture_;

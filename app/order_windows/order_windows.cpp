@@ -1,6 +1,7 @@
 #include "order_windows/order_windows.h"
 
 #include "capture/recognition_form.h"
+#include "core/orders/order_search.h"
 #include "ui/window_frame.h"
 
 namespace quorvane::orders {
@@ -27,8 +28,16 @@ std::function<void(const QString&)> OrderWindows::afterSave() {
     };
 }
 
+std::function<bool(const QDateTime&)> OrderWindows::listShows() {
+    QPointer<OrdersArea> area(&area_);
+    return [area](const QDateTime& payTime) {
+        return !area || core::orders::listsPayTime(area->list().currentRequest(), payTime);
+    };
+}
+
 EntryWindow* OrderWindows::createEntryWindow() {
     auto* window = new EntryWindow(context_, afterSave(), owner_);
+    window->setListShows(listShows());
     if (openWindows_) {
         openWindows_->track(window);
     }
@@ -52,6 +61,7 @@ ModificationWindow* OrderWindows::openModificationWindow() {
         return nullptr;
     }
     auto* window = new ModificationWindow(context_, list.rows().id(row), afterSave(), owner_);
+    window->setListShows(listShows());
     if (openWindows_) {
         openWindows_->track(window);
     }

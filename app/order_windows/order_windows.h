@@ -44,6 +44,9 @@ class OrderWindows : public QObject {
 
   private:
     std::function<void(const QString&)> afterSave();
+    // Whether the order list shows an order paid at a time once it is searched
+    // again after a save.
+    std::function<bool(const QDateTime&)> listShows();
 
     AppContext& context_;
     OrdersArea& area_;

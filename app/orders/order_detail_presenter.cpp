@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 
 #include "core/orders/order_numbers.h"
+#include "core/products/product_lookup_rules.h"
 #include "ui/builtin_pictures.h"
 #include "ui/grid_columns.h"
 #include "ui/picture_box.h"
@@ -74,7 +75,9 @@ void OrderDetailPresenter::fill(const QString& orderId) {
         cells[LineGridModel::Class] = line.productClass;
         cells[LineGridModel::Name] = line.name;
         cells[LineGridModel::Spec] = line.size;
-        cells[LineGridModel::Colour] = line.colour;
+        // A colour picked for "无要求" says so: "无要求→黑色".
+        cells[LineGridModel::Colour] =
+            line.anyColour ? core::products::anyColourText(line.colour) : line.colour;
         cells[LineGridModel::Price] = core::orders::moneyCellText(line.price);
         cells[LineGridModel::Quantity] = line.amount;
         cells[LineGridModel::Discount] = core::orders::moneyText(core::orders::parseAmount(line.cheap));

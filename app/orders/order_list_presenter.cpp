@@ -194,9 +194,13 @@ core::orders::SearchRequest OrderListPresenter::request(core::orders::SearchCond
     return r;
 }
 
-void OrderListPresenter::search() {
+core::orders::SearchRequest OrderListPresenter::currentRequest() const {
     const int entry = widgets_.filterBar ? widgets_.filterBar->conditionBox()->currentIndex() : 0;
-    runSearch(request(static_cast<core::orders::SearchCondition>(std::max(0, entry))));
+    return request(static_cast<core::orders::SearchCondition>(std::max(0, entry)));
+}
+
+void OrderListPresenter::search() {
+    runSearch(currentRequest());
 }
 
 void OrderListPresenter::conditionChanged(int entry) {

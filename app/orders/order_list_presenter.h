@@ -101,6 +101,8 @@ class OrderListPresenter : public QObject {
     void queryButtonPressed();
     // The request the filter bar describes now for a condition.
     core::orders::SearchRequest request(core::orders::SearchCondition condition) const;
+    // The request of the condition box's current entry: what refresh() searches.
+    core::orders::SearchRequest currentRequest() const;
 
     OrderListModel& model() { return model_; }
     const core::orders::OrderListRows& rows() const { return model_.listRows(); }

@@ -1,5 +1,7 @@
 #include "products/product_lookup.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 #include <QRandomGenerator>
 
@@ -142,7 +144,8 @@ bool ProductLookup::loadProduct(const QString& productId) {
     return true;
 }
 
-bool ProductLookup::loadVariants(const QString& productId, const QString& colour) {
+bool ProductLookup::loadVariants(const QString& productId, const QString& colour,
+                                 const QString& pickedVariantId) {
     const std::optional<std::vector<db::VariantRow>> variants = repository_.variants(productId);
     if (!variants) {
         return false;
@@ -162,8 +165,29 @@ bool ProductLookup::loadVariants(const QString& productId, const QString& colour
         const int entry = colour.isEmpty() ? -1 : colours->findText(colour, Qt::MatchExactly);
         colours->setCurrentIndex(entry > 0 ? entry : 0);
     }
+    if (colours->currentIndex() == 0 && !pickedVariantId.isEmpty()) {
+        // A line entered with "无要求" keeps the variant picked for it then.
+        const auto picked =
+            std::find_if(variants_.begin(), variants_.end(),
+                         [&](const db::VariantRow& variant) { return variant.id == pickedVariantId; });
+        if (picked != variants_.end()) {
+            drawnVariant_ = static_cast<int>(picked - variants_.begin());
+            widgets_.priceBox->setText(picked->price);
+            showVariantPicture(picked->id);
+            return true;
+        }
+    }
     pickVariant();
     return true;
+}
+
+QString ProductLookup::variantColour(const QString& variantId) const {
+    for (const db::VariantRow& variant : variants_) {
+        if (variant.id == variantId) {
+            return variant.colour;
+        }
+    }
+    return {};
 }
 
 void ProductLookup::forgetVariants() {

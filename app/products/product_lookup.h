@@ -60,7 +60,12 @@ class ProductLookup : public QObject {
     bool loadProduct(const QString& productId);
     // Fills the colour box with "无要求" and the product's variants, selects
     // the entry equal to colour (entry 0 when none is) and picks the variant.
-    bool loadVariants(const QString& productId, const QString& colour = {});
+    // With "无要求" selected and pickedVariantId given (a line entered with
+    // "无要求"), that variant stays picked when the product still has it.
+    bool loadVariants(const QString& productId, const QString& colour = {},
+                      const QString& pickedVariantId = {});
+    // The colour of one of the loaded variants; empty for another id.
+    QString variantColour(const QString& variantId) const;
     // The colour box's choice: sets the price and shows the variant's picture;
     // with "无要求" a variant is drawn at random.
     void pickVariant();

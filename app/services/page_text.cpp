@@ -1,5 +1,7 @@
 #include "services/page_text.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace quorvane::services {
@@ -76,6 +78,13 @@ QString plainDecimal(double value) {
         }
     }
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+QString discountSize(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^[^0-9.]*(\\d+(?:\\.\\d+)?|\\.\\d+)"));
+    const QString trimmed = text.trimmed();
+    const QRegularExpressionMatch match = number.match(trimmed);
+    return match.hasMatch() ? match.captured(1) : trimmed;
 }
 
 QStringList splitList(const QString& joined) {

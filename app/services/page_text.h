@@ -23,6 +23,14 @@ qint64 leadingWholeNumber(const QString& text);
 // zeros: 128 for 128.00, 45.5 for 45.50. Rounded to two decimals.
 QString plainDecimal(double value);
 
+// The size of a discount as a trade page writes it. A discount is a
+// reduction whether the page writes "-10.00" or "10.00", so a line stores
+// 10.00 either way and its amount due is its total less the discount. The
+// number is kept as written without what stands before it (a sign, a currency
+// mark) or after it (a unit: "5元" gives 5). Empty stays empty; a text without
+// any number is kept as it is, for the operator to see.
+QString discountSize(const QString& text);
+
 // A "|"-joined list; the empty text is the empty list.
 QStringList splitList(const QString& joined);
 // Copied text with every line ending made CR LF, as the copied text of a page

@@ -108,7 +108,9 @@ std::optional<QList<core::orders::DraftLine>> productLines(core::library::SpotLi
         const bool counted = j < quantities.size();
         cells[4] = priced ? prices[j] : QString();
         cells[5] = counted ? quantities[j] : QString();
-        cells[6] = discounts[j];
+        // Pages write a discount with or without a minus sign; the line
+        // stores its size.
+        cells[6] = discountSize(discounts[j]);
         if (priced && counted) {
             cells[7] = plainDecimal(leadingNumber(prices[j]) *
                                     static_cast<double>(leadingWholeNumber(quantities[j])));

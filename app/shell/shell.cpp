@@ -8,6 +8,7 @@
 #include "core/security/shop_key.h"
 #include "core/settings/appearance.h"
 #include "core/settings/settings_text.h"
+#include "db/any_colour_repository.h"
 #include "db/order_history_repository.h"
 #include "db/session_repository.h"
 #include "shell/capture_wiring.h"
@@ -126,6 +127,8 @@ bool Shell::openConnection() {
     // A database prepared before the order history gets its table here; a
     // desk without the right to create it works on without history.
     db::ensureOrderHistoryTable(context_.db());
+    // The same for the marks of lines whose colour was left open.
+    db::ensureAnyColourTable(context_.db());
     loadSystemSettings();
     return true;
 }

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "capture_fixture.h"
+#include "core/orders/order_entry.h"
 #include "core/text/gbk_text.h"
 #include "services/marketplace_login.h"
+#include "services/page_text.h"
 #include "services/recognition.h"
 #include "support/fake_web_server.h"
 #include "support/qt_printers.h"
@@ -112,9 +114,9 @@ TEST_F(FetchedPage, OrderNumberFetchesThePageAndFillsTheFormAndThreeLines) {
     // third item has no size and no colour.
     ASSERT_EQ(form->lines.size(), 4);
     EXPECT_EQ(form->lines[1],
-              (LineCells{"1", "春季新款 修身连衣裙", "M", "红色", "128.00", "1", "-10.00", "128"}));
+              (LineCells{"1", "春季新款 修身连衣裙", "M", "红色", "128.00", "1", "10.00", "128"}));
     EXPECT_EQ(form->lines[2], (LineCells{"2", "纯棉短袖T恤 男款", "XL", "白色", "59.00", "2", "", "118"}));
-    EXPECT_EQ(form->lines[3], (LineCells{"3", "手工编织 草帽", "", "", "45.50", "1", "-5.50", "45.5"}));
+    EXPECT_EQ(form->lines[3], (LineCells{"3", "手工编织 草帽", "", "", "45.50", "1", "5.50", "45.5"}));
     EXPECT_EQ(form->productIds, (QStringList{"0", "0", "0", "0"}));
     EXPECT_EQ(form->variantIds, (QStringList{"0", "0", "0", "0"}));
     EXPECT_EQ(form->pictureSources, (QStringList{"", kPicture1, kPicture2, kPicture3}));
@@ -131,9 +133,9 @@ TEST_F(FetchedPage, LinesWithoutPriceOrQuantityKeepThoseCellsEmpty) {
     };
     const QString price = QStringLiteral("<td class=\"price\">45.50</td>");
     const QList<Case> cases{
-        {"900000000001", price, QString(), LineCells{"3", "手工编织 草帽", "", "", "", "1", "-5.50", ""}},
+        {"900000000001", price, QString(), LineCells{"3", "手工编织 草帽", "", "", "", "1", "5.50", ""}},
         {"900000000002", price + QStringLiteral("\r\n<td class=\"num\">1</td>"), price,
-         LineCells{"3", "手工编织 草帽", "", "", "45.50", "", "-5.50", ""}},
+         LineCells{"3", "手工编织 草帽", "", "", "45.50", "", "5.50", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
@@ -150,6 +152,58 @@ TEST_F(FetchedPage, LinesWithoutPriceOrQuantityKeepThoseCellsEmpty) {
         EXPECT_EQ(form->lines[0][7], "128");
         EXPECT_EQ(form->lines[2], c.third);
         EXPECT_EQ(form->pictureSources.size(), 3);
+    }
+}
+
+// The discount cell of a fetched page, as marketplaces write it: the line
+// stores the size of the discount, so its amount due is its total less the
+// discount (a ¥128 item with a ¥10 discount is due ¥118, never ¥138). A cell
+// with two discounts gives their sum, and the next items keep their own.
+TEST_F(FetchedPage, DiscountsAreStoredAsTheirSizeWhateverTheirSignAndWording) {
+    const QString page = tradePage(QStringLiteral("capture/tb_fetched_three_items.html"));
+    const QString cell = QStringLiteral("<li>限时折扣：-10.00元</li>");
+    struct Case {
+        const char* number;
+        QString written;
+        QString stored;
+        double due;
+    };
+    const QList<Case> cases{
+        {"910000000001", cell, "10.00", 118},
+        {"910000000002", QStringLiteral("<li>限时折扣：10.00元</li>"), "10.00", 118},
+        {"910000000003", QStringLiteral("<li>店铺优惠：-12.50元</li>"), "12.50", 115.5},
+        {"910000000004", QStringLiteral("<li>优惠：8元</li>"), "8", 120},
+        {"910000000005", QStringLiteral("<li>限时折扣：-10.00元</li><li>店铺优惠：-5.00元</li>"), "15.00",
+         113},
+        {"910000000006", QStringLiteral("<li>限时折扣：10.00元</li>\r\n<li>优惠券：5.50元</li>"), "15.50",
+         112.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        QString changed = page;
+        ASSERT_EQ(changed.count(cell), 1);
+        changed.replace(cell, c.written);
+        server_.addTradePage(c.number, core::text::toGbk(changed));
+        auto form = typedForm(WindowKind::Entry, QString::fromLatin1(c.number));
+        form->lines.clear();
+        form->productIds.clear();
+        form->variantIds.clear();
+        recogniser_->recogniseButton(*form);
+        ASSERT_EQ(form->lines.size(), 3);
+        EXPECT_EQ(form->lines[0][6], c.stored);
+        EXPECT_DOUBLE_EQ(core::orders::lineDue(form->lines[0][7], form->lines[0][6]), c.due);
+        EXPECT_EQ(form->lines[1][6], "");
+        EXPECT_EQ(form->lines[2][6], "5.50");
+    }
+}
+
+TEST(DiscountSize, TheSizeOfADiscountAsPagesWriteIt) {
+    const QList<QPair<QString, QString>> cases{
+        {"-10.00", "10.00"}, {"10.00", "10.00"}, {" -5.5 ", "5.5"}, {"5元", "5"},     {"￥8.80", "8.80"},
+        {"−3.00", "3.00"},   {".5", ".5"},       {"", ""},          {"面议", "面议"}, {"-15.00", "15.00"},
+    };
+    for (const auto& [written, size] : cases) {
+        EXPECT_EQ(services::discountSize(written), size) << written.toStdString();
     }
 }
 

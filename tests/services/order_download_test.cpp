@@ -96,6 +96,49 @@ TEST_F(OrderDownloadTest, NewOrdersOfEveryShopAreStoredWithTheirShop) {
               "LoadOrderSpot|" + QString::number(session_->companions().connection()) + "|客服甲\n");
 }
 
+// Downloaded orders store each discount as its size, whether the trade page
+// writes it with a minus sign or not and whatever it calls it; a cell with two
+// discounts stores their sum. The amounts due then agree with the page.
+TEST_F(OrderDownloadTest, DiscountsAreStoredAsTheirSize) {
+    const QString cell = QStringLiteral("<li>限时折扣：-10.00元</li>");
+    const QList<QPair<QByteArray, QString>> pages{
+        {"300000000001", cell},
+        {"300000000002", QStringLiteral("<li>折扣：10.00元</li>")},
+        {"300000000003", QStringLiteral("<li>店铺优惠：-10.00元</li><li>红包：-2.00元</li>")},
+    };
+    QList<QByteArray> numbers;
+    for (const auto& [number, written] : pages) {
+        numbers << number;
+    }
+    server_.setSoldItems(core::text::toGbk(kShop), FakeWebServer::soldItemsPage(numbers));
+    for (const auto& [number, written] : pages) {
+        server_.addTradePage(number,
+                             tradePage(QString::fromLatin1(number), kShop,
+                                       [&](QString& page) {
+                                           EXPECT_EQ(page.count(cell), 1);
+                                           page.replace(cell, written);
+                                       }),
+                             core::text::toGbk(kShop));
+    }
+
+    download_->downloadOrders();
+
+    QStringList lines;
+    db::Query q = db_.run(
+        "select o.t_order, l.product_total, l.cheap from order_product l join `order` o on o.id = l.oid "
+        "where l.product_name like '春季%' order by o.t_order");
+    while (q.next()) {
+        lines << q.text("t_order") + ':' + q.text("product_total") + '-' + q.text("cheap");
+    }
+    EXPECT_EQ(lines,
+              (QStringList{"300000000001:128-10.00", "300000000002:128-10.00", "300000000003:128-12.00"}));
+    // The straw hat's own discount stays its own.
+    EXPECT_EQ(
+        scalar(db_,
+               "select count(*) as v from order_product where product_name like '手工%' and cheap = '5.50'"),
+        "3");
+}
+
 TEST_F(OrderDownloadTest, ProblemsOfSeveralShopsEndInOneSummary) {
     // Stored with passwords the marketplace no longer takes, around a shop
     // that works.

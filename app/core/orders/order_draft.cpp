@@ -66,6 +66,16 @@ QString storedPayDate(core::library::SysutilLibrary& sysutil, const QDate& day) 
     return text;
 }
 
+std::optional<QString> keptPayDate(const QDateTime& stored, const QDate& shown) {
+    if (!stored.isValid() || !shown.isValid()) {
+        return std::nullopt;
+    }
+    if (stored.date() == shown) {
+        return core::time::databaseText(stored);
+    }
+    return core::time::databaseText(QDateTime(shown, stored.time()));
+}
+
 QByteArray pictureBytes(core::library::SysutilLibrary& sysutil, const QString& source) {
     if (source.isEmpty()) {
         return {};

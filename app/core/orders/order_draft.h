@@ -48,6 +48,9 @@ struct DraftLine {
     // A free-text line's product code as typed in the code box (empty for
     // none); catalogue lines take their code from the catalogue.
     QString code;
+    // A catalogue line whose colour the operator left open ("无要求"): its
+    // variant was picked for it, and its colour cell says so ("无要求→黑色").
+    bool anyColour = false;
     // Empty, a local file path, or an address beginning with "http".
     QString pictureSource;
     // The bytes of the picture source, once read for storing (empty when the
@@ -105,6 +108,11 @@ std::optional<DraftProblem> checkDraft(const OrderDraft& draft, const QString& n
 
 // The pay date as an order stores it: the day with the time of saving.
 QString storedPayDate(core::library::SysutilLibrary& sysutil, const QDate& day);
+// The pay date a modified order stores. Saving an order is no payment: while
+// the date box still shows the stored date the stored payment time stays as
+// it is, and a date the operator changed keeps the stored time of day. Nothing
+// without a stored payment time (the time of saving is taken then).
+std::optional<QString> keptPayDate(const QDateTime& stored, const QDate& shown);
 // The bytes of a picture source: fetched when it begins with "http", else
 // read from the file; empty when it cannot be read.
 QByteArray pictureBytes(core::library::SysutilLibrary& sysutil, const QString& source);

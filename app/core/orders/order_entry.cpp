@@ -187,6 +187,7 @@ LineWrite lineWrite(const DraftLine& line) {
     write.variantId = line.variantId;
     write.cells = line.cells;
     write.storedLineId = line.storedLineId;
+    write.anyColour = line.isCatalogue() && line.anyColour;
     if (!line.isCatalogue()) {
         write.code = line.code.trimmed();
         write.hasPicture = !line.pictureSource.isEmpty();

@@ -121,6 +121,8 @@ struct LineWrite {
     QString storedLineId;
     // A stored line that was linked to the catalogue and is now free text.
     bool unlinked = false;
+    // A catalogue line whose variant was picked for "无要求".
+    bool anyColour = false;
 };
 
 bool isCatalogueLine(const LineWrite& line);

@@ -18,4 +18,21 @@ bool isTextSearch(SearchCondition condition) {
     return entry >= 2 && entry <= 8;
 }
 
+bool listsPayTime(const SearchRequest& request, const QDateTime& payTime) {
+    switch (request.condition) {
+        case SearchCondition::Today:
+            return payTime >= QDateTime(request.today, QTime(0, 0, 1));
+        case SearchCondition::DateRange:
+            return payTime >= QDateTime(request.from, QTime(0, 0)) &&
+                   payTime <= QDateTime(request.to, QTime(23, 59, 59));
+        default:
+            return true;
+    }
+}
+
+QString outsideListMessage(const QDate& payDay) {
+    return QStringLiteral("订单已保存，付款日期为 %1，不在当前列表的日期范围内")
+        .arg(payDay.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
 }  // namespace quorvane::core::orders

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +55,14 @@ struct SearchRequest {
     // The order ids of GivenOrders (the other fields do not apply to it).
     QStringList orderIds;
 };
+
+// Whether the list of a request, searched again, shows an order paid at
+// payTime as far as the dates go: today's list the orders paid from the first
+// second of today on, a date range those paid on its days. The other searches
+// do not go by the payment date.
+bool listsPayTime(const SearchRequest& request, const QDateTime& payTime);
+// Said after saving an order that the list's dates leave out: where it is.
+QString outsideListMessage(const QDate& payDay);
 
 // How many orders one GivenOrders search lists at most.
 inline constexpr int kGivenOrdersLimit = 1000;

@@ -47,6 +47,10 @@ QStringList specEntries(const QString& size) {
     return size.split(QLatin1Char('|'));
 }
 
+QString anyColourText(const QString& pickedColour) {
+    return QString::fromUtf8(kAnyColour) + QStringLiteral("→") + pickedColour;
+}
+
 QString duplicateNameMessage(int count) {
     return QStringLiteral("共有") + QString::number(count) +
            QStringLiteral("个重复的产品名称，请从下拉框中选择或使用产品编号查询");

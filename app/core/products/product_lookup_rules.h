@@ -46,5 +46,7 @@ QString duplicateNameMessage(int count);
 
 // The colour box's first entry: no colour asked for.
 inline constexpr const char* kAnyColour = "无要求";
+// A line entered with "无要求" shows the colour picked for it: "无要求→黑色".
+QString anyColourText(const QString& pickedColour);
 
 }  // namespace quorvane::core::products

@@ -160,6 +160,21 @@ TEST(SpotExports, NullPageIsTheEmptyPage) {
     }
 }
 
+// One discount value per item, whatever its cell lists: a cell with several
+// discounts gives their sum, so the values of the later items stay with them.
+TEST(SpotExports, EachItemHasOneDiscountValue) {
+    const std::string page = gbk(
+        "<tr class=\"order-item\"><td class=\"discount\"><ul><li>限时折扣：-10.00元</li></ul></td>\r\n"
+        "<tr class=\"order-item\"><td class=\"discount\"><ul><li>店铺优惠：10.00元</li></ul></td>\r\n"
+        "<tr class=\"order-item\"><td class=\"discount\"><ul><li>限时折扣：-10.00元</li><li>店铺优惠：-5.50元"
+        "</li></ul></td>\r\n"
+        "<tr class=\"order-item\"><td class=\"discount\">&nbsp;</td>\r\n"
+        "<tr class=\"order-item\"><td class=\"discount\"><ul><li>折扣：8.00元</li>\r\n<li>红包：2元</li></ul>"
+        "</td>\r\n"
+        "<tbody class=\"misc-info\">");
+    EXPECT_STREQ(s_TBcheap(page.c_str()), "-10.00|10.00|-15.50||10.00");
+}
+
 TEST(SpotExports, EachResultStaysUntilTheNextCallOfTheSameExport) {
     const std::string first = gbk("订单编号：111\r\n昵称：buyer 旺旺在线\r\n");
     const std::string second = gbk("订单编号：222\r\n");

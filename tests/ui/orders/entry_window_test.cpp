@@ -616,7 +616,8 @@ TEST_F(EntryRecognitionTest, AnOrderNumberFetchesTheTradePageAndTheFilledOrderSa
     EXPECT_TRUE(prompts_.messages().isEmpty()) << prompts_.texts().join('\n').toStdString();
 
     button(window, "确定添加按钮")->click();
-    EXPECT_EQ(prompts_.lastText(), "订单添加成功！");
+    // The page's payment date is kept; today's list leaves the order out.
+    EXPECT_EQ(prompts_.lastText(), "订单已保存，付款日期为 2010-05-01，不在当前列表的日期范围内");
     settle();
     EXPECT_TRUE(window.isNull());
     const QString id = lastOrderId();

@@ -68,6 +68,10 @@ const char* QUORVANE_CALL s_TBsize(const char* page);
 const char* QUORVANE_CALL s_TBcolor(const char* page);
 const char* QUORVANE_CALL s_TBprice(const char* page);
 const char* QUORVANE_CALL s_TBamount(const char* page);
+/* The discount of each item as its cell writes it, sign included ("-10.00"):
+ * the caller takes its size. A cell that lists several discounts gives one
+ * value, their sum with two decimals (with a minus sign when the page writes
+ * one), so the n-th value stays with the n-th item. */
 const char* QUORVANE_CALL s_TBcheap(const char* page);
 /* The item pictures' addresses. */
 const char* QUORVANE_CALL s_TBimages(const char* page);

@@ -96,19 +96,30 @@ RegexList::RegexList(const char* pattern) : ready_(createExpression(pattern)) {}
 
 std::string RegexList::collect(std::string_view subject) const {
     std::string joined;
+    bool first = true;
+    for (const std::string& value : values(subject)) {
+        if (!first) {
+            joined += '|';
+        }
+        first = false;
+        joined += value;
+    }
+    return joined;
+}
+
+std::vector<std::string> RegexList::values(std::string_view subject) const {
+    std::vector<std::string> found;
     if (!ready_) {
-        return joined;
+        return found;
     }
     const SysutilRegex& api = sysutil();
     search(api, subject);
     const int count = api.number();
+    found.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
     for (int i = 1; i <= count; ++i) {
-        if (i > 1) {
-            joined += '|';
-        }
-        joined += trim(resultText(api.subText(i, 1)));
+        found.emplace_back(trim(resultText(api.subText(i, 1))));
     }
-    return joined;
+    return found;
 }
 
 std::string singleLongNumber(std::string_view text) {

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace spot {
 
@@ -23,6 +24,8 @@ class RegexList {
     // reports 0: every collect() is then the empty text.
     bool ready() const { return ready_; }
     std::string collect(std::string_view subject) const;
+    // The same groups, each on its own.
+    std::vector<std::string> values(std::string_view subject) const;
 
   private:
     bool ready_ = false;
