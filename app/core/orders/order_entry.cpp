@@ -161,14 +161,33 @@ struct LineNumbers {
 
 LineNumbers lineNumbers(const LineCells& cells);
 
-// The cells as a save stores them: as they are, except a total that is no
-// valid amount (an older desk's), which becomes price × quantity.
-LineCells cellsToStore(const LineCells& cells) {
-    if (!storedMoney(cells[7]).wrong) {
-        return cells;
+// Whether a number cell holds digits and a point only, as stored numbers do.
+bool isPlainNumberText(const QString& text) {
+    for (const QChar c : text) {
+        if (c != QLatin1Char('.') && (c.unicode() < '0' || c.unicode() > '9')) {
+            return false;
+        }
     }
+    return true;
+}
+
+// The cells as a save stores them: a price, quantity or discount written
+// with more than digits and a point ("¥12", " 3 ") as its plain text, a total
+// that is no valid amount (an older desk's) as price × quantity; plain texts
+// stay as they are, so a save changes nothing the operator did not change.
+LineCells cellsToStore(const LineCells& cells) {
     LineCells stored = cells;
-    stored[7] = lineTotalText(cells[4], cells[5]);
+    const LineNumbers numbers = lineNumbers(cells);
+    const NumberEntry* entries[3] = {&numbers.price, &numbers.quantity, &numbers.discount};
+    for (int column = 4; column < 7; ++column) {
+        QString& text = stored[static_cast<size_t>(column)];
+        if (!text.isEmpty() && !isPlainNumberText(text) && entries[column - 4]->accepted()) {
+            text = entries[column - 4]->stored;
+        }
+    }
+    if (storedMoney(cells[7]).wrong) {
+        stored[7] = lineTotalText(cells[4], cells[5]);
+    }
     return stored;
 }
 
