@@ -6,6 +6,7 @@
 #include <QDate>
 
 #include "../ui/orders/orders_area_fixture.h"
+#include "core/orders/order_numbers.h"
 #include "db/sales_statistics_repository.h"
 #include "document_renderer.h"
 #include "order_documents.h"

@@ -252,6 +252,7 @@ TEST_F(EntryWindowTest, TheChecksBeforeSavingNameTheirBox) {
 
     // A line whose quantity is no whole number is refused when it is added.
     box(window, "产品名称框")->setText("杯垫");
+    box(window, "价格框")->setText("10");
     box(window, "数量框")->setText("两");
     button(window, "添加订单加入按钮")->click();
     EXPECT_EQ(prompts_.lastText(), "数量：“两”不是有效的整数");
