@@ -190,6 +190,12 @@ Statement listedOrdersStatement(const std::vector<qint64>& ids) {
     return s;
 }
 
+// The second half of the line statements reaches the catalogue with outer
+// joins: a catalogue line of a product without colour variants (psid 0), or
+// one whose variant or product is gone from the catalogue, is still one of the
+// order's lines, with the catalogue's values where there are any and the
+// line's own columns (NULL for a catalogue line) where there are none.
+
 Statement detailLinesStatement(const QString& orderId) {
     Statement s;
     s.sql = QStringLiteral(
@@ -197,13 +203,17 @@ Statement detailLinesStatement(const QString& orderId) {
         "`order_product`.`product_class`,`order_product`.`product_size`,`order_product`.`product_color`,"
         "`order_product`.`product_price`,`order_product`.`product_amount`,`order_product`.`product_total`,"
         "`order_product`.`cheap` FROM `order_product` WHERE `order_product`.`oid`=? AND "
-        "`order_product`.`pid`= 0 UNION ALL SELECT `order_product`.`id`,`product`.`sn` AS `product_sn`,"
-        "`product`.`product` AS `product_name`,`product`.`class` AS `product_class`,"
-        "`order_product`.`product_size`,`product_s`.`color` AS `product_color`,"
+        "`order_product`.`pid`= 0 UNION ALL SELECT `order_product`.`id`,"
+        "COALESCE(`product`.`sn`,`order_product`.`product_sn`) AS `product_sn`,"
+        "COALESCE(`product`.`product`,`order_product`.`product_name`) AS `product_name`,"
+        "COALESCE(`product`.`class`,`order_product`.`product_class`) AS `product_class`,"
+        "`order_product`.`product_size`,"
+        "COALESCE(`product_s`.`color`,`order_product`.`product_color`) AS `product_color`,"
         "`order_product`.`product_price`,`order_product`.`product_amount`,`order_product`.`product_total`,"
-        "`order_product`.`cheap` FROM `order_product`,`product`,`product_s` WHERE "
-        "`order_product`.`oid`=? AND `order_product`.`pid`=`product`.`id` AND "
-        "`order_product`.`psid` = `product_s`.`id`");
+        "`order_product`.`cheap` FROM `order_product` "
+        "LEFT JOIN `product` ON `product`.`id` = `order_product`.`pid` "
+        "LEFT JOIN `product_s` ON `product_s`.`id` = `order_product`.`psid` "
+        "WHERE `order_product`.`oid`=? AND `order_product`.`pid` <> 0");
     s.values << idValue(orderId) << idValue(orderId);
     return s;
 }
@@ -216,13 +226,17 @@ Statement modificationLinesStatement(const QString& orderId) {
         "`order_product`.`product_size`,`order_product`.`product_color`,`order_product`.`product_price`,"
         "`order_product`.`product_amount`,`order_product`.`product_total`,`order_product`.`cheap` FROM "
         "`order_product` WHERE `order_product`.`oid`=? AND `order_product`.`pid`= 0 UNION ALL SELECT "
-        "`order_product`.`id`,`order_product`.`pid`,`order_product`.`psid`,`product`.`sn` AS `product_sn`,"
-        "`product`.`product` AS `product_name`,`product`.`class` AS `product_class`,"
-        "`order_product`.`product_size`,`product_s`.`color` AS `product_color`,"
+        "`order_product`.`id`,`order_product`.`pid`,`order_product`.`psid`,"
+        "COALESCE(`product`.`sn`,`order_product`.`product_sn`) AS `product_sn`,"
+        "COALESCE(`product`.`product`,`order_product`.`product_name`) AS `product_name`,"
+        "COALESCE(`product`.`class`,`order_product`.`product_class`) AS `product_class`,"
+        "`order_product`.`product_size`,"
+        "COALESCE(`product_s`.`color`,`order_product`.`product_color`) AS `product_color`,"
         "`order_product`.`product_price`,`order_product`.`product_amount`,`order_product`.`product_total`,"
-        "`order_product`.`cheap` FROM `order_product`,`product`,`product_s` WHERE "
-        "`order_product`.`oid`=? AND `order_product`.`pid`=`product`.`id` AND "
-        "`order_product`.`psid` = `product_s`.`id`");
+        "`order_product`.`cheap` FROM `order_product` "
+        "LEFT JOIN `product` ON `product`.`id` = `order_product`.`pid` "
+        "LEFT JOIN `product_s` ON `product_s`.`id` = `order_product`.`psid` "
+        "WHERE `order_product`.`oid`=? AND `order_product`.`pid` <> 0");
     s.values << idValue(orderId) << idValue(orderId);
     return s;
 }

@@ -48,7 +48,9 @@ Statement listedOrdersStatement(const std::vector<qint64>& ids);
 // Each has two halves joined by UNION ALL: the free-text lines (pid 0) with
 // their own columns, then the catalogue lines with code, name and class from
 // the linked product and colour (and picture) from the linked variant, so a
-// catalogue line always shows the catalogue's current values.
+// catalogue line always shows the catalogue's current values. Every stored
+// line is read: a catalogue line without a variant row (a product without
+// colour variants stores psid 0) has no colour.
 
 // The lines shown in the main window's detail pane: id, code, name, class,
 // spec, colour, price, quantity, total and discount; free-text lines first.

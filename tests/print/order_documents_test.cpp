@@ -92,6 +92,25 @@ TEST_F(OrderDocumentsTest, DeliveryNoteListsEveryLineWithTheLabelsOfTheCallAndTh
     EXPECT_TRUE(squeezed(a5).contains(QStringLiteral("合计：￥220.20")));
 }
 
+TEST_F(OrderDocumentsTest, ACatalogueLineWithoutAVariantIsPrintedAndTotalled) {
+    const QString order = insertOrder(db_, OrderSpec{});
+    // A product without colour variants: the line is stored with psid 0.
+    const QString product = insertProduct(db_, "K-900", "金属钥匙扣", "配件");
+    insertLine(db_, order, lineOf(product, "0", "", "均码", "", "15", "2", "30", "3"));
+    insertLine(db_, order, lineOf("0", "0", "手工香皂", "100g", "绿色", "12.5", "1", "12.5", "0"));
+    const print::OrderPrintData data = load(order);
+    ASSERT_EQ(data.lines.size(), 2);
+    EXPECT_EQ(print::orderTotalText(data.lines), "39.50");
+    const QString note = squeezed(pdf(print::deliveryNote(data, kCall), "plain_note"));
+    for (const char* expected : {"K-900", "金属钥匙扣", "配件", "27.00", "39.50"}) {
+        EXPECT_TRUE(note.contains(QString::fromUtf8(expected))) << expected << " in " << note.toStdString();
+    }
+    const QString slip = squeezed(pdf(print::salesSlip(data, print::SalesSlipCall{}), "plain_slip"));
+    for (const char* expected : {"金属钥匙扣", "39.50"}) {
+        EXPECT_TRUE(slip.contains(QString::fromUtf8(expected))) << expected << " in " << slip.toStdString();
+    }
+}
+
 TEST_F(OrderDocumentsTest, LongDeliveryNoteContinuesOnTheNextPageUnderARepeatedHeader) {
     const QString order = insertOrder(db_, OrderSpec{});
     for (int n = 1; n <= 70; ++n) {

@@ -222,15 +222,38 @@ TEST_F(OrderRepositoryTest, LinesShowTheCatalogueOfTodayAndPicturesOfBothKinds) 
     free.colour = "蓝";
     free.picture = QByteArray("free-picture");
     const QString freeLine = insertLine(db_, order, free);
-    testing::LineSpec orphan;  // a catalogue line whose variant does not exist
+    // A catalogue line of a product without colour variants is stored with
+    // psid 0, and a line may name a variant that was deleted since: both are
+    // lines of the order, with the product's values and no colour.
+    const QString plain = testing::insertProduct(db_, "P200", "无色款", "配件");
+    testing::LineSpec plainLine;
+    plainLine.pid = plain;
+    plainLine.psid = "0";
+    plainLine.price = "20";
+    plainLine.amount = "2";
+    plainLine.total = "40";
+    plainLine.cheap = "5";
+    const QString plainId = insertLine(db_, order, plainLine);
+    testing::LineSpec orphan;
     orphan.pid = product;
-    orphan.psid = "0";
-    insertLine(db_, order, orphan);
+    orphan.psid = "999999";
+    const QString orphanId = insertLine(db_, order, orphan);
 
     db_.run("update `product` set `product`='新名称' where id=?", {product});
     const auto lines = repo_.lines(order);
     ASSERT_TRUE(lines.has_value());
-    ASSERT_EQ(lines->size(), 2u);
+    ASSERT_EQ(lines->size(), 4u);
+    EXPECT_EQ((*lines)[2].id, plainId);
+    EXPECT_EQ((*lines)[2].sn, "P200");
+    EXPECT_EQ((*lines)[2].name, QStringLiteral("无色款"));
+    EXPECT_EQ((*lines)[2].productClass, QStringLiteral("配件"));
+    EXPECT_EQ((*lines)[2].colour, "");
+    EXPECT_EQ((*lines)[2].total, "40");
+    EXPECT_EQ((*lines)[2].cheap, "5");
+    EXPECT_EQ((*lines)[3].id, orphanId);
+    EXPECT_EQ((*lines)[3].name, QStringLiteral("新名称"));
+    EXPECT_EQ((*lines)[3].colour, "");
+    EXPECT_EQ(repo_.linePicture(plainId), QByteArray());
     EXPECT_EQ((*lines)[0].id, freeLine) << "free-text lines come first";
     EXPECT_EQ((*lines)[0].name, QStringLiteral("手写商品"));
     EXPECT_EQ((*lines)[1].id, catalogueLine);

@@ -133,10 +133,14 @@ TEST(OrderLines, TwoHalfStatementsBindTheOrderTwice) {
         "SELECT `order_product`.`id`,`order_product`.`product_sn`,`order_product`.`product_name`,"));
     EXPECT_TRUE(
         lines.sql.contains("WHERE `order_product`.`oid`=? AND `order_product`.`pid`= 0 UNION ALL SELECT "
-                           "`order_product`.`id`,`product`.`sn` AS `product_sn`,"));
-    EXPECT_TRUE(
-        lines.sql.endsWith("`order_product`.`oid`=? AND `order_product`.`pid`=`product`.`id` AND "
-                           "`order_product`.`psid` = `product_s`.`id`"));
+                           "`order_product`.`id`,COALESCE(`product`.`sn`,`order_product`.`product_sn`) AS "
+                           "`product_sn`,"));
+    // The catalogue half reaches product and variant with outer joins, so a
+    // line without a variant row is read too.
+    EXPECT_TRUE(lines.sql.endsWith(
+        "FROM `order_product` LEFT JOIN `product` ON `product`.`id` = `order_product`.`pid` LEFT JOIN "
+        "`product_s` ON `product_s`.`id` = `order_product`.`psid` WHERE `order_product`.`oid`=? AND "
+        "`order_product`.`pid` <> 0"));
     EXPECT_EQ(lines.values, (QVariantList{qlonglong(42), qlonglong(42)}));
     EXPECT_EQ(lines.sql.count('?'), 2);
     EXPECT_EQ(modificationLinesStatement("42").sql.count('?'), 2);

@@ -247,6 +247,36 @@ TEST_F(ModificationWindowTest, StoredPicturesAndCatalogueLines) {
     EXPECT_EQ(count("order_product", "id=? and product_images=?", {free, png(Qt::magenta)}), "1");
 }
 
+TEST_F(ModificationWindowTest, ACatalogueLineWithoutAVariantIsListedChangedAndKept) {
+    // A product without colour variants: its lines are stored with psid 0.
+    const QString product = insertProduct(db_, "K900", "钥匙扣", "配件");
+    const QString id = insertOrder(db_, {});
+    LineSpec plain;
+    plain.pid = product;
+    plain.size = "均码";
+    plain.price = "15";
+    plain.total = "15";
+    const QString plainId = insertLine(db_, id, plain);
+    insertLine(db_, id, line("杯垫", "10"));
+    QPointer<ModificationWindow> window = open(id);
+    ASSERT_EQ(window->lineCount(), 2);
+    EXPECT_EQ(window->rowCells(1)[1], QStringLiteral("钥匙扣"));
+    EXPECT_EQ(window->storedLineCount(), 2);
+
+    // Its quantity changed: the line keeps product and psid 0.
+    setCurrentCell(window->linesGrid(), 1, 1);
+    window->lineMenu()->findChild<QAction*>("修改产品")->trigger();
+    EXPECT_EQ(window->lookup().currentProductId(), product);
+    box(window, "数量框")->setText("3");
+    button(window, "修改订单加入按钮")->click();
+    EXPECT_TRUE(window->save());
+    EXPECT_EQ(scalar(db_,
+                     "select concat(pid, ',', psid, ',', product_amount, ',', product_total) as v from "
+                     "order_product where id=?",
+                     {plainId}),
+              product + ",0,3,45");
+}
+
 TEST_F(ModificationWindowTest, WhatCannotBeOpened) {
     createWindows();
     EXPECT_EQ(windows_->openModificationWindow(), nullptr);

@@ -138,6 +138,34 @@ TEST_F(OrderDetailTest, WrongStoredAmountsCountAsZeroAndAreMarked) {
               QStringLiteral("此客户已订购 2 款产品，订单总金额：30.00 元（标*的金额有误，按 0 计算）"));
 }
 
+TEST_F(OrderDetailTest, ACatalogueLineOfAProductWithoutVariantsIsShownAndTotalled) {
+    createArea();
+    const QString order = insertOrder(db_, {});
+    // The entry window stores such a line with psid 0: there is no variant row.
+    const QString product = insertProduct(db_, "K900", "钥匙扣", "配件");
+    LineSpec plain;
+    plain.pid = product;
+    plain.size = "均码";
+    plain.price = "15";
+    plain.amount = "2";
+    plain.total = "30";
+    plain.cheap = "3";
+    insertLine(db_, order, plain);
+    LineSpec free;
+    free.name = "手工杯垫";
+    free.price = "12.5";
+    free.total = "12.5";
+    insertLine(db_, order, free);
+    bar().conditionBox()->setCurrentIndex(10);
+
+    doubleClickRow(rowOf(order));
+    const QStringList second{"2", "K900", "配件", "钥匙扣", "均码", "", "15.00", "2", "3.00", "￥27.00"};
+    for (int column = 0; column < 10; ++column) {
+        EXPECT_EQ(cell(1, column), second[column]) << column;
+    }
+    EXPECT_EQ(messages_.last(), QStringLiteral("此客户已订购 2 款产品，订单总金额：39.50 元"));
+}
+
 TEST_F(OrderDetailTest, SelectingALineShowsItsPicture) {
     createArea();
     const QString order = insertOrder(db_, {});
