@@ -110,14 +110,13 @@ TEST_F(FiguresAgreeTest, PaneDocumentsAndStatisticsAgreeToTheCent) {
         const std::optional<print::OrderPrintData> data = print::loadOrderPrintData(db_, order.id, problem);
         ASSERT_TRUE(data.has_value()) << problem.toStdString();
         EXPECT_EQ(data->lines.size(), area().detail().model().lineIds().size());
-        const QString total = QStringLiteral("共%1款%2件合计：￥%3")
-                                  .arg(data->lines.size())
-                                  .arg(order.pieces)
-                                  .arg(area().detail().totalText());
+        const QString count = QStringLiteral("共%1款%2件").arg(data->lines.size()).arg(order.pieces);
+        const QString total = QStringLiteral("合计：￥") + area().detail().totalText();
         for (const auto& [name, document] :
              {std::pair{QStringLiteral("note"), print::deliveryNote(*data, noteCall)},
               std::pair{QStringLiteral("slip"), print::salesSlip(*data, slipCall)}}) {
             const QString text = pdfText(document, name + order.id);
+            EXPECT_TRUE(text.contains(count)) << name.toStdString() << ": " << text.toStdString();
             EXPECT_TRUE(text.contains(total)) << name.toStdString() << ": " << text.toStdString();
             EXPECT_EQ(text.contains(QStringLiteral("金额有误")), order.wrong) << name.toStdString();
             // Each line's amount due as the pane shows it.
