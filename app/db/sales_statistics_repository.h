@@ -1,7 +1,9 @@
-// The sales of the catalogue over a range of payment days, read with one
-// grouped statement: each colour variant's lines summed, and the distinct
-// orders counted per variant, product, group and overall. Temporary orders
-// (status 0) are left out; free-text lines are summed under their own name.
+// The sales of the catalogue over a range of payment days: the order lines of
+// the range read with one statement and summed by the rules in core (each
+// amount through the order rule the detail pane and the documents use, the
+// distinct orders counted per variant, product, group and overall). Temporary
+// orders (status 0) are left out; free-text lines are summed under their own
+// name.
 #pragma once
 
 #include <QDate>

@@ -1,5 +1,9 @@
 #include "order_windows/draft_line_model.h"
 
+#include <QColor>
+
+#include "core/orders/amounts.h"
+
 #include "core/orders/order_numbers.h"
 
 namespace quorvane::orders {
@@ -39,15 +43,52 @@ int DraftLineModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DraftLineModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || !hasRow(index.row()) || index.column() >= kColumnCount ||
-        (role != Qt::DisplayRole && role != Qt::EditRole)) {
+    if (!index.isValid() || !hasRow(index.row()) || index.column() >= kColumnCount) {
         return {};
     }
-    const QString& text = lines_[index.row()].cells[static_cast<std::size_t>(index.column())];
-    // Money columns (price, discount, total) show two decimals; the cells keep
-    // the text that is stored.
-    const bool money = index.column() == 4 || index.column() == 6 || index.column() == 7;
-    return money && role == Qt::DisplayRole ? core::orders::moneyCellText(text) : text;
+    const core::orders::LineCells& cells = lines_[index.row()].cells;
+    const QString& text = cells[static_cast<std::size_t>(index.column())];
+    if (role == Qt::EditRole) {
+        return text;
+    }
+    // Money columns (price, discount, total) show two decimals and the
+    // quantity its whole number; the cells keep the text that is stored. A
+    // text an older desk stored that is no valid amount shows with the mark,
+    // in red, and says why in its tooltip.
+    const core::orders::StoredNumber* read = nullptr;
+    const core::orders::LineAmounts amounts =
+        core::orders::lineAmounts({cells[4], cells[5], cells[7], cells[6]});
+    switch (index.column()) {
+        case 4:
+            read = &amounts.price;
+            break;
+        case 5:
+            read = &amounts.quantity;
+            break;
+        case 6:
+            read = &amounts.discount;
+            break;
+        case 7:
+            read = &amounts.total;
+            break;
+        default:
+            break;
+    }
+    switch (role) {
+        case Qt::DisplayRole:
+            if (!read || (index.column() == 6 && text.trimmed().isEmpty())) {
+                return text;
+            }
+            return index.column() == 5 ? (read->wrong ? core::orders::shownQuantity(text, *read) : text)
+                                       : core::orders::shownMoney(text, *read);
+        case Qt::ForegroundRole:
+            return read && read->wrong ? QVariant(QColor(Qt::red)) : QVariant();
+        case Qt::ToolTipRole:
+            return read && read->wrong ? QVariant(core::orders::wrongAmountTip(text, index.column() == 5))
+                                       : QVariant();
+        default:
+            return {};
+    }
 }
 
 QVariant DraftLineModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -279,8 +279,13 @@ void OrderFormWindow::buildControls() {
     dueLabel_ = new QLabel(this);
     named(dueLabel_, "应付金额标签");
     const auto showDue = [this] {
-        dueLabel_->setText(QStringLiteral("订单应付：\n￥") + core::orders::moneyText(static_cast<double>(
-                                                                  core::orders::orderDue(lines_->lines()))));
+        const core::orders::OrderAmounts sums = core::orders::orderAmounts(lines_->lines());
+        QString text = QStringLiteral("订单应付：\n￥") + sums.dueText();
+        // Lines of an older desk whose amounts count as 0 are named.
+        if (sums.wrongLines > 0) {
+            text += QLatin1Char('\n') + core::orders::wrongAmountNote();
+        }
+        dueLabel_->setText(text);
     };
     showDue();
     for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
@@ -581,6 +586,8 @@ void OrderFormWindow::addOrChangeLine() {
     if (refuseCells(cells, productId != 0)) {
         return;
     }
+    // The numbers go into the grid as they are stored ("12.50" as "12.5").
+    cells = core::orders::storedLineCells(cells);
     const QString variantId = productId != 0 ? lookup_->lineVariantId() : QStringLiteral("0");
     // "无要求" for a product with variants: the variant picked for the line is
     // shown before saving, as the warehouse will see it ("无要求→黑色").

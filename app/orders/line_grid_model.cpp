@@ -1,5 +1,7 @@
 #include "orders/line_grid_model.h"
 
+#include <QColor>
+
 namespace quorvane::orders {
 
 LineGridModel::LineGridModel(QObject* parent) : QAbstractTableModel(parent) {
@@ -8,6 +10,7 @@ LineGridModel::LineGridModel(QObject* parent) : QAbstractTableModel(parent) {
                 QStringLiteral("产品价格"), QStringLiteral("数量"),     QStringLiteral("优惠金额"),
                 QStringLiteral("总金额"),   QStringLiteral("图片预览")};
     rows_.resize(kMinimumRows);
+    tips_.resize(kMinimumRows);
 }
 
 int LineGridModel::rowCount(const QModelIndex& parent) const {
@@ -19,10 +22,20 @@ int LineGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant LineGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole || index.column() >= Picture) {
+    if (!index.isValid() || index.column() >= Picture || index.row() >= static_cast<int>(rows_.size())) {
         return {};
     }
-    return cellText(index.row(), index.column());
+    const QString& tip = tips_[static_cast<size_t>(index.row())][static_cast<size_t>(index.column())];
+    switch (role) {
+        case Qt::DisplayRole:
+            return cellText(index.row(), index.column());
+        case Qt::ToolTipRole:
+            return tip.isEmpty() ? QVariant() : QVariant(tip);
+        case Qt::ForegroundRole:
+            return tip.isEmpty() ? QVariant() : QVariant(QColor(Qt::red));
+        default:
+            return {};
+    }
 }
 
 QVariant LineGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -53,20 +66,23 @@ void LineGridModel::setLabels(const QString& classLabel, const QString& specLabe
 void LineGridModel::reset() {
     beginResetModel();
     rows_.assign(kMinimumRows, Cells{});
+    tips_.assign(kMinimumRows, Cells{});
     lineIds_.clear();
     endResetModel();
 }
 
-void LineGridModel::appendLine(const QString& lineId, const Cells& cells) {
+void LineGridModel::appendLine(const QString& lineId, const Cells& cells, const Cells& tips) {
     const int row = static_cast<int>(lineIds_.size());
     lineIds_ << lineId;
     if (row < static_cast<int>(rows_.size())) {
         rows_[static_cast<size_t>(row)] = cells;
+        tips_[static_cast<size_t>(row)] = tips;
         emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
         return;
     }
     beginInsertRows({}, row, row);
     rows_.push_back(cells);
+    tips_.push_back(tips);
     endInsertRows();
 }
 

@@ -48,8 +48,9 @@ class LineGridModel : public QAbstractTableModel {
 
     // Five empty rows, no lines.
     void reset();
-    // Appends a filled row with the line's id.
-    void appendLine(const QString& lineId, const Cells& cells);
+    // Appends a filled row with the line's id. A cell with a tip (an amount
+    // that counted as 0) is shown in red with the tip.
+    void appendLine(const QString& lineId, const Cells& cells, const Cells& tips = {});
 
     // The order_product ids of the shown lines, entry n for row n.
     const QStringList& lineIds() const { return lineIds_; }
@@ -57,6 +58,7 @@ class LineGridModel : public QAbstractTableModel {
 
   private:
     std::vector<Cells> rows_;
+    std::vector<Cells> tips_;
     QStringList lineIds_;
     std::array<QString, kColumnCount> headers_;
 };

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
+#include "core/orders/amounts.h"
 #include "core/orders/order_numbers.h"
 #include "core/products/product_lookup_rules.h"
 #include "ui/builtin_pictures.h"
@@ -62,13 +63,15 @@ void OrderDetailPresenter::fill(const QString& orderId) {
         widgets_.progress->show();
     }
     model_.reset();
-    // The total is summed in single precision, as the desk always did.
-    float total = 0;
+    // Every amount is read through the order rule the documents and the
+    // statistics use; texts that are no valid amount count as 0 and are marked.
+    core::orders::OrderAmounts sums;
     int number = 0;
     for (const db::OrderLineRecord& line : lines) {
         ++number;
-        const double due = core::orders::lineDue(line.total, line.cheap);
-        total += static_cast<float>(due);
+        const core::orders::LineAmounts amounts =
+            core::orders::lineAmounts({line.price, line.amount, line.total, line.cheap});
+        sums.add(amounts);
         LineGridModel::Cells cells;
         cells[LineGridModel::Number] = QString::number(number);
         cells[LineGridModel::Code] = line.sn;
@@ -78,11 +81,27 @@ void OrderDetailPresenter::fill(const QString& orderId) {
         // A colour picked for "无要求" says so: "无要求→黑色".
         cells[LineGridModel::Colour] =
             line.anyColour ? core::products::anyColourText(line.colour) : line.colour;
-        cells[LineGridModel::Price] = core::orders::moneyCellText(line.price);
-        cells[LineGridModel::Quantity] = line.amount;
-        cells[LineGridModel::Discount] = core::orders::moneyText(core::orders::parseAmount(line.cheap));
-        cells[LineGridModel::Due] = QStringLiteral("￥") + core::orders::moneyText(due);
-        model_.appendLine(line.id, cells);
+        cells[LineGridModel::Price] = core::orders::shownMoney(line.price, amounts.price);
+        cells[LineGridModel::Quantity] =
+            amounts.quantity.wrong ? core::orders::shownQuantity(line.amount, amounts.quantity) : line.amount;
+        cells[LineGridModel::Discount] = core::orders::shownMoney(line.cheap, amounts.discount);
+        cells[LineGridModel::Due] = QStringLiteral("￥") + core::orders::moneyText(amounts.due);
+        LineGridModel::Cells tips;
+        const auto tip = [&](LineGridModel::Column column, const QString& text,
+                             const core::orders::StoredNumber& read, bool quantity) {
+            if (read.wrong) {
+                tips[column] = core::orders::wrongAmountTip(text, quantity);
+            }
+        };
+        tip(LineGridModel::Price, line.price, amounts.price, false);
+        tip(LineGridModel::Quantity, line.amount, amounts.quantity, true);
+        tip(LineGridModel::Discount, line.cheap, amounts.discount, false);
+        if (amounts.total.wrong) {
+            // The total itself is not a column: the amount due says it.
+            tips[LineGridModel::Due] = core::orders::wrongAmountTip(line.total, false);
+            cells[LineGridModel::Due] += QString::fromUtf8(core::orders::kWrongMark);
+        }
+        model_.appendLine(line.id, cells, tips);
         if (widgets_.progress) {
             widgets_.progress->setValue(number);
         }
@@ -90,10 +109,14 @@ void OrderDetailPresenter::fill(const QString& orderId) {
     if (widgets_.progress) {
         widgets_.progress->hide();
     }
-    totalText_ = core::orders::moneyText(static_cast<double>(total));
+    totalText_ = sums.dueText();
     if (widgets_.setMessage) {
-        widgets_.setMessage(
-            QStringLiteral("此客户已订购 %1 款产品，订单总金额：%2 元").arg(number).arg(totalText_));
+        QString message =
+            QStringLiteral("此客户已订购 %1 款产品，订单总金额：%2 元").arg(number).arg(totalText_);
+        if (sums.wrongLines > 0) {
+            message += QStringLiteral("（") + core::orders::wrongAmountNote() + QStringLiteral("）");
+        }
+        widgets_.setMessage(message);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "core/orders/amounts.h"
+
 #include "core/orders/order_status.h"
 #include "core/shipping/tracking.h"
 
@@ -46,9 +48,10 @@ Kind storeKind(db::StoreOutcome outcome) {
 }  // namespace
 
 bool isValidFreight(const QString& freight) {
-    static const QRegularExpression number(QStringLiteral("^\\d+(\\.\\d+)?$"));
+    // The money rule of every amount: a decimal ≥ 0 with at most two decimals.
     const QString text = freight.trimmed();
-    return text.isEmpty() || (text.size() <= kFreightLength && number.match(text).hasMatch());
+    return text.isEmpty() || (text.size() <= kFreightLength &&
+                              core::orders::enteredNumber(core::orders::NumberKind::Money, text).accepted());
 }
 
 bool OnlineShipping::onMarketplace(const db::ShippableOrder& order) {
@@ -144,7 +147,11 @@ OnlineResult OnlineShipping::ship(const ShipInput& input) {
     db::ShipmentRow shipment;
     shipment.carrier = input.carrier.name;
     shipment.number = stored;
-    shipment.freight = input.freight.trimmed();
+    // The freight as the money rule stores it ("¥8.50" as "8.5").
+    shipment.freight =
+        input.freight.trimmed().isEmpty()
+            ? QString()
+            : core::orders::enteredNumber(core::orders::NumberKind::Money, input.freight).stored;
     shipment.url = core::shipping::fillTemplate(input.carrier.http, stored);
     shipment.note = input.note;
     const std::optional<int> newStatus = core::shipping::shippedStatus(input.order.status);

@@ -97,7 +97,8 @@ class OnlineShipping {
     core::library::SysutilLibrary& sysutil_;
 };
 
-// Checks a freight text: empty, or a number of at most 10 characters.
+// Checks a freight text: empty, or an amount ≥ 0 with at most two decimals
+// (core/orders/amounts.h) of at most 10 characters.
 bool isValidFreight(const QString& freight);
 
 }  // namespace quorvane::services

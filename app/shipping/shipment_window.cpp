@@ -19,6 +19,7 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#include "core/orders/amounts.h"
 #include "core/shipping/tracking.h"
 #include "core/text/gbk_text.h"
 #include "db/carrier_repository.h"
@@ -471,6 +472,16 @@ bool ShipmentWindow::checkValues() {
             return false;
         }
     }
+    // The freight is money: a decimal ≥ 0 with at most two decimals, or empty.
+    if (!freight_->text().trimmed().isEmpty()) {
+        const core::orders::NumberEntry entry =
+            core::orders::enteredNumber(core::orders::NumberKind::Money, freight_->text());
+        if (!entry.accepted()) {
+            context_.prompts().warning(core::orders::numberMessage(QStringLiteral("物流运费"), entry));
+            freight_->setFocus();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -483,7 +494,10 @@ void ShipmentWindow::save() {
     db::ShipmentRow values;
     values.carrier = carrier_->text();
     values.number = number_->text();
-    values.freight = freight_->text();
+    values.freight =
+        freight_->text().trimmed().isEmpty()
+            ? QString()
+            : core::orders::enteredNumber(core::orders::NumberKind::Money, freight_->text()).stored;
     values.url = address_->text();
     values.note = note_->text();
     db::ShipmentRepository repository(context_.db());

@@ -268,6 +268,36 @@ TEST_F(OrderDocumentsTest, TextTallerThanAPageContinuesOnTheNextPages) {
     }
 }
 
+// Lines an older desk stored with a price "abc" and a quantity -2: the
+// documents count them as 0 (no "-2" pieces, no negative amount), print their
+// texts with the mark and say under the total why.
+TEST_F(OrderDocumentsTest, AmountsThatAreNoNumberPrintWithTheMarkAndTheNote) {
+    const QString order = insertOrder(db_, OrderSpec{});
+    insertLine(db_, order, lineOf("0", "0", "旧杯", "", "", "abc", "2", "0", "0"));
+    insertLine(db_, order, lineOf("0", "0", "旧盘", "", "", "16", "-2", "-32", "0"));
+    insertLine(db_, order, lineOf("0", "0", "新碗", "", "", "15", "2", "30", "abc"));
+    const print::OrderPrintData data = load(order);
+    EXPECT_EQ(print::orderTotalText(data.lines), "30.00");
+    const print::SalesSlipCall call{"小熊", "李四", "", "139", "北京", "小熊旗舰店", "", "", "客服甲"};
+    for (const auto& [name, document] :
+         {std::pair{"note", print::deliveryNote(data, kCall)},
+          std::pair{"slip", print::salesSlip(data, call)}, std::pair{"status", print::statusSheet(data)}}) {
+        SCOPED_TRACE(name);
+        const QString text = squeezed(pdf(document, QStringLiteral("wrong_") + name));
+        for (const char* expected :
+             {"abc*", "-2*", "0.00*", "共3款4件", "合计：￥30.00", "注：标*的金额有误，按0计算"}) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected)))
+                << expected << " in " << text.toStdString();
+        }
+        EXPECT_FALSE(text.contains(QStringLiteral("共3款2件"))) << "no negative pieces";
+    }
+    // An order without such texts prints no note.
+    const QString good = insertOrder(db_, OrderSpec{});
+    insertLine(db_, good, lineOf("0", "0", "新碗", "", "", "15", "2", "30", "0"));
+    EXPECT_FALSE(
+        squeezed(pdf(print::deliveryNote(load(good), kCall), "good")).contains(QStringLiteral("金额有误")));
+}
+
 TEST_F(OrderDocumentsTest, AnOrderThatIsGoneIsReportedNotPrinted) {
     QString problem;
     EXPECT_FALSE(print::loadOrderPrintData(db_, "4242", problem).has_value());

@@ -317,7 +317,9 @@ TEST_F(CatalogueTest, WhatOrderLinesUseIsNotDeleted) {
 TEST_F(CatalogueTest, TheManagersListSumsUpTheVariants) {
     const QString a = addProduct(
         productOf("L1", QStringLiteral("甲"), QStringLiteral("类一"),
-                  {variantOf("红", "30", "4"), variantOf("蓝", "12.5元", "6"), variantOf("绿", "", "x")}));
+                  {variantOf("红", "30", "4"), variantOf("蓝", "12.5元", "6"), variantOf("绿", "", "")}));
+    // A stock an older desk stored that is no number (the window refuses it now).
+    ASSERT_TRUE(check_.run("update product_s set stock='x' where color=?", {QStringLiteral("绿")}).ok());
     addProduct(productOf("L2", QStringLiteral("乙")));
     const auto rows = db::CatalogueRepository(db_).list().value();
     ASSERT_EQ(rows.size(), 2u);

@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 
 #include "class_window.h"
+#include "core/products/catalogue_file.h"
 #include "core/text/gbk_text.h"
 #include "product_fixture.h"
 #include "product_list_model.h"
@@ -170,6 +171,64 @@ TEST_F(ProductWindowsTest, RefusalsAreShownAndTheWindowStaysOpen) {
     EXPECT_TRUE(window->picture(0).isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive.isNull());
+}
+
+// A price "xyz" is no longer stored as 0 and a stock -3 is refused: the
+// message is the import's for the same text, the cell is made current, the
+// window stays open and nothing is stored until the numbers are mended.
+TEST_F(ProductWindowsTest, APriceOrStockThatIsNoNumberIsRefusedAtItsCell) {
+    auto* window = new ProductWindow(db_, prompts_, kLabels, nullptr);
+    window->show();
+    control<QLineEdit>(window, "产品编号框")->setText("B1");
+    control<QLineEdit>(window, "产品名称框")->setText(QStringLiteral("半身裙"));
+    auto* grid = control<QTableWidget>(window, "颜色表格");
+    control<QPushButton>(window, "添加颜色按钮")->click();
+    setCell(grid, 0, ProductWindow::ColourColumn, QStringLiteral("红色"));
+    setCell(grid, 0, ProductWindow::CostColumn, "40");
+    QPointer<ProductWindow> alive = window;
+
+    // The import's problem texts for the same cells.
+    const auto importProblem = [](const char* header, const char* text) {
+        const auto records = core::products::parseDelimited(
+            QStringLiteral("编号,名称,颜色,%1\nB1,半身裙,红色,%2\n").arg(header, text), QLatin1Char(','));
+        const core::products::ImportPlan plan =
+            core::products::planImport(records, core::products::mapHeader(records.first().fields, {}), {});
+        return plan.errors.isEmpty() ? QString() : plan.errors.first().message;
+    };
+    const struct {
+        int column;
+        const char *typed, *header, *message;
+    } cases[] = {
+        {ProductWindow::PriceColumn, "xyz", "价格", "颜色“红色”的价格：“xyz”不是有效的金额"},
+        {ProductWindow::PriceColumn, "-9", "价格", "颜色“红色”的价格：“-9”不是有效的金额"},
+        {ProductWindow::StockColumn, "-3", "库存", "颜色“红色”的库存：“-3”不是有效的整数"},
+        {ProductWindow::CostColumn, "1.234", "成本",
+         "颜色“红色”的成本：“1.234”不是有效的金额，最多只能有两位小数"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        setCell(grid, 0, ProductWindow::CostColumn, "40");
+        setCell(grid, 0, ProductWindow::PriceColumn, "99");
+        setCell(grid, 0, ProductWindow::StockColumn, "12");
+        setCell(grid, 0, c.column, QString::fromLatin1(c.typed));
+        EXPECT_FALSE(window->save());
+        EXPECT_EQ(prompts_.lastText(), QString::fromUtf8(c.message));
+        EXPECT_TRUE(prompts_.lastText().endsWith(importProblem(c.header, c.typed)));
+        EXPECT_EQ(grid->currentRow(), 0);
+        EXPECT_EQ(grid->currentColumn(), c.column);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(alive.isNull()) << "a refused save keeps the window open";
+        EXPECT_EQ(value("select count(*) as v from product where sn='B1'"), "0");
+    }
+    EXPECT_EQ(importProblem("库存", "-5"), QStringLiteral("“-5”不是有效的整数"));
+
+    setCell(grid, 0, ProductWindow::CostColumn, "40.50");
+    setCell(grid, 0, ProductWindow::PriceColumn, "¥99");
+    setCell(grid, 0, ProductWindow::StockColumn, "0");
+    ASSERT_TRUE(window->save()) << prompts_.lastText().toStdString();
+    EXPECT_EQ(value("select concat_ws('/', color, cost, price, stock) as v from product_s where pid="
+                    "(select id from product where sn='B1')"),
+              QStringLiteral("红色/40.5/99/0"));
 }
 
 TEST_F(ProductWindowsTest, TheManagerSearchesAsYouTypeAndByClass) {

@@ -182,6 +182,20 @@ TEST_F(SalesStatisticsTest, AMonthPerVariantProductClassAndFreeText) {
     EXPECT_DOUBLE_EQ(s.total.margin(), 603);
 }
 
+// Lines an older desk stored with a quantity -2 or a total "abc" count as 0
+// (no cost of -60 and no profit of +60 from them) and are counted as wrong.
+TEST_F(SalesStatisticsTest, WrongStoredAmountsCountAsZeroAndAreCounted) {
+    const QString red = variant(dress_, QStringLiteral("红色"));
+    const QString june = order("2024-06-10 10:00:00", 1);
+    line(june, dress_, red, "-2", "-200", "0");
+    line(june, dress_, red, "1", "abc", "");
+    line(june, dress_, red, "1", "100", "10");
+    const SalesStatistics s = read(QDate(2024, 6, 1), QDate(2024, 6, 30));
+    expectFigures(s.total, 1, 2, 100, 10, 60, 0, "the wrong lines add nothing");
+    EXPECT_EQ(s.wrongLines, 2);
+    EXPECT_EQ(read(QDate(2024, 3, 1), QDate(2024, 3, 31)).wrongLines, 0);
+}
+
 TEST_F(SalesStatisticsTest, TheRangeCountsWholeDaysOfPayment) {
     const struct {
         QDate from;

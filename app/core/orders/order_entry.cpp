@@ -1,5 +1,6 @@
 #include "core/orders/order_entry.h"
 
+#include "core/orders/amounts.h"
 #include "core/orders/order_numbers.h"
 #include "core/orders/order_status.h"
 #include "core/text/gbk_text.h"
@@ -37,24 +38,32 @@ std::optional<QString> columnProblem(const QString& value, const Column& column,
 }  // namespace
 
 QString lineTotalText(const QString& price, const QString& quantity) {
-    return decimalText(parseAmount(price) * static_cast<double>(parseQuantity(quantity)));
-}
-
-double lineDue(const QString& total, const QString& discount) {
-    return parseAmount(total) - parseAmount(discount);
-}
-
-float orderDue(const QList<DraftLine>& lines) {
-    float total = 0;
-    for (const DraftLine& line : lines) {
-        total += static_cast<float>(lineDue(line.cells[7], line.cells[6]));
+    const NumberEntry priceEntry = enteredNumber(NumberKind::Money, price);
+    const NumberEntry quantityEntry = enteredNumber(NumberKind::Quantity, quantity);
+    if (!priceEntry.accepted() || !quantityEntry.accepted()) {
+        return QString();
     }
-    return total;
+    return centsText(priceEntry.units * quantityEntry.units);
+}
+
+OrderAmounts orderAmounts(const QList<DraftLine>& lines) {
+    OrderAmounts sums;
+    for (const DraftLine& line : lines) {
+        sums.add(lineAmounts({line.cells[4], line.cells[5], line.cells[7], line.cells[6]}));
+    }
+    return sums;
 }
 
 QString amountDueText(const QString& price, const QString& quantity, const QString& discount) {
-    return decimalText(parseAmount(price) * static_cast<double>(parseQuantity(quantity)) -
-                       parseAmount(discount));
+    const NumberEntry priceEntry = enteredNumber(NumberKind::Money, price);
+    const NumberEntry quantityEntry = enteredNumber(NumberKind::Quantity, quantity);
+    const NumberEntry discountEntry = discount.trimmed().isEmpty()
+                                          ? enteredNumber(NumberKind::Money, QStringLiteral("0"))
+                                          : enteredNumber(NumberKind::Money, discount);
+    if (!priceEntry.accepted() || !quantityEntry.accepted() || !discountEntry.accepted()) {
+        return QString();
+    }
+    return centsText(priceEntry.units * quantityEntry.units - discountEntry.units);
 }
 
 QString raisedQuantity(const QString& quantity) {
@@ -140,13 +149,66 @@ std::optional<FieldProblem> checkOrderFields(const OrderFields& f) {
     return std::nullopt;
 }
 
+namespace {
+
+// The typed numbers of a line: price, quantity and discount (an empty
+// discount is none).
+struct LineNumbers {
+    NumberEntry price;
+    NumberEntry quantity;
+    NumberEntry discount;
+};
+
+LineNumbers lineNumbers(const LineCells& cells);
+
+// Whether a number cell holds digits and a point only, as stored numbers do.
+bool isPlainNumberText(const QString& text) {
+    for (const QChar c : text) {
+        if (c != QLatin1Char('.') && (c.unicode() < '0' || c.unicode() > '9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The cells as a save stores them: a price, quantity or discount written
+// with more than digits and a point ("¥12", " 3 ") as its plain text, a total
+// that is no valid amount (an older desk's) as price × quantity; plain texts
+// stay as they are, so a save changes nothing the operator did not change.
+LineCells cellsToStore(const LineCells& cells) {
+    LineCells stored = cells;
+    const LineNumbers numbers = lineNumbers(cells);
+    const NumberEntry* entries[3] = {&numbers.price, &numbers.quantity, &numbers.discount};
+    for (int column = 4; column < 7; ++column) {
+        QString& text = stored[static_cast<size_t>(column)];
+        if (!text.isEmpty() && !isPlainNumberText(text) && entries[column - 4]->accepted()) {
+            text = entries[column - 4]->stored;
+        }
+    }
+    if (storedMoney(cells[7]).wrong) {
+        stored[7] = lineTotalText(cells[4], cells[5]);
+    }
+    return stored;
+}
+
+LineNumbers lineNumbers(const LineCells& cells) {
+    LineNumbers numbers;
+    numbers.price = enteredNumber(NumberKind::Money, cells[4]);
+    numbers.quantity = enteredNumber(NumberKind::Quantity, cells[5]);
+    numbers.discount =
+        enteredNumber(NumberKind::Money, cells[6].trimmed().isEmpty() ? QStringLiteral("0") : cells[6]);
+    return numbers;
+}
+
+}  // namespace
+
 std::optional<CellProblem> checkLineCells(const LineCells& cells, bool catalogueLine, int lineNumber) {
     const Column columns[8] = {
         {"序号", false, 0},      {"产品名称", false, 255}, {"规格", false, 255},   {"颜色", false, 255},
         {"销售价格", false, 10}, {"数量", true, 5},        {"优惠金额", true, 10}, {"总金额", true, 10},
     };
     const QString prefix = lineNumber > 0 ? QStringLiteral("第%1个产品的").arg(lineNumber) : QString();
-    for (int column = 1; column < 8; ++column) {
+    for (int column = 1; column < 4; ++column) {
         // A catalogue line takes its name and colour from the catalogue.
         if (catalogueLine && (column == 1 || column == 3)) {
             continue;
@@ -156,7 +218,45 @@ std::optional<CellProblem> checkLineCells(const LineCells& cells, bool catalogue
             return CellProblem{column, *message};
         }
     }
+    // Price, quantity and discount are numbers (the total is computed from
+    // them); each must also fit its column.
+    const LineNumbers numbers = lineNumbers(cells);
+    const NumberEntry* entries[3] = {&numbers.price, &numbers.quantity, &numbers.discount};
+    for (int column = 4; column < 7; ++column) {
+        const NumberEntry& entry = *entries[column - 4];
+        if (!entry.accepted()) {
+            return CellProblem{column,
+                               prefix + numberMessage(QString::fromUtf8(columns[column].label), entry)};
+        }
+    }
+    const LineCells stored = cellsToStore(cells);
+    for (int column = 4; column < 8; ++column) {
+        if (std::optional<QString> message =
+                columnProblem(stored[static_cast<size_t>(column)], columns[column], prefix)) {
+            return CellProblem{column, *message};
+        }
+    }
+    // A discount larger than its line would make the amount due negative.
+    const long long lineCents = numbers.price.units * numbers.quantity.units;
+    if (numbers.discount.units > lineCents) {
+        return CellProblem{6, prefix + QStringLiteral("优惠金额：“") + cells[6].trimmed() +
+                                  QStringLiteral("”大于产品金额 ") + centsText(lineCents) +
+                                  QStringLiteral("（销售价格×数量），应付金额不能为负数")};
+    }
     return std::nullopt;
+}
+
+LineCells storedLineCells(const LineCells& cells) {
+    const LineNumbers numbers = lineNumbers(cells);
+    if (!numbers.price.accepted() || !numbers.quantity.accepted() || !numbers.discount.accepted()) {
+        return cells;
+    }
+    LineCells stored = cells;
+    stored[4] = numbers.price.stored;
+    stored[5] = numbers.quantity.stored;
+    stored[6] = cells[6].trimmed().isEmpty() ? QString() : numbers.discount.stored;
+    stored[7] = centsText(numbers.price.units * numbers.quantity.units);
+    return stored;
 }
 
 bool isCatalogueLine(const LineWrite& line) {
@@ -185,7 +285,7 @@ LineWrite lineWrite(const DraftLine& line) {
     LineWrite write;
     write.productId = line.productId;
     write.variantId = line.variantId;
-    write.cells = line.cells;
+    write.cells = cellsToStore(line.cells);
     write.storedLineId = line.storedLineId;
     write.anyColour = line.isCatalogue() && line.anyColour;
     if (!line.isCatalogue()) {

@@ -14,21 +14,23 @@
 #include <optional>
 #include <vector>
 
+#include "core/orders/amounts.h"
 #include "core/orders/order_draft.h"
+
 namespace quorvane::core::orders {
 
 // ---- Amounts -------------------------------------------------------------
 
-// Column 7 of a line: price × quantity, before the discount.
+// Column 7 of a line: price × quantity, before the discount; empty while the
+// price or the quantity is no valid number (core/orders/amounts.h).
 QString lineTotalText(const QString& price, const QString& quantity);
-// The amount-due box: price × quantity − discount.
+// The amount-due box: price × quantity − discount; empty while one of them is
+// no valid number.
 QString amountDueText(const QString& price, const QString& quantity, const QString& discount);
-// What a stored or drafted line adds to the order's amount due: its total
-// (column 7) less its discount (column 6).
-double lineDue(const QString& total, const QString& discount);
-// The order's amount due over its lines, summed in single precision as the
-// detail pane always did, so the windows and the pane agree to the cent.
-float orderDue(const QList<DraftLine>& lines);
+// The sums of the lines as the detail pane reads the stored lines (total less
+// discount, texts that are no valid amount counted as 0), so the windows and
+// the pane agree to the cent.
+OrderAmounts orderAmounts(const QList<DraftLine>& lines);
 // The spinner: one more, or one less while the quantity is 2 or more.
 QString raisedQuantity(const QString& quantity);
 QString loweredQuantity(const QString& quantity);
@@ -99,10 +101,18 @@ struct CellProblem {
     QString message;
 };
 
-// The first cell of a line that its order_product column cannot store (a
-// catalogue line stores only spec, price, quantity, discount and total).
-// lineNumber > 0 names the line in the message ("第2个产品的…").
+// The first cell of a line that cannot be stored (a catalogue line stores only
+// spec, price, quantity, discount and total): text its order_product column
+// cannot hold, a price or discount that is no amount ≥ 0 with at most two
+// decimals, a quantity that is no whole number ≥ 1 (core/orders/amounts.h), a
+// discount larger than price × quantity. lineNumber > 0 names the line in the
+// message ("第2个产品的销售价格：“abc”不是有效的金额").
 std::optional<CellProblem> checkLineCells(const LineCells& cells, bool catalogueLine, int lineNumber = 0);
+// The cells of a line as the line editor puts them into the grid: price,
+// quantity and discount as plain decimal text (an empty discount stays empty)
+// and the total as price × quantity. Cells whose numbers are refused come
+// back as they are.
+LineCells storedLineCells(const LineCells& cells);
 
 // ---- What is stored ------------------------------------------------------
 

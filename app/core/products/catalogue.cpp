@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/orders/amounts.h"
 #include "core/orders/order_numbers.h"
 
 namespace quorvane::core::products {
@@ -88,6 +89,50 @@ QString stockText(const QString& typed) {
     return QString::number(orders::parseQuantity(text));
 }
 
+QString variantNumberCaption(VariantNumber number) {
+    switch (number) {
+        case VariantNumber::Cost:
+            return QStringLiteral("成本");
+        case VariantNumber::Price:
+            return QStringLiteral("价格");
+        case VariantNumber::Stock:
+            return QStringLiteral("库存");
+    }
+    return {};
+}
+
+VariantNumberEntry variantNumberEntry(VariantNumber number, const QString& typed) {
+    if (typed.trimmed().isEmpty()) {
+        return {};
+    }
+    // Text already written as stored skips the rule's copies (the import
+    // hands over thousands of them).
+    if (isWrittenBack(typed, number != VariantNumber::Stock) && !typed.startsWith(QLatin1Char('-'))) {
+        const qsizetype point = typed.indexOf(QLatin1Char('.'));
+        if (point < 0 || typed.size() - point - 1 <= 2) {
+            return {typed, {}};
+        }
+    }
+    const orders::NumberEntry entry = orders::enteredNumber(
+        number == VariantNumber::Stock ? orders::NumberKind::Stock : orders::NumberKind::Money, typed);
+    return {entry.stored, entry.problem};
+}
+
+std::optional<VariantNumberProblem> variantNumberProblem(const CatalogueVariant& variant) {
+    const std::pair<VariantNumber, const QString*> numbers[] = {{VariantNumber::Cost, &variant.cost},
+                                                                {VariantNumber::Price, &variant.price},
+                                                                {VariantNumber::Stock, &variant.stock}};
+    for (const auto& [number, text] : numbers) {
+        const VariantNumberEntry entry = variantNumberEntry(number, *text);
+        if (!entry.problem.isEmpty()) {
+            return VariantNumberProblem{number, QStringLiteral("颜色“") + variant.colour.trimmed() +
+                                                    QStringLiteral("”的") + variantNumberCaption(number) +
+                                                    QStringLiteral("：") + entry.problem};
+        }
+    }
+    return std::nullopt;
+}
+
 CatalogueProduct normalised(CatalogueProduct product) {
     product.sn = product.sn.trimmed();
     product.osn = product.osn.trimmed();
@@ -98,9 +143,14 @@ CatalogueProduct normalised(CatalogueProduct product) {
         // the caller is then not copied for nothing.
         const CatalogueVariant& read = std::as_const(product.variants)[i];
         QString colour = read.colour.trimmed();
-        QString cost = amountText(read.cost);
-        QString price = amountText(read.price);
-        QString stock = stockText(read.stock);
+        // A refused number stays as typed: productProblem names it.
+        const auto stored = [](VariantNumber number, const QString& typed) {
+            const VariantNumberEntry entry = variantNumberEntry(number, typed);
+            return entry.problem.isEmpty() ? entry.stored : typed.trimmed();
+        };
+        QString cost = stored(VariantNumber::Cost, read.cost);
+        QString price = stored(VariantNumber::Price, read.price);
+        QString stock = stored(VariantNumber::Stock, read.stock);
         if (colour != read.colour || cost != read.cost || price != read.price || stock != read.stock) {
             CatalogueVariant& variant = product.variants[i];
             variant.colour = std::move(colour);
@@ -144,6 +194,9 @@ std::optional<QString> productProblem(const CatalogueProduct& product) {
         if (std::any_of(product.variants.cbegin(), earlier,
                         [&](const CatalogueVariant& other) { return other.colour == variant.colour; })) {
             return QStringLiteral("颜色“") + variant.colour + QStringLiteral("”重复了");
+        }
+        if (const std::optional<VariantNumberProblem> problem = variantNumberProblem(variant)) {
+            return problem->message;
         }
         for (const QString* number : {&variant.cost, &variant.price, &variant.stock}) {
             if (number->size() > kNumberWidth) {

@@ -67,9 +67,31 @@ QStringList specsFromLines(const QString& lines);
 QString amountText(const QString& typed);
 // Stock as stored: the whole number typed; an empty text stays empty.
 QString stockText(const QString& typed);
-// A product with its amounts written as stored (amountText, stockText) and
-// its texts trimmed.
+// A product with its numbers written as stored (variantNumberEntry; a number
+// that is refused stays as typed, for productProblem to name) and its texts
+// trimmed.
 CatalogueProduct normalised(CatalogueProduct product);
+
+// The numbers of a variant. Cost and price are money (a decimal ≥ 0 with at
+// most two decimals), the stock a whole number ≥ 0, each empty for none: the
+// rule of core/orders/amounts.h, for the product window and the import alike.
+enum class VariantNumber { Cost, Price, Stock };
+// The caption a message names a number by: 成本, 价格, 库存.
+QString variantNumberCaption(VariantNumber number);
+// A typed number as stored (plain decimal text; empty stays empty), or the
+// problem without the field's name ("“xyz”不是有效的金额").
+struct VariantNumberEntry {
+    QString stored;
+    QString problem;
+};
+VariantNumberEntry variantNumberEntry(VariantNumber number, const QString& typed);
+// The first number of a variant that cannot be stored, with its message
+// ("颜色“红色”的价格：“xyz”不是有效的金额").
+struct VariantNumberProblem {
+    VariantNumber number;
+    QString message;
+};
+std::optional<VariantNumberProblem> variantNumberProblem(const CatalogueVariant& variant);
 
 // Why a product cannot be stored as it is (the message for the operator), or
 // nullopt when it can.

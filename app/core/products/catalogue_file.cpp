@@ -59,47 +59,6 @@ const QHash<QString, CatalogueField>& knownHeaders() {
     return headers;
 }
 
-// A money cell as a plain non-negative decimal, allowing a currency sign in
-// front and "元" behind; nullopt when it is no such number. (Read by hand:
-// the import reads tens of thousands of cells.)
-std::optional<QString> moneyCell(const QString& cell) {
-    QStringView text = QStringView(cell).trimmed();
-    if (text.startsWith(QChar(0xA5)) || text.startsWith(QChar(0xFFE5))) {
-        text = text.mid(1).trimmed();
-    }
-    if (text.endsWith(QChar(0x5143))) {  // 元
-        text = text.chopped(1).trimmed();
-    }
-    int digits = 0;
-    int points = 0;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('.')) {
-            ++points;
-        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            ++digits;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (digits == 0 || points > 1) {
-        return std::nullopt;
-    }
-    return amountText(text.toString());
-}
-
-std::optional<QString> stockCell(const QString& cell) {
-    const QStringView text = QStringView(cell).trimmed();
-    if (text.isEmpty()) {
-        return std::nullopt;
-    }
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            return std::nullopt;
-        }
-    }
-    return stockText(text.toString());
-}
-
 QString quoted(const QString& text) {
     return QStringLiteral("“") + cellForMessage(text) + QStringLiteral("”");
 }
@@ -802,19 +761,21 @@ ImportPlan planImport(const QList<TextRecord>& records, const QList<CatalogueFie
             if (text.isEmpty()) {
                 continue;
             }
-            const std::optional<QString> amount = moneyCell(text);
-            if (!amount) {
-                fail(field, quoted(text) + QStringLiteral("不是有效的金额"));
-            } else if (fits(field, *amount, kNumberWidth)) {
-                *target = *amount;
+            // The rule of the product window and the order windows.
+            const VariantNumberEntry amount = variantNumberEntry(
+                field == CatalogueField::Cost ? VariantNumber::Cost : VariantNumber::Price, text);
+            if (!amount.problem.isEmpty()) {
+                fail(field, amount.problem);
+            } else if (fits(field, amount.stored, kNumberWidth)) {
+                *target = amount.stored;
             }
         }
         if (const QString text = cell(CatalogueField::Stock); !text.isEmpty()) {
-            const std::optional<QString> stock = stockCell(text);
-            if (!stock) {
-                fail(CatalogueField::Stock, quoted(text) + QStringLiteral("不是有效的整数"));
-            } else if (fits(CatalogueField::Stock, *stock, kNumberWidth)) {
-                variant.stock = *stock;
+            const VariantNumberEntry stock = variantNumberEntry(VariantNumber::Stock, text);
+            if (!stock.problem.isEmpty()) {
+                fail(CatalogueField::Stock, stock.problem);
+            } else if (fits(CatalogueField::Stock, stock.stored, kNumberWidth)) {
+                variant.stock = stock.stored;
             }
         }
         const bool hasVariantData = !colour.isEmpty() || !cell(CatalogueField::Cost).isEmpty() ||

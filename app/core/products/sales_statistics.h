@@ -96,7 +96,35 @@ struct GroupSales {
 struct SalesStatistics {
     QList<GroupSales> groups;
     SalesFigures total;
+    // The lines with a text that is no valid amount, counted as 0
+    // (core/orders/amounts.h).
+    int wrongLines = 0;
 };
+
+// One order line as the statistics read it: its order, its group, product
+// and variant keys and captions as in VariantSalesRow, its stored amount
+// texts and its variant's cost text (empty when it has none).
+struct SalesLine {
+    qint64 orderId = 0;
+    SalesGroupKind kind = SalesGroupKind::Class;
+    QString className;
+    QString productKey;
+    QString sn;
+    QString productName;
+    QString variantKey;
+    QString colour;
+    QString price;
+    QString quantity;
+    QString total;
+    QString discount;
+    QString cost;
+};
+
+// The statistics of the lines: every amount read through the order rule
+// (core::orders::lineAmounts) that the detail pane and the documents use, so
+// the net sales of an order are its amount due there; a cost that is no valid
+// amount leaves the line uncosted. Orders are counted once at every level.
+SalesStatistics statisticsOfLines(const std::vector<SalesLine>& lines);
 
 // The caption of a group: the class name, "未分类" or "非目录商品".
 QString groupCaption(SalesGroupKind kind, const QString& className);

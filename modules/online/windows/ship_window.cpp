@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/orders/amounts.h"
 #include "core/orders/order_numbers.h"
 #include "core/orders/order_status.h"
 #include "core/settings/settings_text.h"
@@ -70,14 +71,22 @@ ShipWindow::ShipWindow(const OnlineContext& context, ShipOrder order, QWidget* o
         system.applyStored(**value);
     }
     QList<QStringList> lines;
-    double due = 0;
+    core::orders::OrderAmounts sums;
     if (const auto read = db::OrderRepository(context_.db).lines(order_.orderId)) {
         for (const db::OrderLineRecord& line : *read) {
-            const double lineDue = core::orders::lineDue(line.total, line.cheap);
-            due += lineDue;
-            lines << QStringList{line.name,   line.size,
-                                 line.colour, core::orders::moneyCellText(line.price),
-                                 line.amount, core::orders::moneyText(lineDue)};
+            // The amounts as the detail pane and the documents read them.
+            const core::orders::LineAmounts amounts =
+                core::orders::lineAmounts({line.price, line.amount, line.total, line.cheap});
+            sums.add(amounts);
+            lines << QStringList{
+                line.name,
+                line.size,
+                line.colour,
+                core::orders::shownMoney(line.price, amounts.price),
+                amounts.quantity.wrong ? core::orders::shownQuantity(line.amount, amounts.quantity)
+                                       : line.amount,
+                core::orders::moneyText(amounts.due) +
+                    (amounts.wrong() ? QString::fromUtf8(core::orders::kWrongMark) : QString())};
         }
     }
     // The column captions follow the shop's own labels.
@@ -85,7 +94,11 @@ ShipWindow::ShipWindow(const OnlineContext& context, ShipOrder order, QWidget* o
                    QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("金额")});
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buildOrderPart(lines, core::orders::moneyText(due)));
+    layout->addWidget(buildOrderPart(
+        lines,
+        sums.dueText() + (sums.wrongLines > 0
+                              ? QStringLiteral("（") + core::orders::wrongAmountNote() + QStringLiteral("）")
+                              : QString())));
     layout->addWidget(buildShipPart());
     progressLabel_ = new QLabel(this);
     progressLabel_->setObjectName(QStringLiteral("发货进度标签"));

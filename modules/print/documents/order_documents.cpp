@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/orders/amounts.h"
 #include "core/orders/order_entry.h"
 #include "core/orders/order_numbers.h"
 #include "core/orders/order_status.h"
@@ -107,8 +108,16 @@ QList<TableColumn> fitted(QList<TableColumn> columns, double width) {
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
 
-QString lineDueText(const PrintLine& line) {
-    return core::orders::moneyText(core::orders::lineDue(line.total, line.cheap));
+core::orders::LineAmounts amountsOf(const PrintLine& line) {
+    return core::orders::lineAmounts({line.price, line.amount, line.total, line.cheap});
+}
+
+core::orders::OrderAmounts sumsOf(const QList<PrintLine>& lines) {
+    core::orders::OrderAmounts sums;
+    for (const PrintLine& line : lines) {
+        sums.add(amountsOf(line));
+    }
+    return sums;
 }
 
 // The lines with number, code, name, the three labelled columns, price,
@@ -129,35 +138,38 @@ void addLineTable(PageFlow& flow, const OrderPrintData& order, const QString& si
     QList<QStringList> rows;
     int number = 0;
     for (const PrintLine& line : order.lines) {
-        rows << QStringList{QString::number(++number),
-                            line.sn,
-                            line.name,
-                            line.productClass,
-                            line.size,
-                            line.colour,
-                            core::orders::moneyCellText(line.price),
-                            line.amount,
-                            core::orders::moneyText(core::orders::parseAmount(line.cheap)),
-                            lineDueText(line)};
+        // Every amount through the order rule; a text that is no valid amount
+        // prints with the mark that the note under the total explains.
+        const core::orders::LineAmounts amounts = amountsOf(line);
+        QString due = core::orders::moneyText(amounts.due);
+        if (amounts.total.wrong) {
+            due += QString::fromUtf8(core::orders::kWrongMark);
+        }
+        rows << QStringList{
+            QString::number(++number),
+            line.sn,
+            line.name,
+            line.productClass,
+            line.size,
+            line.colour,
+            core::orders::shownMoney(line.price, amounts.price),
+            amounts.quantity.wrong ? core::orders::shownQuantity(line.amount, amounts.quantity) : line.amount,
+            core::orders::shownMoney(line.cheap, amounts.discount),
+            due};
     }
     flow.addTable(columns, rows, pointSize);
 }
 
-long long pieces(const QList<PrintLine>& lines) {
-    long long count = 0;
-    for (const PrintLine& line : lines) {
-        count += core::orders::parseQuantity(line.amount);
-    }
-    return count;
-}
-
 void addTotal(PageFlow& flow, const OrderPrintData& order, double pointSize) {
+    const core::orders::OrderAmounts sums = sumsOf(order.lines);
     flow.moveDown(2);
-    flow.addText(QStringLiteral("共 %1 款 %2 件    合计：￥%3")
-                     .arg(order.lines.size())
-                     .arg(pieces(order.lines))
-                     .arg(orderTotalText(order.lines)),
-                 pointSize + 1, true, Qt::AlignRight | Qt::AlignTop);
+    flow.addText(
+        QStringLiteral("共 %1 款 %2 件    合计：￥%3").arg(sums.lines).arg(sums.pieces).arg(sums.dueText()),
+        pointSize + 1, true, Qt::AlignRight | Qt::AlignTop);
+    if (sums.wrongLines > 0) {
+        flow.addText(QStringLiteral("注：") + core::orders::wrongAmountNote(), pointSize, false,
+                     Qt::AlignRight | Qt::AlignTop);
+    }
     flow.moveDown(2);
 }
 
@@ -184,12 +196,8 @@ QString orNone(const QString& text) {
 }  // namespace
 
 QString orderTotalText(const QList<PrintLine>& lines) {
-    // Summed in single precision, as the order windows and the detail pane do.
-    float total = 0;
-    for (const PrintLine& line : lines) {
-        total += static_cast<float>(core::orders::lineDue(line.total, line.cheap));
-    }
-    return core::orders::moneyText(static_cast<double>(total));
+    // Summed as the order windows and the detail pane sum.
+    return sumsOf(lines).dueText();
 }
 
 Document deliveryNote(const OrderPrintData& order, const DeliveryNoteCall& call, Paper paper) {

@@ -343,8 +343,21 @@ CatalogueProduct ProductWindow::product() const {
 }
 
 bool ProductWindow::save() {
-    db::CatalogueRepository catalogue(db_);
     const CatalogueProduct current = product();
+    // A cost, price or stock that is no valid number is refused at its cell,
+    // with the import's message; the window stays open with what was typed.
+    for (int row = 0; row < current.variants.size(); ++row) {
+        if (const auto problem = core::products::variantNumberProblem(current.variants[row])) {
+            prompts_.warning(problem->message);
+            const int column = problem->number == core::products::VariantNumber::Cost    ? CostColumn
+                               : problem->number == core::products::VariantNumber::Price ? PriceColumn
+                                                                                         : StockColumn;
+            variants_->setCurrentCell(row, column);
+            variants_->setFocus();
+            return false;
+        }
+    }
+    db::CatalogueRepository catalogue(db_);
     QString id = current.id;
     if (id.isEmpty()) {
         const auto added = catalogue.add(current);

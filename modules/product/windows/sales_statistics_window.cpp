@@ -322,6 +322,12 @@ void SalesStatisticsWindow::fillTree() {
         text += QStringLiteral("。其中 %1 件没有填写成本（含非目录商品），未计入成本，毛利偏高。")
                     .arg(total.uncostedQuantity);
     }
+    // Lines an older desk stored with texts that are no valid amount count as
+    // 0 here as in the detail pane and the documents; say how many.
+    if (statistics_.wrongLines > 0) {
+        text += QStringLiteral("。有 %1 个产品的金额有误（不是有效的数字），按 0 计算，请在订单中修改。")
+                    .arg(statistics_.wrongLines);
+    }
     summary_->setText(text);
 }
 

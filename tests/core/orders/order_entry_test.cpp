@@ -8,13 +8,15 @@
 namespace quorvane::core::orders {
 namespace {
 
-TEST(OrderEntryRules, LineAmountsUseTheLenientNumbers) {
+TEST(OrderEntryRules, LineAmountsFollowTheTypedNumbers) {
+    // The line total and the amount-due box are computed in cents from the
+    // typed numbers; while one of them is no valid number they stay empty.
     const struct {
         QString price, quantity, discount, total, due;
     } cases[] = {
-        {"10", "3", "5", "30", "25"},   {"12.5", "2", "", "25", "25"},
-        {"abc", "3", "1", "0", "-1"},   {"9.9", "3.7", "0.7", "29.7", "29"},
-        {"12.5元", "两", "", "0", "0"}, {"0.1", "3", "0.2", "0.3", "0.1"},
+        {"10", "3", "5", "30", "25"},      {"12.5", "2", "", "25", "25"}, {"abc", "3", "1", "", ""},
+        {"9.9", "3.7", "0.7", "", ""},     {"12.5元", "两", "", "", ""},  {"0.1", "3", "0.2", "0.3", "0.1"},
+        {"19.9", "3", "", "59.7", "59.7"}, {"16", "-2", "", "", ""},      {"10", "1", "-5", "10", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(lineTotalText(c.price, c.quantity), c.total) << c.price.toStdString();
@@ -119,7 +121,7 @@ TEST(OrderEntryRules, CellsALineCannotHold) {
     std::optional<CellProblem> problem = checkLineCells(cells, false, 2);
     ASSERT_TRUE(problem.has_value());
     EXPECT_EQ(problem->column, 5);
-    EXPECT_EQ(problem->message, "第2个产品的数量只能填写英文字母、数字和符号！");
+    EXPECT_EQ(problem->message, "第2个产品的数量：“两”不是有效的整数");
 
     cells = good;
     cells[4] = "12345678901";
@@ -212,17 +214,19 @@ TEST(OrderDraftChecks, LinesAsTheyAreStored) {
     EXPECT_FALSE(catalogue.hasPicture) << "a catalogue line's picture is the variant's";
 }
 
-// The amount due of an order's lines: totals less discounts, text that is no
-// number counting as 0.
+// The amount due of an order's lines as the detail pane reads stored lines:
+// totals less discounts, a text that is no valid amount counting as 0 and
+// marking its line.
 TEST(OrderEntry, TheOrderDueSumsTotalsLessDiscounts) {
     QList<DraftLine> lines(3);
-    lines[0].cells[7] = "30";
-    lines[0].cells[6] = "5";
-    lines[1].cells[7] = "0.1";
-    lines[2].cells[7] = "面议";
-    lines[2].cells[6] = "1";
-    EXPECT_EQ(moneyText(static_cast<double>(orderDue(lines))), "24.10");
-    EXPECT_EQ(orderDue({}), 0.0f);
+    lines[0].cells = {"1", "a", "", "", "10", "3", "5", "30"};
+    lines[1].cells = {"2", "b", "", "", "0.1", "1", "", "0.1"};
+    lines[2].cells = {"3", "c", "", "", "面议", "1", "1", "面议"};
+    const OrderAmounts sums = orderAmounts(lines);
+    EXPECT_EQ(sums.dueText(), "25.10");
+    EXPECT_EQ(sums.pieces, 5);
+    EXPECT_EQ(sums.wrongLines, 1);
+    EXPECT_EQ(orderAmounts({}).dueText(), "0.00");
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST(CatalogueRules, NormalisedProductTrimsTextsAndWritesNumbersPlain) {
     CatalogueProduct product;
     product.sn = " A1 ";
     product.name = QStringLiteral(" 裙 ");
-    product.variants = {{{}, QStringLiteral(" 红色 "), "8.00", "19.90元", "3件", std::nullopt}};
+    product.variants = {{{}, QStringLiteral(" 红色 "), "8.00", "19.90元", " 03 ", std::nullopt}};
     const CatalogueProduct stored = normalised(product);
     EXPECT_EQ(stored.sn, "A1");
     EXPECT_EQ(stored.name, QStringLiteral("裙"));

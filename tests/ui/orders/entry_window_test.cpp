@@ -250,11 +250,12 @@ TEST_F(EntryWindowTest, TheChecksBeforeSavingNameTheirBox) {
     EXPECT_FALSE(window.isNull()) << "a refusing check keeps the window open";
     EXPECT_EQ(count("order"), "0");
 
-    // A line whose quantity is no number of digits is refused when it is added.
+    // A line whose quantity is no whole number is refused when it is added.
     box(window, "产品名称框")->setText("杯垫");
+    box(window, "价格框")->setText("10");
     box(window, "数量框")->setText("两");
     button(window, "添加订单加入按钮")->click();
-    EXPECT_EQ(prompts_.lastText(), "数量只能填写英文字母、数字和符号！");
+    EXPECT_EQ(prompts_.lastText(), "数量：“两”不是有效的整数");
     EXPECT_EQ(window->lineCount(), 1);
 
     // The mobile number alone is enough.
@@ -533,6 +534,67 @@ TEST_F(EntryWindowTest, AFailureInTheMiddleOfTheSaveStoresNothing) {
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(count("order"), "0");
     EXPECT_EQ(count("order_product"), "0");
+}
+
+// Price, quantity and discount are refused at their box with the field
+// named, and a line filled from a page with a wrong number keeps the order
+// from being saved; accepted numbers go into the grid as they are stored.
+TEST_F(EntryWindowTest, NumbersThatAreNoAmountAreRefusedAtTheirBox) {
+    QPointer<EntryWindow> window = openEntry();
+    const struct {
+        const char *price, *quantity, *discount, *message, *focus;
+    } refused[] = {
+        {"abc", "1", "", "销售价格：“abc”不是有效的金额", "添加订单价格框"},
+        {"-5", "1", "", "销售价格：“-5”不是有效的金额", "添加订单价格框"},
+        {"9.999", "1", "", "销售价格：“9.999”不是有效的金额，最多只能有两位小数", "添加订单价格框"},
+        {"16", "-2", "", "数量：“-2”不是有效的整数", "添加订单数量框"},
+        {"16", "0", "", "数量：“0”不是有效的数量，至少为 1", "添加订单数量框"},
+        {"10", "2", "-3", "优惠金额：“-3”不是有效的金额", "添加订单优惠框"},
+        {"10", "2", "30", "优惠金额：“30”大于产品金额 20（销售价格×数量），应付金额不能为负数",
+         "添加订单优惠框"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.message);
+        addFreeLine(window, "杯垫", c.price, c.quantity, c.discount);
+        EXPECT_EQ(prompts_.lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(prompts_.messages().last().icon, services::MessageIcon::Warning);
+        EXPECT_EQ(window->focusWidget()->objectName(), QString::fromUtf8(c.focus));
+        EXPECT_EQ(window->lineCount(), 0);
+        EXPECT_EQ(box(window, "产品名称框")->text(), "杯垫") << "the editor keeps what was typed";
+    }
+    // While a number is wrong the amount box stays empty.
+    box(window, "价格框")->setText("abc");
+    EXPECT_EQ(box(window, "总金额框")->text(), "");
+
+    addFreeLine(window, "杯垫", " ¥12.50 ", "2", "5.00");
+    ASSERT_EQ(window->lineCount(), 1);
+    EXPECT_EQ(window->rowCells(0)[4], "12.5");
+    EXPECT_EQ(window->rowCells(0)[6], "5");
+    EXPECT_EQ(window->rowCells(0)[7], "25");
+
+    // A line from a page with a price that is no amount: the save is refused
+    // with the line and field named, the cell made current, nothing stored.
+    window->appendLine({"2", "网店宝贝", "", "", "面议", "1", "", "0"}, "0", "0");
+    fillDelivery(window, "TB-9");
+    EXPECT_EQ(window->insertOrder(), EntryWindow::InsertOutcome::Refused);
+    EXPECT_EQ(prompts_.lastText(), "第2个产品的销售价格：“面议”不是有效的金额");
+    EXPECT_EQ(window->linesGrid()->currentIndex().row(), 1);
+    EXPECT_EQ(window->linesGrid()->currentIndex().column(), 4);
+    EXPECT_FALSE(window.isNull());
+    EXPECT_EQ(count("order"), "0");
+
+    // Mended in the editor, the order saves with the stored texts.
+    window->editLine(1);
+    box(window, "价格框")->setText("88");
+    button(window, "添加订单加入按钮")->click();
+    EXPECT_EQ(window->insertOrder(), EntryWindow::InsertOutcome::Stored);
+    const QString id = window->insertedOrderId();
+    EXPECT_EQ(
+        count("order_product",
+              "oid=? and product_price='12.5' and product_amount='2' and cheap='5' and product_total='25'",
+              {id}),
+        "1");
+    EXPECT_EQ(count("order_product", "oid=? and product_price='88' and product_total='88'", {id}), "1");
 }
 
 // What the recognition of trade pages and the online download reach: the

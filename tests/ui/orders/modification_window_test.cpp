@@ -156,6 +156,43 @@ TEST_F(ModificationWindowTest, DeletingTheSecondOfThreeStoredLinesThenSaving) {
     EXPECT_EQ(count("order_product", "oid=?", {id}), "2");
 }
 
+// An order an older desk stored with a price "abc" and a quantity -2: the
+// window shows the texts with the mark in red and says that they count as 0;
+// saving is refused with the line and field named until the line is mended.
+TEST_F(ModificationWindowTest, AnOlderDesksWrongAmountsAreMarkedAndMustBeMended) {
+    const QString id = insertOrder(db_, {});
+    LineSpec wrong = line("旧杯", "abc");
+    wrong.amount = "-2";
+    wrong.total = "0";
+    const QString wrongId = insertLine(db_, id, wrong);
+    insertLine(db_, id, line("好杯", "12.5"));
+    QPointer<ModificationWindow> window = open(id);
+    QTableView* grid = window->linesGrid();
+    EXPECT_EQ(gridCell(grid, 0, 4), "abc*");
+    EXPECT_EQ(gridCell(grid, 0, 5), "-2*");
+    EXPECT_EQ(grid->model()->index(0, 4).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(grid->model()->index(0, 4).data(Qt::ToolTipRole).toString(), "“abc”不是有效的金额，按 0 计算");
+    EXPECT_EQ(gridCell(grid, 1, 4), "12.50");
+    EXPECT_FALSE(grid->model()->index(1, 4).data(Qt::ForegroundRole).isValid());
+    EXPECT_EQ(control<QLabel>(window, "修改订单应付金额标签")->text(),
+              "订单应付：\n￥12.50\n标*的金额有误，按 0 计算");
+
+    const QString before = lineValues(wrongId);
+    EXPECT_FALSE(window->save());
+    EXPECT_EQ(prompts_.lastText(), "第1个产品的销售价格：“abc”不是有效的金额");
+    EXPECT_FALSE(window.isNull());
+    EXPECT_EQ(lineValues(wrongId), before);
+
+    setCurrentCell(grid, 0, 1);
+    window->lineMenu()->findChild<QAction*>("修改产品")->trigger();
+    box(window, "价格框")->setText("16");
+    box(window, "数量框")->setText("2");
+    button(window, "修改订单加入按钮")->click();
+    EXPECT_EQ(control<QLabel>(window, "修改订单应付金额标签")->text(), "订单应付：\n￥44.50");
+    EXPECT_TRUE(window->save()) << prompts_.lastText().toStdString();
+    EXPECT_EQ(lineValues(wrongId), "旧杯,大号,16,2,0,32");
+}
+
 // After a save the list is searched again: the changed order's row shows the
 // stored values and stays current.
 TEST_F(ModificationWindowTest, TheSavedOrderShowsItsNewValuesInTheList) {

@@ -77,9 +77,17 @@ TEST_F(OrderDetailTest, ADoubleClickShowsTheLinesAmountsAndTotal) {
         EXPECT_EQ(cell(3, column), "") << column;
         EXPECT_EQ(cell(4, column), "") << column;
     }
-    EXPECT_EQ(cell(1, 8), "0.00") << "a discount that is no number counts as 0";
+    // A discount an older desk stored as "abc" counts as 0 and says so: the
+    // text with the mark, in red, with the reason as its tip, and the note in
+    // the status bar.
+    EXPECT_EQ(cell(1, 8), "abc*");
+    EXPECT_EQ(lineGrid_->model()->index(1, 8).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(lineGrid_->model()->index(1, 8).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("“abc”不是有效的金额，按 0 计算"));
+    EXPECT_FALSE(lineGrid_->model()->index(0, 8).data(Qt::ForegroundRole).isValid());
     EXPECT_EQ(cell(1, 9), "￥0.10");
-    EXPECT_EQ(messages_.last(), QStringLiteral("此客户已订购 3 款产品，订单总金额：50.10 元"));
+    EXPECT_EQ(messages_.last(),
+              QStringLiteral("此客户已订购 3 款产品，订单总金额：50.10 元（标*的金额有误，按 0 计算）"));
     EXPECT_EQ(lineGrid_->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("类别"));
     EXPECT_EQ(lineGrid_->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("尺码"));
     EXPECT_EQ(lineGrid_->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("颜色"));
@@ -90,13 +98,44 @@ TEST_F(OrderDetailTest, ADoubleClickShowsTheLinesAmountsAndTotal) {
     doubleClickRow(rowOf(seven));
     EXPECT_EQ(lineGrid_->model()->rowCount(), 7);
     EXPECT_EQ(cell(6, 0), "7");
-    EXPECT_EQ(messages_.last(), QStringLiteral("此客户已订购 7 款产品，订单总金额：0.70 元"));
+    EXPECT_EQ(messages_.last(),
+              QStringLiteral("此客户已订购 7 款产品，订单总金额：0.70 元（标*的金额有误，按 0 计算）"));
 
     // Refilling the list resets the pane to five empty rows.
     bar().conditionBox()->setCurrentIndex(0);
     bar().conditionBox()->setCurrentIndex(10);
     EXPECT_EQ(lineGrid_->model()->rowCount(), 5);
     EXPECT_EQ(cell(0, 3), "");
+}
+
+// Lines an older desk stored with a price "abc" and a quantity -2: they show
+// their texts with the mark and count as 0, never as negative amounts.
+TEST_F(OrderDetailTest, WrongStoredAmountsCountAsZeroAndAreMarked) {
+    createArea();
+    const QString order = insertOrder(db_, {});
+    LineSpec garbage;
+    garbage.name = "旧杯";
+    garbage.price = "abc";
+    garbage.amount = "-2";
+    garbage.total = "-32";
+    insertLine(db_, order, garbage);
+    LineSpec good;
+    good.name = "好杯";
+    good.price = "16";
+    good.amount = "2";
+    good.total = "32";
+    good.cheap = "2";
+    insertLine(db_, order, good);
+    bar().conditionBox()->setCurrentIndex(10);
+    doubleClickRow(rowOf(order));
+    EXPECT_EQ(cell(0, 6), "abc*");
+    EXPECT_EQ(cell(0, 7), "-2*");
+    EXPECT_EQ(lineGrid_->model()->index(0, 7).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("“-2”不是有效的数量，按 0 计算"));
+    EXPECT_EQ(cell(0, 9), "￥0.00*") << "a total that is no amount counts as 0";
+    EXPECT_EQ(cell(1, 9), "￥30.00");
+    EXPECT_EQ(messages_.last(),
+              QStringLiteral("此客户已订购 2 款产品，订单总金额：30.00 元（标*的金额有误，按 0 计算）"));
 }
 
 TEST_F(OrderDetailTest, ACatalogueLineOfAProductWithoutVariantsIsShownAndTotalled) {
