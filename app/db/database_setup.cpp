@@ -1,5 +1,6 @@
 #include "db/database_setup.h"
 
+#include "db/login_token_repository.h"
 #include "db/operator_repository.h"
 #include "db/order_history_repository.h"
 #include "db/order_number_repository.h"
@@ -72,6 +73,10 @@ PrepareResult prepareDatabase(const ServerParams& server, const QString& databas
     // it is new.
     if (db.tableExists(QStringLiteral("order")) && !ensureOrderNumberTable(db) &&
         result.indexError.isEmpty()) {
+        result.indexError = db.lastError();
+    }
+    // Nor is the table of the desks' remembered logins.
+    if (db.tableExists(QStringLiteral("user")) && !ensureLoginTokenTable(db) && result.indexError.isEmpty()) {
         result.indexError = db.lastError();
     }
     for (const IndexDefinition& index : schemaIndexes()) {

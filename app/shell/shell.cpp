@@ -8,6 +8,7 @@
 #include "core/security/shop_key.h"
 #include "core/settings/appearance.h"
 #include "core/settings/settings_text.h"
+#include "db/login_token_repository.h"
 #include "db/order_history_repository.h"
 #include "db/session_repository.h"
 #include "shell/capture_wiring.h"
@@ -123,9 +124,12 @@ bool Shell::openConnection() {
         endProgram(0);
         return false;
     }
-    // A database prepared before the order history gets its table here; a
-    // desk without the right to create it works on without history.
+    // A database prepared before the order history or the remembered logins'
+    // tokens gets their tables here, once at the start of the session; a desk
+    // without the right to create them works on without history and
+    // remembers login names only.
     db::ensureOrderHistoryTable(context_.db());
+    db::ensureLoginTokenTable(context_.db());
     loadSystemSettings();
     return true;
 }
