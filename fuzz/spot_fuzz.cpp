@@ -15,7 +15,7 @@ namespace {
 // "Z", a byte for the size (1 MB and a multiple of 128 KB; its top bit puts
 // the repeated unit inside the item section of a page), then the unit.
 std::string largePage(const uint8_t* data, size_t size) {
-    const size_t target = (size_t{1} << 20) + size_t{(data[1] & 0x7F) % 9} * (size_t{128} << 10);
+    const size_t target = (size_t{1} << 20) + static_cast<size_t>((data[1] & 0x7F) % 9) * (size_t{128} << 10);
     const bool items = (data[1] & 0x80) != 0;
     const std::string unit(reinterpret_cast<const char*>(data + 2), size - 2);
     std::string page = items ? "<tr class=\"order-item\">" : "";
