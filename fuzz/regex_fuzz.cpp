@@ -1,6 +1,8 @@
 // sysutil's regular-expression exports with an arbitrary pattern, options
 // and subject. The input is: one byte of options, the pattern up to the first
-// zero byte, then the subject.
+// zero byte, then the subject. Options whose upper five bits read 10101
+// (one input in 32) repeat the subject up to 1 to 2 MB, the size at which a
+// search can run out of time.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,7 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
     const size_t end = rest.find('\0');
     const std::string pattern(rest.substr(0, end));
-    const std::string subject(end == std::string_view::npos ? std::string_view() : rest.substr(end + 1));
+    std::string subject(end == std::string_view::npos ? std::string_view() : rest.substr(end + 1));
+    if ((options & 0xF8) == 0xA8 && !subject.empty()) {
+        const size_t target = (size_t{1} << 20) + (pattern.size() % 9) * (size_t{128} << 10);
+        const std::string unit = subject;
+        while (subject.size() < target) {
+            subject += unit;
+        }
+    }
 
     if (!Regular_create(pattern.c_str(), options & 1, (options >> 1) & 1, (options >> 2) & 1)) {
         // A pattern that does not compile leaves no matches to read.

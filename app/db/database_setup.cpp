@@ -1,6 +1,7 @@
 #include "db/database_setup.h"
 
 #include "db/any_colour_repository.h"
+#include "db/login_token_repository.h"
 #include "db/operator_repository.h"
 #include "db/order_history_repository.h"
 #include "db/order_number_repository.h"
@@ -78,6 +79,10 @@ PrepareResult prepareDatabase(const ServerParams& server, const QString& databas
     // Nor is the table of lines whose colour was left open ("无要求").
     if (db.tableExists(QStringLiteral("order_product")) && !ensureAnyColourTable(db) &&
         result.indexError.isEmpty()) {
+        result.indexError = db.lastError();
+    }
+    // Nor is the table of the desks' remembered logins.
+    if (db.tableExists(QStringLiteral("user")) && !ensureLoginTokenTable(db) && result.indexError.isEmpty()) {
         result.indexError = db.lastError();
     }
     for (const IndexDefinition& index : schemaIndexes()) {

@@ -34,7 +34,8 @@ struct PrepareResult {
 // Connects without selecting a database, creates the database when it is
 // missing (unless configureOnly), creates every missing table in order, adds
 // the order history table, the order number table (filled from the stored
-// orders) and the search indexes where they are missing, and closes its connection again.
+// orders), the login token table and the search indexes where they are
+// missing, and closes its connection again.
 PrepareResult prepareDatabase(const ServerParams& server, const QString& databaseName, bool configureOnly);
 
 struct NewOperator {

@@ -1,5 +1,7 @@
 #include "db/operator_repository.h"
 
+#include "db/login_token_repository.h"
+
 #include "core/session/login_text.h"
 #include "core/settings/settings_text.h"
 #include "db/settings_repository.h"
@@ -122,12 +124,21 @@ std::optional<QString> OperatorRepository::add(const OperatorValues& values, con
 bool OperatorRepository::change(const QString& id, const OperatorValues& values,
                                 const std::optional<QString>& passwordDigest) {
     if (passwordDigest) {
-        return db_
-            .run(QStringLiteral(
-                     "UPDATE `user` SET `loginid` = ?,`pass`=?,`name`=?,`bumen`=?,`admin`=? where id=?"),
-                 {core::session::storedLogin(values.login), *passwordDigest, values.name, values.department,
-                  values.admin, id})
-            .ok();
+        // A new password ends every remembered login of the operator, both or
+        // neither.
+        if (!db_.begin()) {
+            return false;
+        }
+        if (!db_.run(QStringLiteral(
+                         "UPDATE `user` SET `loginid` = ?,`pass`=?,`name`=?,`bumen`=?,`admin`=? where id=?"),
+                     {core::session::storedLogin(values.login), *passwordDigest, values.name,
+                      values.department, values.admin, id})
+                 .ok() ||
+            !LoginTokenRepository(db_).revokeOperator(id) || !db_.commit()) {
+            db_.rollback();
+            return false;
+        }
+        return true;
     }
     return db_
         .run(QStringLiteral("UPDATE `user` SET `loginid` = ?,`name`=?,`bumen`=?,`admin`=? where id=?"),
@@ -140,7 +151,8 @@ bool OperatorRepository::remove(const QString& id) {
         return false;
     }
     if (!db_.run(QStringLiteral("DELETE FROM `user` WHERE `user`.`id` = ?"), {id}).ok() ||
-        !db_.run(QStringLiteral("DELETE FROM `config` WHERE `uid` = ?"), {id}).ok() || !db_.commit()) {
+        !db_.run(QStringLiteral("DELETE FROM `config` WHERE `uid` = ?"), {id}).ok() ||
+        !LoginTokenRepository(db_).revokeOperator(id) || !db_.commit()) {
         db_.rollback();
         return false;
     }

@@ -69,10 +69,12 @@ class OperatorRepository {
     // Adds an operator with the digest of its password and the settings row of a
     // new operator, both or neither. The new id, or nullopt.
     std::optional<QString> add(const OperatorValues& values, const QString& passwordDigest);
-    // Changes an operator; the password digest only when one is given.
+    // Changes an operator; the password digest only when one is given, which
+    // also ends the operator's remembered logins on every desk.
     bool change(const QString& id, const OperatorValues& values,
                 const std::optional<QString>& passwordDigest);
-    // Deletes an operator and the operator's settings row, both or neither.
+    // Deletes an operator with the operator's settings row and remembered
+    // logins, all or nothing.
     bool remove(const QString& id);
 
   private:

@@ -12,6 +12,7 @@
 #include "core/session/login_text.h"
 #include "db/database_setup.h"
 #include "db/operator_repository.h"
+#include "services/remembered_login.h"
 #include "shell/server_settings.h"
 #include "ui/app_context.h"
 #include "ui/window_frame.h"
@@ -343,10 +344,14 @@ bool FirstRunWindow::writeRememberedLogin() {
     if (!remember) {
         return true;
     }
-    const QString login = context_.sysutil().encryption(adminLogin_->text());
-    const QString password = context_.sysutil().encryption(adminPassword_->text());
-    return !login.isEmpty() && !password.isEmpty() && writeSetup("user", login) &&
-           writeSetup("pass", password);
+    // The login name and a login token of this desk, never the password.
+    if (context_.sysutil().encryption(adminLogin_->text()).isEmpty()) {
+        return false;
+    }
+    const db::ServerParams server{host_->text(), dbUser_->text(), dbPassword_->text(),
+                                  portNumber(port_->text()), dbName_->text()};
+    return services::rememberNewLogin(server, context_.config(), context_.sysutil(), adminLogin_->text(),
+                                      adminPassword_->text());
 }
 
 bool FirstRunWindow::writeSetup(const QString& key, const QString& value) {

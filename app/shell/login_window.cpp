@@ -17,6 +17,7 @@
 #include "core/text/gbk_text.h"
 #include "db/password_digest.h"
 #include "db/session_repository.h"
+#include "services/remembered_login.h"
 #include "shell/main_window.h"
 #include "shell/shell.h"
 #include "ui/app_context.h"
@@ -30,6 +31,9 @@ const QString kLoginCaption = QStringLiteral("确定登陆");
 // The login name of the latest successful login, enciphered like the
 // remembered login; offered again at the next start.
 const QString kLastLogin = QStringLiteral("lastlogin");
+// What the password box shows while the remembered login token stands for
+// the password (masked like any password).
+const QString kTokenStandIn = QStringLiteral("********");
 // Widths of the user columns the login record writes.
 constexpr int kIpLength = 50;
 constexpr int kAddressLength = 255;
@@ -91,6 +95,10 @@ LoginWindow::LoginWindow(AppContext& context, Shell& shell, QWidget* parent)
     loginButton_->setDefault(true);
     cancelButton_ = new QPushButton(QStringLiteral("取消登陆"), this);
     cancelButton_->setObjectName(QStringLiteral("取消按钮"));
+    forgetButton_ = new QPushButton(QStringLiteral("忘记此电脑"), this);
+    forgetButton_->setObjectName(QStringLiteral("忘记此电脑按钮"));
+    forgetButton_->setAutoDefault(false);
+    forgetButton_->setToolTip(QStringLiteral("不再在此电脑上记住登陆，自动登陆也随之取消"));
     // A small moving indicator while the login is checked.
     busy_ = new QProgressBar(this);
     busy_->setObjectName(QStringLiteral("图片框6"));
@@ -109,6 +117,7 @@ LoginWindow::LoginWindow(AppContext& context, Shell& shell, QWidget* parent)
     checks->addWidget(busy_);
     form->addRow(checks);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(forgetButton_);
     buttons->addStretch();
     buttons->addWidget(loginButton_);
     buttons->addWidget(cancelButton_);
@@ -123,10 +132,13 @@ LoginWindow::LoginWindow(AppContext& context, Shell& shell, QWidget* parent)
     layout->addLayout(body);
     ui::fixSizeToContents(this, QSize(320, 0));
 
-    // The remembered login, deciphered once.
-    core::config::IniFile& config = context_.config();
-    rememberedLogin_ = context_.sysutil().decrypt(config.read(kSetup, QStringLiteral("user")));
-    rememberedPassword_ = context_.sysutil().decrypt(config.read(kSetup, QStringLiteral("pass")));
+    // The remembered login, deciphered once: the login name and its token,
+    // or the password of an older config.ini.
+    const services::RememberedLogin remembered =
+        services::readRememberedLogin(context_.config(), context_.sysutil());
+    rememberedLogin_ = remembered.login;
+    rememberedToken_ = remembered.token;
+    rememberedPassword_ = remembered.password;
 
     // The rules follow the user's clicks; changes made here do not chain.
     connect(autoLogin_, &QCheckBox::clicked, this, [this](bool) { rememberPassword_->setChecked(true); });
@@ -136,8 +148,24 @@ LoginWindow::LoginWindow(AppContext& context, Shell& shell, QWidget* parent)
         }
     });
     connect(login_, &QLineEdit::textChanged, this, &LoginWindow::loginTextChanged);
+    connect(password_, &QLineEdit::textEdited, this, [this] { tokenInBox_ = false; });
     connect(loginButton_, &QPushButton::clicked, this, [this] { login(); });
     connect(cancelButton_, &QPushButton::clicked, this, &LoginWindow::cancel);
+    connect(forgetButton_, &QPushButton::clicked, this, &LoginWindow::forgetThisComputer);
+}
+
+void LoginWindow::fillRememberedPassword() {
+    if (!rememberedToken_.isEmpty()) {
+        password_->setText(kTokenStandIn);
+        tokenInBox_ = true;
+    } else {
+        password_->setText(rememberedPassword_);
+        tokenInBox_ = false;
+    }
+}
+
+bool LoginWindow::usingToken() const {
+    return tokenInBox_ && !rememberedToken_.isEmpty() && password_->text() == kTokenStandIn;
 }
 
 void LoginWindow::fillRemembered() {
@@ -154,11 +182,13 @@ void LoginWindow::fillRemembered() {
     }
     rememberPassword_->setChecked(true);
     login_->setText(rememberedLogin_);
-    password_->setText(rememberedPassword_);
+    fillRememberedPassword();
     login_->selectAll();
     if (config.read(kSetup, QStringLiteral("autologin"), QStringLiteral("0")) == QLatin1String("1")) {
         autoLogin_->setChecked(true);
-        autoLoginRequested_ = true;
+        // Without a token or an old password there is nothing to log in with:
+        // the window waits for the password.
+        autoLoginRequested_ = !password_->text().isEmpty();
     }
 }
 
@@ -174,7 +204,7 @@ void LoginWindow::loginTextChanged(const QString& text) {
         QLatin1String("1")) {
         autoLogin_->setChecked(true);
     }
-    password_->setText(rememberedPassword_);
+    fillRememberedPassword();
 }
 
 void LoginWindow::closeEvent(QCloseEvent* event) {
@@ -243,9 +273,23 @@ bool LoginWindow::login() {
         endAttempt();
         return false;
     }
-    const db::PasswordCheck check = db::checkPassword(passwordText, user->passwordDigest);
+    const bool byToken = usingToken();
+    const db::PasswordCheck check =
+        byToken ? (services::tokenLogsIn(context_.db(), context_.config(), user->id, rememberedToken_)
+                       ? db::PasswordCheck::Match
+                       : db::PasswordCheck::Mismatch)
+                : db::checkPassword(passwordText, user->passwordDigest);
     if (check == db::PasswordCheck::Mismatch) {
-        prompts.error(QStringLiteral("您输入的登陆密码有误！"));
+        if (byToken) {
+            // The token was revoked (a new password, "忘记此电脑" on this
+            // desk) or belongs to another operator: the password is asked for.
+            prompts.error(QStringLiteral("此电脑记住的登陆已失效，请输入登陆密码！"));
+            rememberedToken_.clear();
+            tokenInBox_ = false;
+            password_->clear();
+        } else {
+            prompts.error(QStringLiteral("您输入的登陆密码有误！"));
+        }
         password_->setFocus();
         endAttempt();
         return false;
@@ -270,8 +314,11 @@ bool LoginWindow::login() {
     config.write(kSetup, QStringLiteral("autologin"),
                  autoLogin_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     if (remember) {
-        config.write(kSetup, QStringLiteral("user"), context_.sysutil().encryption(loginText));
-        config.write(kSetup, QStringLiteral("pass"), context_.sysutil().encryption(passwordText));
+        // A fresh token of this desk in place of the password.
+        services::rememberLogin(context_.db(), config, context_.sysutil(), signedIn.id, loginText);
+    } else {
+        // The password of an older config.ini goes in any case.
+        services::dropRememberedPassword(config);
     }
 
     context_.currentOperator() = signedIn;
@@ -298,6 +345,26 @@ bool LoginWindow::login() {
     endAttempt();
     accept();
     return true;
+}
+
+void LoginWindow::forgetThisComputer() {
+    if (verifying_) {
+        return;
+    }
+    if (!services::forgetThisDesk(context_.db(), context_.config())) {
+        context_.prompts().error(
+            QStringLiteral("无法清除此电脑记住的登陆，请检查数据库连接和配置文件的写入权限！"));
+        return;
+    }
+    rememberedLogin_.clear();
+    rememberedToken_.clear();
+    rememberedPassword_.clear();
+    tokenInBox_ = false;
+    rememberPassword_->setChecked(false);
+    autoLogin_->setChecked(false);
+    password_->clear();
+    context_.prompts().information(QStringLiteral("此电脑已不再记住登陆信息。"));
+    login_->setFocus();
 }
 
 void LoginWindow::cancel() {

@@ -1,6 +1,8 @@
 // The login window "系统登陆": checks an operator's login and password, fills
 // the current operator and their settings, marks them online, and remembers
-// the login in config.ini when asked. The same window serves the change of
+// the login in config.ini when asked: the login name and a login token of
+// this desk, never the password (services/remembered_login.h). "忘记此电脑"
+// removes what this desk remembers. The same window serves the change of
 // operator. What happens when it closes is the shell's business (Shell).
 #pragma once
 
@@ -52,11 +54,22 @@ class LoginWindow : public QDialog {
     void cancel();
     void loginTextChanged(const QString& text);
     void endAttempt();
+    // Fills the password box as remembered: the old password of an older
+    // config.ini, or a stand-in for the login token.
+    void fillRememberedPassword();
+    // The login token stands for the password: the box still holds its
+    // stand-in.
+    bool usingToken() const;
+    void forgetThisComputer();
 
     AppContext& context_;
     Shell& shell_;
     QString rememberedLogin_;
     QString rememberedPassword_;
+    QString rememberedToken_;
+    // Set while the password box shows the token's stand-in; any edit of the
+    // box clears it.
+    bool tokenInBox_ = false;
     bool autoLoginRequested_ = false;
     bool cancelled_ = false;
     bool verifying_ = false;
@@ -69,6 +82,7 @@ class LoginWindow : public QDialog {
     QCheckBox* autoLogin_;
     QPushButton* loginButton_;
     QPushButton* cancelButton_;
+    QPushButton* forgetButton_;
     QProgressBar* busy_;
 };
 

@@ -54,8 +54,9 @@ int reencipherOldValues(const core::config::IniFile& config, core::library::Sysu
         return 0;
     }
     const std::pair<const char*, const char*> enciphered[] = {
-        {"server", "IP"},   {"server", "database"}, {"server", "user"}, {"server", "pass"},
-        {"server", "prot"}, {"setup", "user"},      {"setup", "pass"},  {"setup", "lastlogin"}};
+        {"server", "IP"},   {"server", "database"}, {"server", "user"},
+        {"server", "pass"}, {"server", "prot"},     {"setup", "user"},
+        {"setup", "pass"},  {"setup", "lastlogin"}, {"setup", "token"}};
     int changed = 0;
     for (const auto& [section, key] : enciphered) {
         const QString stored = config.read(QString::fromLatin1(section), QString::fromLatin1(key), QString());

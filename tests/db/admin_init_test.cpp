@@ -12,6 +12,7 @@
 #include "core/security/shop_key.h"
 #include "core/session/login_text.h"
 #include "db/database.h"
+#include "db/login_token_repository.h"
 #include "db/password_digest.h"
 #include "support/scratch_database.h"
 #include "support/test_environment.h"
@@ -73,7 +74,8 @@ QStringList actualColumns(Database& db) {
         "JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = c.TABLE_NAME "
         "JOIN information_schema.COLLATION_CHARACTER_SET_APPLICABILITY cc ON cc.COLLATION_NAME = "
         "t.TABLE_COLLATION "
-        "WHERE c.TABLE_SCHEMA = DATABASE() AND c.TABLE_NAME NOT IN ('order_history', 'order_number') "
+        "WHERE c.TABLE_SCHEMA = DATABASE() AND c.TABLE_NAME NOT IN ('order_history', 'order_number', "
+        "'login_token') "
         "ORDER BY c.TABLE_NAME, c.ORDINAL_POSITION");
     EXPECT_TRUE(q.ok()) << q.error().toStdString();
     while (q.next()) {
@@ -112,9 +114,10 @@ TEST(AdminInit, CreatesTheSchemaAndTheFirstAdministrator) {
     int tableCount = 0;
     QStringList ownTables;
     while (tables.next()) {
-        // The order history and the order numbers are the program's own
-        // tables beside the thirteen.
-        if (tables.text("TABLE_NAME") == "order_history" || tables.text("TABLE_NAME") == "order_number") {
+        // The order history, the order numbers and the login tokens are the
+        // program's own tables beside the thirteen.
+        if (tables.text("TABLE_NAME") == "order_history" || tables.text("TABLE_NAME") == "order_number" ||
+            tables.text("TABLE_NAME") == "login_token") {
             ownTables << tables.text("TABLE_NAME");
             continue;
         }
@@ -124,7 +127,7 @@ TEST(AdminInit, CreatesTheSchemaAndTheFirstAdministrator) {
     }
     EXPECT_EQ(tableCount, 13);
     ownTables.sort();
-    EXPECT_EQ(ownTables, (QStringList{"order_history", "order_number"}));
+    EXPECT_EQ(ownTables, (QStringList{"login_token", "order_history", "order_number"}));
 
     Query user = db.run("select * from `user`");
     ASSERT_TRUE(user.next());
@@ -214,7 +217,15 @@ TEST(AdminInit, WritesAnEncipheredConfigurationFile) {
     EXPECT_EQ(sysutil.decrypt(ini.read("server", "pass")), server.password);
     EXPECT_EQ(sysutil.decrypt(ini.read("server", "database")), scratch.name());
     EXPECT_EQ(sysutil.decrypt(ini.read("setup", "user")), "boss");
-    EXPECT_EQ(sysutil.decrypt(ini.read("setup", "pass")), "pw");
+    // The remembered login is a login token of this desk, never the password.
+    EXPECT_EQ(ini.read("setup", "pass"), "");
+    const QString token = sysutil.decrypt(ini.read("setup", "token"));
+    EXPECT_EQ(token.size(), 64);
+    Database db;
+    ASSERT_TRUE(scratch.connect(db)) << db.lastError().toStdString();
+    Query row = db.run("select `digest` from `login_token` where `desk` = ?", {ini.read("setup", "desk")});
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.text("digest"), loginTokenDigest(token));
     EXPECT_EQ(ini.read("setup", "savepass"), "1");
     EXPECT_EQ(ini.read("setup", "autologin"), "0");
     EXPECT_EQ(ini.read("setup", "style"), "0");

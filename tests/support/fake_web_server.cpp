@@ -4,6 +4,10 @@
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QSemaphore>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTcpServer>
@@ -161,12 +165,25 @@ class FakeWebServer::Worker : public QThread {
 
   protected:
     void run() override {
-        QTcpServer server;
-        if (server.listen(QHostAddress::LocalHost, 0)) {
-            port_ = server.serverPort();
+        std::unique_ptr<QTcpServer> server;
+        if (owner_.tls_) {
+            // The handshake runs before a connection is handed out.
+            auto tlsServer = std::make_unique<QSslServer>();
+            QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+            configuration.setLocalCertificate(QSslCertificate(owner_.tls_->certificatePem, QSsl::Pem));
+            configuration.setPrivateKey(QSslKey(owner_.tls_->keyPem, QSsl::Ec, QSsl::Pem));
+            configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+            tlsServer->setSslConfiguration(configuration);
+            server = std::move(tlsServer);
+        } else {
+            server = std::make_unique<QTcpServer>();
         }
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
-            while (QTcpSocket* socket = server.nextPendingConnection()) {
+        if (server->listen(QHostAddress::LocalHost, 0)) {
+            port_ = server->serverPort();
+        }
+        QTcpServer* listener = server.get();
+        QObject::connect(listener, &QTcpServer::pendingConnectionAvailable, listener, [this, listener] {
+            while (QTcpSocket* socket = listener->nextPendingConnection()) {
                 serve(socket);
             }
         });
@@ -186,7 +203,7 @@ class FakeWebServer::Worker : public QThread {
     }
 
     void process(const std::shared_ptr<Connection>& connection) {
-        if (connection->firstBytes && !connection->buffer.isEmpty()) {
+        if (connection->firstBytes && !connection->buffer.isEmpty() && !owner_.tls_) {
             connection->firstBytes = false;
             if (static_cast<unsigned char>(connection->buffer[0]) == 0x16) {
                 owner_.noteTlsHandshake();
@@ -244,6 +261,10 @@ FakeWebServer::FakeWebServer() : worker_(std::make_unique<Worker>(*this)) {
     port_ = worker_->begin();
 }
 
+FakeWebServer::FakeWebServer(const TlsIdentity& tls) : tls_(tls), worker_(std::make_unique<Worker>(*this)) {
+    port_ = worker_->begin();
+}
+
 FakeWebServer::~FakeWebServer() {
     worker_.reset();
 }
@@ -253,7 +274,7 @@ QByteArray FakeWebServer::hostPort() const {
 }
 
 QByteArray FakeWebServer::url(const QByteArray& target) const {
-    return "http://" + hostPort() + target;
+    return (tls_ ? "https://" : "http://") + hostPort() + target;
 }
 
 void FakeWebServer::route(const QByteArray& path, Handler handler) {

@@ -48,12 +48,21 @@ struct HttpResponse {
     HttpResponse& withHeader(const QByteArray& name, const QByteArray& value);
 };
 
+// The certificate and private key (PEM) of a server that speaks https.
+struct TlsIdentity {
+    QByteArray certificatePem;
+    QByteArray keyPem;
+};
+
 class FakeWebServer {
   public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
 
     // Starts listening on 127.0.0.1 at a free port.
     FakeWebServer();
+    // The same speaking https with this identity: url() then starts with
+    // "https://", and every connection begins with the TLS handshake.
+    explicit FakeWebServer(const TlsIdentity& tls);
     ~FakeWebServer();
     FakeWebServer(const FakeWebServer&) = delete;
     FakeWebServer& operator=(const FakeWebServer&) = delete;
@@ -65,7 +74,7 @@ class FakeWebServer {
     // "http://127.0.0.1:port": a host setting that asks for plain http (the
     // program's marketplace hosts default to https).
     QByteArray httpHost() const { return url({}); }
-    // "http://127.0.0.1:port" followed by the target.
+    // "http://127.0.0.1:port" (https for a TLS server) followed by the target.
     QByteArray url(const QByteArray& target) const;
 
     // Answers requests for the path (the target without its query), of any
@@ -218,6 +227,7 @@ class FakeWebServer {
     QList<HttpRequest> requests_;
     int tlsHandshakes_ = 0;
     quint16 port_ = 0;
+    std::optional<TlsIdentity> tls_;
     std::unique_ptr<Worker> worker_;
 };
 

@@ -87,12 +87,12 @@ TEST_F(FirstRunTest, AnEmptyServerIsInitialisedAndTheRememberedAdministratorIsLo
     ASSERT_TRUE(prompts_.texts().contains("程序初始化成功，程序即将启动，欢迎您的使用！"))
         << prompts_.texts().join('\n').toStdString();
     EXPECT_TRUE(prompts_.messages().first().systemModal);
-    // Thirteen tables, the order history and the order numbers, one administrator with the default settings
-    // row, the two setup rows.
+    // Thirteen tables, the order history, the order numbers and the login tokens, one administrator with
+    // the default settings row, the two setup rows.
     EXPECT_EQ(count(fresh.name(),
                     "select count(*) as n from information_schema.TABLES where "
                     "TABLE_SCHEMA = database()"),
-              15);
+              16);
     db::Database db;
     ASSERT_TRUE(fresh.connect(db));
     db::Query user = db.run("select * from `user`");
@@ -114,7 +114,9 @@ TEST_F(FirstRunTest, AnEmptyServerIsInitialisedAndTheRememberedAdministratorIsLo
     EXPECT_EQ(setup("savepass"), "1");
     EXPECT_EQ(setup("autologin"), "1");
     EXPECT_EQ(context().sysutil().decrypt(setup("user")), "boss");
-    EXPECT_EQ(context().sysutil().decrypt(setup("pass")), "Pa'ss\\wǒrd 密码");
+    // A login token of this desk, never the password.
+    EXPECT_EQ(setup("pass"), "(none)");
+    EXPECT_EQ(context().sysutil().decrypt(setup("token")).size(), 64);
     EXPECT_EQ(setup("style"), "0");
     EXPECT_EQ(setup("skin"), "1");
     EXPECT_EQ(setup("aero"), "1");
@@ -243,11 +245,11 @@ TEST_F(FirstRunTest, AFullInitialisationCreatesTheShopKeyAndEnciphersWithIt) {
     for (const char* name : {"IP", "user", "pass", "prot", "database"}) {
         EXPECT_EQ(context().sysutil().cipherKeyOf(ini.read("server", name)), CipherKey::Shop) << name;
     }
-    EXPECT_EQ(context().sysutil().cipherKeyOf(setup("pass")), CipherKey::Shop);
+    EXPECT_EQ(context().sysutil().cipherKeyOf(setup("token")), CipherKey::Shop);
     // Without the key file's key the file tells nothing.
     context().sysutil().setCipherKey(QString());
     EXPECT_EQ(server("IP"), "");
-    EXPECT_EQ(context().sysutil().decrypt(setup("pass")), "");
+    EXPECT_EQ(context().sysutil().decrypt(setup("token")), "");
     context().sysutil().setCipherKey(core::security::shopKeyText(*key));
     EXPECT_EQ(server("pass"), fresh.serverParams().password);
 }

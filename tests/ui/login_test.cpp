@@ -9,9 +9,13 @@
 #include <QTableView>
 #include <QToolBar>
 
+#include <functional>
+
 #include "core/config/ini_file.h"
 #include "core/security/shop_key.h"
 #include "core/session/login_text.h"
+#include "db/login_token_repository.h"
+#include "db/operator_repository.h"
 #include "db/password_digest.h"
 #include "shell/login_window.h"
 #include "shell/main_window.h"
@@ -121,8 +125,8 @@ TEST_F(LoginTest, AnOldConfigFileMovesToTheShopKeyAndStillStartsTheProgram) {
     rememberLogin("boss", "pw", true);
     const core::config::IniFile& ini = context().config();
     const char* const kEnciphered[][2] = {{"server", "IP"},   {"server", "user"},     {"server", "pass"},
-                                          {"server", "prot"}, {"server", "database"}, {"setup", "user"},
-                                          {"setup", "pass"}};
+                                          {"server", "prot"}, {"server", "database"}, {"setup", "user"}};
+    ASSERT_EQ(context().sysutil().cipherKeyOf(ini.read("setup", "pass")), CipherKey::BuiltIn);
     QStringList before;
     for (const auto& [section, key] : kEnciphered) {
         before << ini.read(section, key);
@@ -142,6 +146,9 @@ TEST_F(LoginTest, AnOldConfigFileMovesToTheShopKeyAndStillStartsTheProgram) {
         EXPECT_EQ(context().sysutil().cipherKeyOf(now), CipherKey::Shop) << kEnciphered[i][1];
         EXPECT_EQ(context().sysutil().decrypt(now), context().sysutil().decrypt(before[i]));
     }
+    // The remembered password gave way to a token of the shop key.
+    EXPECT_EQ(ini.read("setup", "pass"), "");
+    EXPECT_EQ(context().sysutil().cipherKeyOf(ini.read("setup", "token")), CipherKey::Shop);
     EXPECT_EQ(context().sysutil().decrypt(ini.read("setup", "lastlogin")), "boss");
     EXPECT_EQ(context().sysutil().cipherKeyOf(ini.read("setup", "lastlogin")), CipherKey::Shop);
     // A new start reads the moved file as well.
@@ -304,14 +311,16 @@ TEST_F(LoginTest, TheLoginBoxFollowsTheRememberedLogin) {
     remember->click();
     EXPECT_FALSE(autoLogin->isChecked());
 
-    // Logging in without 记住密码 writes the flags but removes nothing.
+    // Logging in without 记住密码 writes the flags and keeps the login name,
+    // but the password of the older config.ini goes.
     login->setText("boss");
     remember->click();
     window->findChild<QPushButton*>("登陆按钮")->click();
     EXPECT_TRUE(context().currentOperator().loggedIn());
     EXPECT_EQ(setup("savepass"), "0");
     EXPECT_EQ(setup("autologin"), "0");
-    EXPECT_EQ(context().sysutil().decrypt(setup("pass")), "pw");
+    EXPECT_EQ(context().sysutil().decrypt(setup("user")), "boss");
+    EXPECT_EQ(setup("pass"), "");
 }
 
 TEST_F(LoginTest, TheLatestLoginNameIsOfferedAgainButNeverThePassword) {
@@ -448,6 +457,100 @@ TEST_F(LoginTest, ChangingTheOperatorCanBeCancelledAndOtherwiseReplacesTheOperat
     EXPECT_TRUE(main.action("快递打印模板")->isEnabled());
     EXPECT_TRUE(main.action("订单转正")->isVisible());
     EXPECT_TRUE(main.action("删除/隐藏订单(&D)")->isVisible());
+}
+
+// "自动登陆" keeps a login token of this desk in config.ini, never the
+// password: an older config.ini with the password logs in once and is then
+// rewritten with a token, which logs in at the next start and is refused once
+// it is revoked.
+TEST_F(LoginTest, TheRememberedLoginIsATokenThatCanBeRevoked) {
+    const auto fileText = [this] {
+        QFile file(configPath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const auto tokenRows = [this](const QString& id) {
+        db::Query q = db_.run("select `desk`, `digest` from `login_token` where `uid` = ?", {id});
+        QStringList rows;
+        while (q.next()) {
+            rows << q.text("desk") + ' ' + q.text("digest");
+        }
+        return rows;
+    };
+    struct Revocation {
+        const char* name;
+        std::function<void(const QString& id)> revoke;
+        QStringList messages;  // at the next start
+    };
+    const Revocation revocations[] = {
+        {"a new password",
+         [this](const QString& id) {
+             db::OperatorRepository operators(db_);
+             ASSERT_TRUE(operators.change(id, {"boss", "老板", "综合部", 1}, db::passwordDigest("new-pw")));
+         },
+         {"此电脑记住的登陆已失效，请输入登陆密码！"}},
+        {"the operator deleted",
+         [this](const QString& id) { ASSERT_TRUE(db::OperatorRepository(db_).remove(id)); },
+         {"您输入的用户名不存在，请重新输入！"}},
+        {"忘记此电脑",
+         [this](const QString&) {
+             restart();
+             shell().start();
+             ASSERT_EQ(prompts_.texts(), QStringList()) << "logged in by the token";
+             whenModal<LoginWindow>([this](LoginWindow* w) {
+                 w->findChild<QPushButton*>("忘记此电脑按钮")->click();
+                 EXPECT_EQ(w->findChild<QLineEdit*>("密码编辑框")->text(), "");
+                 EXPECT_FALSE(w->findChild<QCheckBox*>("选择框2")->isChecked());
+                 w->findChild<QPushButton*>("取消按钮")->click();
+             });
+             shell().mainWindow().action("更换用户(&U)")->trigger();
+             settle();
+             EXPECT_EQ(prompts_.texts(), QStringList{"此电脑已不再记住登陆信息。"});
+             EXPECT_EQ(setup("savepass"), "0");
+             EXPECT_EQ(setup("autologin"), "0");
+             EXPECT_EQ(setup("token"), "");
+         },
+         {}},
+    };
+    for (const Revocation& r : revocations) {
+        SCOPED_TRACE(r.name);
+        db_.run("delete from `user`");
+        const QString id = addOperator("boss", "pw", "老板", true);
+        restart();
+        // An older config.ini: the password, enciphered, and no token.
+        rememberLogin("boss", "pw", true);
+        ASSERT_TRUE(context().config().write("setup", "token", ""));
+        shell().start();
+        ASSERT_EQ(context().currentOperator().id, id) << prompts_.texts().join('\n').toStdString();
+        EXPECT_EQ(setup("pass"), "") << "the password is gone from config.ini";
+        const QString token = context().sysutil().decrypt(setup("token"));
+        EXPECT_EQ(token.size(), 64);
+        const QString desk = setup("desk");
+        EXPECT_EQ(tokenRows(id), QStringList{desk + ' ' + db::loginTokenDigest(token)});
+        EXPECT_FALSE(fileText().contains(token.toLatin1())) << "the token is enciphered too";
+
+        // The next start logs in with the token (and replaces it).
+        restart();
+        shell().start();
+        EXPECT_EQ(prompts_.texts(), QStringList());
+        ASSERT_EQ(context().currentOperator().id, id);
+        const QString next = context().sysutil().decrypt(setup("token"));
+        EXPECT_NE(next, token);
+        EXPECT_EQ(tokenRows(id), QStringList{desk + ' ' + db::loginTokenDigest(next)});
+
+        r.revoke(id);
+        EXPECT_EQ(tokenRows(id), QStringList()) << "revoked in the database";
+        restart();
+        shell().start();
+        EXPECT_EQ(prompts_.texts(), r.messages);
+        EXPECT_FALSE(context().currentOperator().loggedIn());
+        ASSERT_NE(shell().loginWindow(), nullptr);
+        EXPECT_TRUE(shell().loginWindow()->isVisible());
+        if (!r.messages.value(0).startsWith("您输入的用户名")) {
+            EXPECT_EQ(shell().loginWindow()->findChild<QLineEdit*>("密码编辑框")->text(), "")
+                << "the password is asked for";
+        }
+    }
 }
 
 }  // namespace

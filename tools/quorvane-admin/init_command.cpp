@@ -7,10 +7,11 @@
 #include "commands.h"
 #include "core/config/ini_file.h"
 #include "core/library/sysutil_library.h"
-#include "core/session/login_text.h"
 #include "core/security/shop_key.h"
+#include "core/session/login_text.h"
 #include "db/database_setup.h"
 #include "options.h"
+#include "services/remembered_login.h"
 
 namespace quorvane::admin {
 namespace {
@@ -46,8 +47,9 @@ bool writeConfig(const QString& path, const db::ServerParams& server, const db::
         ini.write(QStringLiteral("setup"), QStringLiteral("savepass"), remember ? "1" : "0") &&
         ini.write(QStringLiteral("setup"), QStringLiteral("autologin"), remember && autoLogin ? "1" : "0");
     if (ok && remember) {
-        ok = ini.write(QStringLiteral("setup"), QStringLiteral("user"), sysutil.encryption(op.login)) &&
-             ini.write(QStringLiteral("setup"), QStringLiteral("pass"), sysutil.encryption(op.password));
+        // The login name and a login token of this desk, never the password.
+        ok = !sysutil.encryption(op.login).isEmpty() &&
+             services::rememberNewLogin(server, ini, sysutil, op.login, op.password);
     }
     ok = ok && ini.write(QStringLiteral("setup"), QStringLiteral("style"), QStringLiteral("0")) &&
          ini.write(QStringLiteral("setup"), QStringLiteral("skin"), QStringLiteral("1")) &&

@@ -1,5 +1,7 @@
 // quorvane-admin spot: shows what the recognition library reads from a trade
-// page, one "name: value" line per export that applies to the form.
+// page, one "name: value" line per export that applies to the form, then
+// whether any of them stopped at its time budget ("incomplete: no", or
+// "incomplete: yes (names)": their values may lack entries).
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
@@ -16,6 +18,7 @@ namespace {
 using FormTextFn = const char*(QUORVANE_CALL*)(int, const char*);
 using PageTextFn = const char*(QUORVANE_CALL*)(const char*);
 using FormDateFn = double(QUORVANE_CALL*)(int, const char*);
+using IncompleteFn = int(QUORVANE_CALL*)();
 
 enum class Kind { FormText, PageText, FormDate };
 
@@ -111,6 +114,11 @@ int runSpot(const QStringList& args) {
     if (!spot.load()) {
         return 1;
     }
+    const auto lastIncomplete = reinterpret_cast<IncompleteFn>(spot.resolve("spot_lastSearchIncomplete"));
+    if (!lastIncomplete) {
+        return 1;
+    }
+    QStringList incomplete;
     for (const Export& e : kExports) {
         if (!(form == 1 ? e.forHtml : e.forText)) {
             continue;
@@ -133,8 +141,15 @@ int runSpot(const QStringList& args) {
                     core::time::fromDateValue(reinterpret_cast<FormDateFn>(symbol)(form, page.constData())));
                 break;
         }
+        if (lastIncomplete() != 0) {
+            incomplete << QLatin1String(e.name);
+        }
         out << e.name << ": " << escaped(value) << "\n";
     }
+    out << "incomplete: "
+        << (incomplete.isEmpty() ? QStringLiteral("no")
+                                 : QStringLiteral("yes (") + incomplete.join(QLatin1String(", ")) + ')')
+        << "\n";
     return 0;
 }
 

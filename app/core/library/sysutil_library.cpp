@@ -116,6 +116,17 @@ QByteArray SysutilLibrary::httpPostByte(const QString& url, const QString& metho
                          core::text::toGbk(body).constData()));
 }
 
+SysutilLibrary::HttpFailure SysutilLibrary::lastHttpFailure() {
+    auto* fn = QUORVANE_RESOLVE(module_, sysutil_httpFailure);
+    if (!fn) {
+        return HttpFailure::Failed;
+    }
+    const int code = fn();
+    return code >= 0 && code <= static_cast<int>(HttpFailure::RedirectRefused)
+               ? static_cast<HttpFailure>(code)
+               : HttpFailure::Failed;
+}
+
 QString SysutilLibrary::getIP() {
     auto* fn = QUORVANE_RESOLVE(module_, GetIP);
     return fn ? core::text::fromGbkResult(fn()) : QString();

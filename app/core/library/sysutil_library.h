@@ -44,6 +44,11 @@ class SysutilLibrary {
     // httpPostText stops at the first zero byte, httpPostByte keeps every byte.
     QByteArray httpPostText(const QString& url, const QString& method, const QString& body);
     QByteArray httpPostByte(const QString& url, const QString& method, const QString& body);
+    // Why the latest of those two requests gave nothing (None: it did not
+    // fail): no connection or a broken transfer, a time limit, a body over the
+    // response cap, a redirect refused for safety.
+    enum class HttpFailure { None = 0, Failed = 1, TimedOut = 2, TooLarge = 3, RedirectRefused = 4 };
+    HttpFailure lastHttpFailure();
     // The public address and the location text from the lookup service.
     QString getIP();
     QString getAddress();

@@ -1,8 +1,10 @@
-// Hostile trade pages: the whole page on one long line, and item sections of
-// 112 KB and 668 KB on one line. Every export returns within its budget; a
-// product-line export whose search stopped at its budget says so through
-// spot_lastSearchIncomplete, while the same exports on the ordinary page say
-// nothing of the kind and keep their results.
+// Hostile trade pages: the whole page on one long line, item sections of
+// 112 KB and 668 KB on one line, and cells of about a megabyte that make one
+// search find nothing after a very long time. Every export returns within its
+// budget; a product-line export whose search stopped at its budget says so
+// through spot_lastSearchIncomplete, while the same exports on the ordinary
+// page say nothing of the kind and keep their results. (How long they take
+// is measured in bench/spot_bench.)
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -117,6 +119,46 @@ TEST(SpotBudget, HostilePagesReturnInTimeAndReportWhatTheyCouldNotRead) {
         if (c.someIncomplete) {
             EXPECT_EQ(anyIncomplete, *c.someIncomplete);
         }
+    }
+}
+
+// The trade page with the first occurrence of `cell` (an opening tag) given
+// the content `content` up to its closing tag `end`.
+std::string withCell(const std::string& cell, const std::string& end, const std::string& content) {
+    std::string page = tradePage();
+    const size_t open = page.find(cell);
+    const size_t close = page.find(end, open);
+    EXPECT_NE(open, std::string::npos);
+    EXPECT_NE(close, std::string::npos);
+    return page.substr(0, open + cell.size()) + content + page.substr(close);
+}
+
+TEST(SpotBudget, ALongCellThatNeverMatchesIsCutAndMarked) {
+    // Each cell makes its pattern try every split of a long run of digits at
+    // one or many start positions without ever matching: the whole search
+    // would take minutes, so it must be cut, and say so.
+    const std::string digits(900 * 1024, '7');
+    std::string manyItems;
+    while (manyItems.size() < 900 * 1024) {
+        manyItems += "<li>" + std::string(3000, '8') + "x";
+    }
+    struct Case {
+        const char* name;
+        std::string page;
+        PageExport fn;
+    };
+    const Case cases[] = {
+        {"discount cell with 900 KB of digits",
+         withCell("<td class=\"discount\">", "</td>", "<ul><li>" + digits + "xy</li></ul>"), s_TBcheap},
+        {"discount cell with 300 items of 3000 digits",
+         withCell("<td class=\"discount\">", "</td>", manyItems + "</li>"), s_TBcheap},
+        {"price cell with 900 KB of digits", withCell("<td class=\"price\">", "</td>", digits + "xy"),
+         s_TBprice},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fn(c.page.c_str());
+        EXPECT_EQ(spot_lastSearchIncomplete(), 1);
     }
 }
 

@@ -1,6 +1,8 @@
 // The table of fixture cases: each trade page of tests/data/spot read through
 // the library's C interface and through quorvane-admin spot.
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,9 @@ TEST_P(SpotCases, AdminToolPrintsTheSameFields) {
     ASSERT_EQ(admin.exitCode(), 0) << admin.readAllStandardError().toStdString();
     QStringList lines = QString::fromUtf8(admin.readAllStandardOutput()).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.takeLast(), QString()) << "the output ends with a line break";
+    // The ordinary pages are read in full.
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.takeLast(), QStringLiteral("incomplete: no"));
     // Every export that applies to the form, in the order of the case file.
     ASSERT_EQ(static_cast<size_t>(lines.size()), c.fields.size()) << lines.join('\n').toStdString();
     for (size_t i = 0; i < c.fields.size(); ++i) {
@@ -133,6 +138,37 @@ std::string caseTestName(const ::testing::TestParamInfo<const char*>& param) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, SpotCases, ::testing::ValuesIn(kCases), caseTestName);
+
+TEST(SpotAdmin, SaysWhichExportsStoppedAtTheirBudget) {
+    // The trade page whose first discount cell holds a megabyte of digits that
+    // the discount pattern tries every way without a match.
+    QFile file(dataFile(QStringLiteral("spot/tb_trade_page.html")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray page = file.readAll();
+    const QByteArray cell = "<td class=\"discount\">";
+    const qsizetype open = page.indexOf(cell);
+    ASSERT_GE(open, 0);
+    page.insert(open + cell.size(), "<ul><li>" + QByteArray(1024 * 1024, '5') + "xy</li></ul>");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("hostile.html"));
+    QFile hostile(path);
+    ASSERT_TRUE(hostile.open(QIODevice::WriteOnly));
+    hostile.write(page);
+    hostile.close();
+
+    QProcess admin;
+    admin.start(binDir() + QStringLiteral("/quorvane-admin"),
+                {QStringLiteral("spot"), QStringLiteral("--form"), QStringLiteral("1"), path});
+    ASSERT_TRUE(admin.waitForFinished(30000));
+    ASSERT_EQ(admin.exitCode(), 0) << admin.readAllStandardError().toStdString();
+    const QStringList lines =
+        QString::fromUtf8(admin.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 13) << "twelve exports and the report";
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("incomplete: yes ("))) << lines.last().toStdString();
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("s_TBcheap"))) << lines.last().toStdString();
+    // The fields around the long cell are still read.
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("s_TBuser: "))) << lines.first().toStdString();
+}
 
 TEST(SpotAdmin, RefusesBadArguments) {
     struct Case {

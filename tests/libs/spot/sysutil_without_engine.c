@@ -21,6 +21,12 @@ EXPORT int QUORVANE_CALL regular_search(const char* subject) {
     return 1;
 }
 
+EXPORT int QUORVANE_CALL regular_searchWithin(const char* subject, int milliseconds) {
+    (void)subject;
+    (void)milliseconds;
+    return 1;
+}
+
 EXPORT int QUORVANE_CALL regular_number(void) {
     return 1;
 }

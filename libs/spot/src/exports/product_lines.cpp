@@ -115,12 +115,12 @@ std::string blockList(const char* page, std::string_view marker, const char* pat
     }
     std::size_t start = find(section, marker);
     bool firstBlock = true;
-    // Each block is searched on its own, so the time of all of them together
-    // is bounded too; past the first block that stops at its budget the rest
-    // would no longer line up with the items.
-    const auto deadline = std::chrono::steady_clock::now() + kExportSearchTime;
+    // Each block is searched on its own within what is left of the export's
+    // time, so the time of all of them together is bounded too; past the
+    // first block that stops at its budget the rest would no longer line up
+    // with the items.
     while (start != npos) {
-        if (exportIncomplete() || std::chrono::steady_clock::now() > deadline) {
+        if (exportIncomplete() || std::chrono::steady_clock::now() > exportDeadline()) {
             markIncomplete();
             break;
         }

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "common/incomplete_search.h"
@@ -17,6 +18,7 @@ namespace {
 struct SysutilRegex {
     decltype(&::Regular_create) create = nullptr;
     decltype(&::regular_search) search = nullptr;
+    decltype(&::regular_searchWithin) searchWithin = nullptr;
     decltype(&::regular_number) number = nullptr;
     decltype(&::regular_text) text = nullptr;
     decltype(&::regular_subText) subText = nullptr;
@@ -52,6 +54,7 @@ SysutilRegex load() {
     }
     SysutilRegex bound;
     if (bind(library, "Regular_create", bound.create) && bind(library, "regular_search", bound.search) &&
+        bind(library, "regular_searchWithin", bound.searchWithin) &&
         bind(library, "regular_number", bound.number) && bind(library, "regular_text", bound.text) &&
         bind(library, "regular_subText", bound.subText) &&
         bind(library, "regular_lastIncomplete", bound.lastIncomplete)) {
@@ -69,17 +72,25 @@ const SysutilRegex& sysutil() {
 
 bool available() {
     const SysutilRegex& api = sysutil();
-    return api.create && api.search && api.number && api.text && api.subText && api.lastIncomplete;
+    return api.create && api.search && api.searchWithin && api.number && api.text && api.subText &&
+           api.lastIncomplete;
 }
 
 bool createExpression(const char* pattern) {
     return available() && sysutil().create(pattern, 1, 1, 1) != 0;
 }
 
-// Runs the shared expression over the subject; a search that stopped at its
-// budget marks the export incomplete.
+// Runs the shared expression over the subject within what is left of the
+// export's time; a search that stopped at its budget (or had no time left)
+// marks the export incomplete.
 int search(const SysutilRegex& api, std::string_view subject) {
-    const int count = api.search(std::string(subject).c_str());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(exportDeadline() -
+                                                                            std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+        markIncomplete();
+        return 0;
+    }
+    const int count = api.searchWithin(std::string(subject).c_str(), static_cast<int>(left.count()));
     if (api.lastIncomplete() != 0) {
         markIncomplete();
     }
@@ -113,8 +124,7 @@ std::vector<std::string> RegexList::values(std::string_view subject) const {
         return found;
     }
     const SysutilRegex& api = sysutil();
-    search(api, subject);
-    const int count = api.number();
+    const int count = search(api, subject);
     found.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
     for (int i = 1; i <= count; ++i) {
         found.emplace_back(trim(resultText(api.subText(i, 1))));

@@ -80,6 +80,11 @@ int QUORVANE_CALL Regular_create(const char* pattern, int ignoreCase, int multil
 /* Runs the shared expression over the subject (GBK) and keeps the matches;
  * result: their number (0 without an expression). */
 int QUORVANE_CALL regular_search(const char* subject);
+/* regular_search with a time limit of its own: the search stops, incomplete,
+ * after that many milliseconds (at most the budget of regular_search; 0 or
+ * less stops it at once). For callers with a budget of their own for several
+ * searches. An extra export beyond the classic table. */
+int QUORVANE_CALL regular_searchWithin(const char* subject, int milliseconds);
 /* The number of matches of the latest search. */
 int QUORVANE_CALL regular_number(void);
 /* The text of match `match` (from 1) of the latest search; the empty text
@@ -89,12 +94,14 @@ const char* QUORVANE_CALL regular_text(int match);
  * empty text for a group that took no part or does not exist. */
 const char* QUORVANE_CALL regular_subText(int match, int group);
 /* 1 when the latest regular_search of the calling thread stopped at its
- * budget, else 0. Every search has one (a match limit and a time limit) so
- * that a subject that makes the expression backtrack without end cannot hold
- * the caller; a search that runs out keeps the matches found until then, and
- * regular_search returns their number as usual, but later matches may be
- * missing. Regular_create and regular_search reset it; the reading exports
- * leave it. An extra export beyond the classic table. */
+ * budget, else 0. Every search has one (a match limit for each start
+ * position and a time limit of 150 ms for the whole search, checked before
+ * every item of the pattern the engine tries) so that a subject that makes the expression backtrack
+ * without end cannot hold the caller, whether it finds matches or not; a
+ * search that runs out keeps the matches found until then, and regular_search
+ * returns their number as usual, but later matches may be missing.
+ * Regular_create, regular_search and regular_searchWithin reset it; the
+ * reading exports leave it. An extra export beyond the classic table. */
 int QUORVANE_CALL regular_lastIncomplete(void);
 
 /* ---- Credential cipher ----------------------------------------------------
@@ -164,8 +171,15 @@ int QUORVANE_CALL XPstyle(intptr_t window, int mode);
  * without body. The browser headers (Accept, Referer = the URL, Accept-Language)
  * are always sent; redirects are followed; cookies are kept for the process
  * and in the user's cookie file, so a login followed by page requests runs in
- * one logged-in state. The body comes back whatever the HTTP status. A failed
- * request, or one without progress for 18000 ms, gives the empty result.
+ * one logged-in state. The body comes back whatever the HTTP status.
+ * Redirects are followed only where they are safe: never from https to http,
+ * and a request that carries a body (a POST answered with 307 or 308) only to
+ * the same scheme, host and port; cookies go only to the hosts they belong
+ * to. A failed request, one without progress for 18000 ms, one that runs past
+ * its total time (QUORVANE_HTTP_TIME_LIMIT seconds, 120 by default), a body
+ * larger than the response cap (QUORVANE_HTTP_MAX_MB MiB, 16 by default) and
+ * a refused redirect all give the empty result, never a part of the page;
+ * sysutil_httpFailure tells which.
  * The call blocks until the transfer ends, running the event pump between
  * reads (see the re-entrancy rules above). */
 
@@ -182,6 +196,13 @@ const char* QUORVANE_CALL httpPostByte(const char* url, const char* method, cons
  * transfers then block without pumping. The latest registration holds for
  * the whole process. */
 void QUORVANE_CALL sysutil_setEventPump(void(QUORVANE_CALL* pump)(void));
+/* Why the latest httpPostText or httpPostByte of the calling thread gave the
+ * empty result: 0 it did not fail (an empty page is an answer), 1 no
+ * connection or a broken transfer, 2 a time limit ran out, 3 the body was
+ * larger than the response cap, 4 a redirect was refused (https to http, or a
+ * body to another scheme, host or port). An extra export beyond the classic
+ * table. */
+int QUORVANE_CALL sysutil_httpFailure(void);
 
 /* ---- Web lookups and the clock ---------------------------------------------
  * The hosts are settings (QUORVANE_HOST_<ROLE>, see service_hosts.h); an

@@ -63,3 +63,7 @@ SYSUTIL_EXPORT const char* QUORVANE_CALL httpPostByte(const char* url, const cha
     auto response = sysutil::httpRequest(urlText, methodText, bodyText);
     return httpPostByteSlot.store(response ? *response : std::string());
 }
+
+SYSUTIL_EXPORT int QUORVANE_CALL sysutil_httpFailure(void) {
+    return static_cast<int>(sysutil::lastHttpFailure());
+}

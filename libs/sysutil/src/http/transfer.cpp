@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -25,6 +26,22 @@ constexpr long kTimeoutMs = 18000;
 constexpr int kMaxRedirects = 20;
 // A body must fit the 32-bit length of the byte result.
 constexpr size_t kMaxBody = static_cast<size_t>(std::numeric_limits<int32_t>::max()) - 16;
+// The default response cap, far above any trade page or list.
+constexpr size_t kDefaultCapMiB = 16;
+constexpr long kDefaultTotalSeconds = 120;
+
+thread_local HttpFailure lastFailure = HttpFailure::None;
+
+// A whole number from 1 on in the environment variable, else 0.
+unsigned long positiveSetting(const char* name) {
+    const char* text = std::getenv(name);
+    if (!text || *text < '0' || *text > '9') {
+        return 0;
+    }
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    return end && *end == '\0' ? value : 0;
+}
 
 struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -53,6 +70,9 @@ struct Transfer {
     bool tooLarge = false;
     Clock::time_point lastActivity = Clock::now();
     curl_off_t uploaded = 0;
+    size_t cap = kMaxBody;
+    // The end of the whole transfer, redirects included.
+    Clock::time_point deadline = Clock::time_point::max();
 
     void noteActivity() { lastActivity = Clock::now(); }
 };
@@ -60,7 +80,7 @@ struct Transfer {
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
-    if (transfer->body.size() + bytes > kMaxBody) {
+    if (transfer->body.size() + bytes > transfer->cap) {
         transfer->tooLarge = true;
         return 0;
     }
@@ -144,7 +164,7 @@ HeaderList requestHeaders(const RequestKind& kind, std::string_view referer, con
 
 // Runs one request on its own multi handle, processing the calling program's
 // events between reads when asked to. Fails on a time-out of 18000 ms without
-// any progress.
+// any progress, and when the transfer's total time runs out.
 CURLcode runTransfer(CURL* easy, Transfer& transfer) {
     MultiHandle multi(curl_multi_init());
     if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) {
@@ -164,7 +184,8 @@ CURLcode runTransfer(CURL* easy, Transfer& transfer) {
             result = message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_RECV_ERROR;
             break;
         }
-        if (Clock::now() - transfer.lastActivity > std::chrono::milliseconds(kTimeoutMs)) {
+        const Clock::time_point now = Clock::now();
+        if (now - transfer.lastActivity > std::chrono::milliseconds(kTimeoutMs) || now > transfer.deadline) {
             result = CURLE_OPERATION_TIMEDOUT;
             break;
         }
@@ -182,8 +203,58 @@ bool isRedirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+HttpFailure failureOf(CURLcode code) {
+    switch (code) {
+        case CURLE_OK:
+            return HttpFailure::None;
+        case CURLE_OPERATION_TIMEDOUT:
+            return HttpFailure::TimedOut;
+        case CURLE_FILESIZE_EXCEEDED:
+            return HttpFailure::TooLarge;
+        default:
+            return HttpFailure::Failed;
+    }
+}
+
+// Scheme, host and port of an absolute address; a part it lacks is empty.
+struct Origin {
+    std::string scheme;
+    std::string host;
+    std::string port;
+    bool operator==(const Origin&) const = default;
+};
+
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+std::optional<Origin> originOf(const std::string& address) {
+    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    Origin origin;
+    const auto part = [&url](CURLUPart which, unsigned int flags, std::string& into) {
+        char* text = nullptr;
+        if (curl_url_get(url.get(), which, &text, flags) == CURLUE_OK && text) {
+            into = text;
+            for (char& c : into) {
+                if (c >= 'A' && c <= 'Z') {
+                    c = static_cast<char>(c - 'A' + 'a');
+                }
+            }
+        }
+        curl_free(text);
+    };
+    part(CURLUPART_SCHEME, 0, origin.scheme);
+    part(CURLUPART_HOST, 0, origin.host);
+    part(CURLUPART_PORT, CURLU_DEFAULT_PORT, origin.port);
+    return origin;
+}
+
 std::optional<std::string> perform(const UrlParts& parts, std::string verb, std::string payload,
                                    std::string_view referer, const RequestKind& kind) {
+    lastFailure = HttpFailure::Failed;
     if (!curlReady()) {
         return std::nullopt;
     }
@@ -196,6 +267,8 @@ std::optional<std::string> perform(const UrlParts& parts, std::string verb, std:
         return std::nullopt;
     }
     Transfer transfer{kind, {}, false, Clock::now(), 0};
+    transfer.cap = responseCap();
+    transfer.deadline = Clock::now() + std::chrono::milliseconds(totalTimeLimitMs());
     CURL* h = easy.get();
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -203,6 +276,11 @@ std::optional<std::string> perform(const UrlParts& parts, std::string verb, std:
     curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, kTimeoutMs);
+    // A body announced larger than the cap is refused before it is read.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.cap));
+    if (const char* trusted = std::getenv("QUORVANE_CA_FILE"); trusted && *trusted) {
+        curl_easy_setopt(h, CURLOPT_CAINFO, trusted);
+    }
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
@@ -220,6 +298,7 @@ std::optional<std::string> perform(const UrlParts& parts, std::string verb, std:
     // gets the headers and the verb that belong to it.
     std::string address = requestAddress(parts);
     std::optional<std::string> result;
+    HttpFailure failure = HttpFailure::Failed;
     for (int hop = 0; hop <= kMaxRedirects; ++hop) {
         HeaderList headers = requestHeaders(kind, referer, verb, payload);
         if (!headers) {
@@ -241,6 +320,7 @@ std::optional<std::string> perform(const UrlParts& parts, std::string verb, std:
         const CURLcode code = runTransfer(h, transfer);
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
         if (code != CURLE_OK) {
+            failure = failureOf(code);
             break;
         }
         long status = 0;
@@ -249,6 +329,7 @@ std::optional<std::string> perform(const UrlParts& parts, std::string verb, std:
         curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
         if (!isRedirect(status) || !location) {
             result = std::move(transfer.body);
+            failure = HttpFailure::None;
             break;
         }
         // As browsers do: 303 always, and 301 and 302 after a POST, continue
@@ -258,19 +339,50 @@ std::optional<std::string> perform(const UrlParts& parts, std::string verb, std:
             verb = "GET";
             payload.clear();
         }
-        address = location;
+        // Never from https down to http (the request and its cookies would
+        // cross the network in clear), and a body (a login form with its
+        // password) only to the origin it was meant for. Cookies need no check
+        // of their own: the store sends each only to the hosts it belongs to.
+        const std::string next = location;
+        const std::optional<Origin> from = originOf(address);
+        const std::optional<Origin> to = originOf(next);
+        const bool keepsBody = verb != "GET" && !payload.empty();
+        if (!from || !to || (from->scheme == "https" && to->scheme != "https") ||
+            (keepsBody && !(*from == *to))) {
+            failure = HttpFailure::RedirectRefused;
+            break;
+        }
+        address = next;
     }
     if (cookies) {
         cookies->save(h);
     }
+    lastFailure = result ? HttpFailure::None : failure;
     return result;
 }
 
 }  // namespace
 
+HttpFailure lastHttpFailure() {
+    return lastFailure;
+}
+
+size_t responseCap() {
+    const unsigned long mib = positiveSetting("QUORVANE_HTTP_MAX_MB");
+    const size_t limitMiB = kMaxBody >> 20;
+    return (mib == 0 ? kDefaultCapMiB : (mib > limitMiB ? limitMiB : mib)) << 20;
+}
+
+long totalTimeLimitMs() {
+    const unsigned long seconds = positiveSetting("QUORVANE_HTTP_TIME_LIMIT");
+    const unsigned long limited = seconds == 0 ? kDefaultTotalSeconds : (seconds > 86400 ? 86400 : seconds);
+    return static_cast<long>(limited) * 1000;
+}
+
 std::optional<std::string> httpRequest(std::string_view url, std::string_view method, std::string_view body) {
     auto parts = splitUrl(url);
     if (!parts) {
+        lastFailure = HttpFailure::Failed;
         return std::nullopt;
     }
     std::string verb = upperAscii(method) == "POST" ? std::string(method) : std::string("GET");
@@ -280,6 +392,7 @@ std::optional<std::string> httpRequest(std::string_view url, std::string_view me
 std::optional<std::string> plainGet(std::string_view url) {
     auto parts = splitUrl(url);
     if (!parts) {
+        lastFailure = HttpFailure::Failed;
         return std::nullopt;
     }
     return perform(*parts, "GET", {}, url, RequestKind{false, false, false});

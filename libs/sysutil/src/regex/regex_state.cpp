@@ -12,29 +12,57 @@
 namespace sysutil {
 namespace {
 
-// The budget of one match attempt. The match limit bounds the backtracking of
-// both the JIT and the interpreter: at this value a hopeless attempt over a
-// long line gives up after some 50 ms of processor time, while an attempt that
-// succeeds by scanning a 2 MB line a few times stays far inside it. The depth
-// limit bounds the interpreter's nesting (the JIT's is its stack).
-constexpr uint32_t kMatchLimit = 20'000'000;
+// The budget of one match attempt (one start position). The match limit
+// bounds the backtracking of both the JIT and the interpreter: at this value a
+// hopeless attempt over a long line gives up after some 12 ms of processor
+// time, while an attempt that succeeds by scanning a 2 MB line a few times
+// stays far inside it. The depth limit bounds the interpreter's nesting (the
+// JIT's is its stack). The engine starts this count afresh at every start
+// position, and the JIT does not count the steps of a single repeated
+// character, so the time of a whole search is bounded by the callouts below.
+constexpr uint32_t kMatchLimit = 10'000'000;
+// Where the JIT cannot be used (a system that refuses executable memory), the
+// interpreter takes some 15 times longer for the same count: its limit is
+// lower by as much.
+constexpr uint32_t kInterpreterMatchLimit = 750'000;
 constexpr uint32_t kDepthLimit = 100'000;
 constexpr size_t kJitStackStart = 32 * 1024;
 constexpr size_t kJitStackMax = 4 * 1024 * 1024;
 // The budget of a whole search: a search whose many attempts each stay inside
 // their limit still ends after this long, reported as incomplete.
-constexpr std::chrono::milliseconds kSearchTime(150);
+constexpr std::chrono::milliseconds kSearchTime = RegexState::kDefaultSearchTime;
 // How many compiled patterns stay cached.
 constexpr size_t kCacheSize = 32;
 
 thread_local bool lastSearchIncomplete = false;
+
+// The search under way: the callout ends it when its time is up.
+struct SearchClock {
+    std::chrono::steady_clock::time_point deadline;
+    bool expired = false;
+};
+
+// Called before every item of the pattern (PCRE2_AUTO_CALLOUT), so also
+// between the steps of a backtracking that the match limit does not count (the
+// JIT repeats a single character in a loop of its own): the search ends as
+// soon as its time is up.
+int budgetCallout(pcre2_callout_block*, void* data) {
+    auto* clock = static_cast<SearchClock*>(data);
+    if (std::chrono::steady_clock::now() > clock->deadline) {
+        clock->expired = true;
+        return PCRE2_ERROR_CALLOUT;
+    }
+    return 0;
+}
 
 }  // namespace
 
 struct RegexState::Compiled {
     std::string pattern;  // as given, in GBK
     uint32_t options = 0;
-    pcre2_code* code = nullptr;  // null: the engine rejected the pattern
+    // Compiled with a callout before every item, which the search's clock
+    // answers. Null: the engine rejected the pattern.
+    pcre2_code* code = nullptr;
     pcre2_match_data* matchData = nullptr;
     pcre2_match_context* matchContext = nullptr;
     pcre2_jit_stack* jitStack = nullptr;
@@ -67,20 +95,21 @@ std::shared_ptr<RegexState::Compiled> compile(std::string_view patternGbk, uint3
     const std::string pattern = gbkToUtf8(patternGbk);
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    compiled->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options,
-                                   &errorCode, &errorOffset, context);
+    // Every item of the pattern calls out to the search's clock.
+    compiled->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                   options | PCRE2_AUTO_CALLOUT, &errorCode, &errorOffset, context);
     pcre2_compile_context_free(context);
     if (!compiled->code) {
         return compiled;
     }
-    pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE);
+    const bool jit = pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE) == 0;
     compiled->matchData = pcre2_match_data_create_from_pattern(compiled->code, nullptr);
     compiled->matchContext = pcre2_match_context_create(nullptr);
     compiled->jitStack = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
     if (!compiled->matchData || !compiled->matchContext) {
         return nullptr;
     }
-    pcre2_set_match_limit(compiled->matchContext, kMatchLimit);
+    pcre2_set_match_limit(compiled->matchContext, jit ? kMatchLimit : kInterpreterMatchLimit);
     pcre2_set_depth_limit(compiled->matchContext, kDepthLimit);
     if (compiled->jitStack) {
         pcre2_jit_stack_assign(compiled->matchContext, nullptr, compiled->jitStack);
@@ -135,7 +164,7 @@ bool RegexState::create(std::string_view patternGbk, bool ignoreCase, bool multi
     return true;
 }
 
-int RegexState::search(std::string_view subjectGbk) {
+int RegexState::search(std::string_view subjectGbk, std::chrono::milliseconds timeLimit) {
     spans_.clear();
     matchCount_ = 0;
     subject_.clear();
@@ -143,7 +172,10 @@ int RegexState::search(std::string_view subjectGbk) {
     if (!ready_ || !compiled_ || !compiled_->code) {
         return 0;
     }
-    const auto deadline = std::chrono::steady_clock::now() + kSearchTime;
+    const auto limit = timeLimit < kSearchTime ? timeLimit : kSearchTime;
+    SearchClock clock{std::chrono::steady_clock::now() + limit};
+    const auto& deadline = clock.deadline;
+    pcre2_set_callout(compiled_->matchContext, budgetCallout, &clock);
     subject_ = gbkToUtf8(subjectGbk);
     auto* subject = reinterpret_cast<PCRE2_SPTR>(subject_.data());
     const size_t length = subject_.size();
@@ -157,8 +189,9 @@ int RegexState::search(std::string_view subjectGbk) {
             break;
         }
         if (rc < 0) {
-            // The match or depth limit, the JIT stack or memory ran out: what
-            // follows is unknown, so the search is incomplete.
+            // The time of the search (the callout), the match or depth limit,
+            // the JIT stack or memory ran out: what follows is unknown, so the
+            // search is incomplete.
             incomplete_ = true;
             break;
         }
@@ -239,6 +272,14 @@ SYSUTIL_EXPORT int QUORVANE_CALL Regular_create(const char* pattern, int ignoreC
 SYSUTIL_EXPORT int QUORVANE_CALL regular_search(const char* subject) {
     sysutil::lastSearchIncomplete = false;
     const int count = sysutil::sharedRegex().search(sysutil::argText(subject));
+    sysutil::lastSearchIncomplete = sysutil::sharedRegex().incomplete();
+    return count;
+}
+
+SYSUTIL_EXPORT int QUORVANE_CALL regular_searchWithin(const char* subject, int milliseconds) {
+    sysutil::lastSearchIncomplete = false;
+    const int count = sysutil::sharedRegex().search(
+        sysutil::argText(subject), std::chrono::milliseconds(milliseconds > 0 ? milliseconds : 0));
     sysutil::lastSearchIncomplete = sysutil::sharedRegex().incomplete();
     return count;
 }

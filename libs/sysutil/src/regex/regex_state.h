@@ -4,13 +4,15 @@
 // multiline matches only at the very end, unset groups are empty).
 //
 // Every search has a budget: each match attempt has a match limit, a depth
-// limit and a bounded JIT stack, and the whole search a time limit, so that a
-// page that makes a pattern backtrack without end (long lines and greedy
-// ".*") cannot hold the caller for more than a fraction of a second. A search
-// that runs out of budget keeps the matches it found and says so: it is
-// incomplete, never silently shorter.
+// limit and a bounded JIT stack, and the whole search a time limit, checked
+// before every item of the pattern (a callout) as well as between matches,
+// so that a page that makes a pattern backtrack without end (long lines and
+// greedy ".*"), even one on which it finds nothing, cannot hold the caller for
+// more than a fraction of a second. A search that runs out of budget keeps the
+// matches it found and says so: it is incomplete, never silently shorter.
 #pragma once
 
+#include <chrono>
 #include <list>
 #include <memory>
 #include <string>
@@ -33,8 +35,11 @@ class RegexState {
     // Returns false when the engine cannot be set up at all. A pattern that the
     // engine rejects leaves a ready state that never matches.
     bool create(std::string_view patternGbk, bool ignoreCase, bool multiline, bool global);
+    // The longest time one search may take.
+    static constexpr std::chrono::milliseconds kDefaultSearchTime{150};
     // Runs the expression over the subject (GBK); returns the number of matches.
-    int search(std::string_view subjectGbk);
+    // The search stops, incomplete, after timeLimit (at most the default).
+    int search(std::string_view subjectGbk, std::chrono::milliseconds timeLimit = kDefaultSearchTime);
     // The latest search stopped at its budget: later matches may be missing.
     bool incomplete() const { return incomplete_; }
     int count() const { return matchCount_; }
