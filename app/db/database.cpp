@@ -169,6 +169,21 @@ bool Database::open(const ServerParams& params) {
         return false;
     }
     refuseLocalFiles(*this);
+    clusterNode_ = false;
+    knownTables_.clear();
+    {
+        // A cluster node reads causally (see clusterNode()); a server without
+        // the cluster's variables, or with it turned off, reads as before.
+        QSqlQuery cluster(db);
+        const bool read =
+            cluster.exec(QStringLiteral("SELECT CONNECTION_ID() AS `id`, @@wsrep_on AS `on`")) &&
+            cluster.next();
+        connectionId_ = read ? cluster.value(0).toLongLong() : 0;
+        if (read && cluster.value(1).toInt() == 1) {
+            QSqlQuery causal(db);
+            clusterNode_ = causal.exec(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+        }
+    }
     lastError_.clear();
     connectionLost_ = false;
     return true;
@@ -287,6 +302,9 @@ bool Database::rollback() {
 }
 
 void Database::noteTransactionError(int code, const QString& error) {
+    if (code != 0) {
+        lastErrorCode_ = code;
+    }
     // A deadlock (on a cluster also another server's conflicting commit)
     // ends the whole transaction on the server, unlike most errors, which
     // undo only their own statement.
@@ -325,6 +343,22 @@ bool Database::tableExists(const QString& table) {
     return q.next();
 }
 
+bool Database::tableKnown(const QString& table) {
+    const auto known = knownTables_.constFind(table);
+    if (known != knownTables_.constEnd()) {
+        return *known;
+    }
+    Query q = run(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
+                                 "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+                  {table});
+    if (!q.ok()) {
+        return false;
+    }
+    const bool exists = q.next();
+    knownTables_.insert(table, exists);
+    return exists;
+}
+
 bool Database::createDatabase(const QString& name) {
     return run(QStringLiteral("CREATE DATABASE ") + quotedIdentifier(name)).ok();
 }
@@ -338,6 +372,7 @@ bool Database::useDatabase(const QString& name) {
         return false;
     }
     params_.database = name;
+    knownTables_.clear();
     return true;
 }
 

@@ -1,8 +1,11 @@
 #include "db/database_setup.h"
 
+#include "db/catalogue_repository.h"
+#include "db/commit_check.h"
 #include "db/operator_repository.h"
 #include "db/order_history_repository.h"
 #include "db/order_number_repository.h"
+#include "db/order_shipping_repository.h"
 #include "db/password_digest.h"
 #include "db/schema.h"
 
@@ -19,6 +22,55 @@ bool settingsRowExists(Database& db, const QString& projet) {
 }
 
 }  // namespace
+
+QString ensureProgramTables(Database& db) {
+    QStringList present;
+    Query tables = db.run(QStringLiteral(
+        "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN "
+        "('order_history', 'order_number', 'order_waybill', 'commit_token', 'product_code')"));
+    if (!tables.ok()) {
+        return tables.error();
+    }
+    while (tables.next()) {
+        present << tables.text(QStringLiteral("TABLE_NAME"));
+    }
+    QString firstError;
+    const auto note = [&](bool ok) {
+        if (!ok && firstError.isEmpty()) {
+            firstError =
+                db.lastError().isEmpty() ? QStringLiteral("creating a table failed") : db.lastError();
+        }
+    };
+    if (!present.contains(QStringLiteral("order_history"))) {
+        note(ensureOrderHistoryTable(db));
+    } else {
+        // A table made before the new-order notice gets the index its look
+        // reads.
+        Query index = db.run(
+            QStringLiteral("SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND "
+                           "TABLE_NAME = 'order_history' AND INDEX_NAME = 'idx_order_history_action'"));
+        if (index.ok() && !index.next()) {
+            note(ensureOrderHistoryTable(db));
+        }
+    }
+    if (!present.contains(QStringLiteral("order_number"))) {
+        note(ensureOrderNumberTable(db));
+    }
+    if (!present.contains(QStringLiteral("order_waybill"))) {
+        note(db.run(printedWaybillCreateStatement()).ok());
+    }
+    if (!present.contains(QStringLiteral("commit_token"))) {
+        note(db.run(commitTokenCreateStatement()).ok());
+    } else {
+        // A token only matters for the minutes after its commit.
+        db.run(QStringLiteral("DELETE FROM `commit_token` WHERE `made` < NOW() - INTERVAL 7 DAY"));
+    }
+    if (!present.contains(QStringLiteral("product_code"))) {
+        note(ensureProductCodeTable(db));
+    }
+    db.forgetKnownTables();
+    return firstError;
+}
 
 PrepareResult prepareDatabase(const ServerParams& server, const QString& databaseName, bool configureOnly) {
     PrepareResult result;
@@ -62,17 +114,13 @@ PrepareResult prepareDatabase(const ServerParams& server, const QString& databas
             result.error = db.lastError();
         }
     }
-    // The order history is not one of the thirteen tables: a database
-    // without it counts as set up all the same, and gets it now.
-    if (db.tableExists(QStringLiteral("order")) && !ensureOrderHistoryTable(db) &&
-        result.indexError.isEmpty()) {
-        result.indexError = db.lastError();
-    }
-    // Nor is the table of marketplace numbers, filled from the orders when
-    // it is new.
-    if (db.tableExists(QStringLiteral("order")) && !ensureOrderNumberTable(db) &&
-        result.indexError.isEmpty()) {
-        result.indexError = db.lastError();
+    // The program's own tables are not among the thirteen: a database
+    // without them counts as set up all the same, and gets them now.
+    if (db.tableExists(QStringLiteral("order")) && db.tableExists(QStringLiteral("product"))) {
+        const QString error = ensureProgramTables(db);
+        if (!error.isEmpty() && result.indexError.isEmpty()) {
+            result.indexError = error;
+        }
     }
     for (const IndexDefinition& index : schemaIndexes()) {
         if (!db.tableExists(index.table)) {

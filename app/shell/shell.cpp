@@ -8,6 +8,7 @@
 #include "core/security/shop_key.h"
 #include "core/settings/appearance.h"
 #include "core/settings/settings_text.h"
+#include "db/database_setup.h"
 #include "db/order_history_repository.h"
 #include "db/session_repository.h"
 #include "shell/capture_wiring.h"
@@ -123,9 +124,10 @@ bool Shell::openConnection() {
         endProgram(0);
         return false;
     }
-    // A database prepared before the order history gets its table here; a
-    // desk without the right to create it works on without history.
-    db::ensureOrderHistoryTable(context_.db());
+    // A database made by an older version gets the program's own tables here,
+    // once per session, never in the middle of other work; a desk without the
+    // right to create them works on without them.
+    db::ensureProgramTables(context_.db());
     loadSystemSettings();
     return true;
 }
