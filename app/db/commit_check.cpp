@@ -23,15 +23,21 @@ QString commitTokenCreateStatement() {
 bool CommitToken::place(Database& db) {
     token_.clear();
     connectionId_ = 0;
-    if (!db.tableKnown(kCommitTokenTable)) {
-        return !db.transactionLost() && db.isOpen();
-    }
-    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (!db.run(QStringLiteral("INSERT INTO `commit_token` (`token`, `made`) VALUES (?, NOW())"), {token})
-             .ok()) {
+    Query id = db.run(QStringLiteral("SELECT CONNECTION_ID() AS `id`"));
+    if (!id.ok() || !id.next()) {
         return false;
     }
-    connectionId_ = db.connectionId();
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const Query placed =
+        db.run(QStringLiteral("INSERT INTO `commit_token` (`token`, `made`) VALUES (?, NOW())"), {token});
+    if (!placed.ok()) {
+        // A database whose setup has not made the table yet: the save goes
+        // on without a token (an error of one statement leaves the
+        // transaction as it was), and a lost commit stays unknown.
+        constexpr int kNoSuchTable = 1146;
+        return placed.errorCode() == kNoSuchTable && !db.transactionLost();
+    }
+    connectionId_ = id.value(QStringLiteral("id")).toLongLong();
     token_ = token;
     return true;
 }

@@ -169,19 +169,18 @@ bool Database::open(const ServerParams& params) {
         return false;
     }
     refuseLocalFiles(*this);
-    clusterNode_ = false;
-    knownTables_.clear();
     {
-        // A cluster node reads causally (see clusterNode()); a server without
-        // the cluster's variables, or with it turned off, reads as before.
+        // On a node of a Galera cluster every read of this connection waits
+        // until the node has applied what the cluster committed before it
+        // (wsrep_sync_wait), so a decision read here (a duplicate check, the
+        // waybill roll, the status before shipping) sees the writes other
+        // desks made through other servers. A server without the cluster, or
+        // with it turned off, reads as before.
         QSqlQuery cluster(db);
-        const bool read =
-            cluster.exec(QStringLiteral("SELECT CONNECTION_ID() AS `id`, @@wsrep_on AS `on`")) &&
-            cluster.next();
-        connectionId_ = read ? cluster.value(0).toLongLong() : 0;
-        if (read && cluster.value(1).toInt() == 1) {
+        if (cluster.exec(QStringLiteral("SELECT @@wsrep_on AS `on`")) && cluster.next() &&
+            cluster.value(0).toInt() == 1) {
             QSqlQuery causal(db);
-            clusterNode_ = causal.exec(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+            causal.exec(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
         }
     }
     lastError_.clear();
@@ -276,6 +275,9 @@ Query Database::run(const QString& sql, const QVariantList& values) {
 bool Database::begin() {
     reconnectIfLost();
     transactionLost_ = false;
+    // The error number read after the transaction is its own (a write that
+    // was aborted for another writer is made again, see write_retry.h).
+    lastErrorCode_ = 0;
     inTransaction_ = transactionStep("begin", &QSqlDatabase::transaction);
     return inTransaction_;
 }
@@ -343,22 +345,6 @@ bool Database::tableExists(const QString& table) {
     return q.next();
 }
 
-bool Database::tableKnown(const QString& table) {
-    const auto known = knownTables_.constFind(table);
-    if (known != knownTables_.constEnd()) {
-        return *known;
-    }
-    Query q = run(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
-                                 "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
-                  {table});
-    if (!q.ok()) {
-        return false;
-    }
-    const bool exists = q.next();
-    knownTables_.insert(table, exists);
-    return exists;
-}
-
 bool Database::createDatabase(const QString& name) {
     return run(QStringLiteral("CREATE DATABASE ") + quotedIdentifier(name)).ok();
 }
@@ -372,7 +358,6 @@ bool Database::useDatabase(const QString& name) {
         return false;
     }
     params_.database = name;
-    knownTables_.clear();
     return true;
 }
 

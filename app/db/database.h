@@ -107,16 +107,6 @@ class Database {
     // The server's error number of the last failed statement or transaction
     // step (0 when it had none).
     int lastErrorCode() const { return lastErrorCode_; }
-    // Forgets the error number of an earlier failure (before a write whose
-    // own failure is to be read; see write_retry.h).
-    void clearLastErrorCode() { lastErrorCode_ = 0; }
-    // Whether the server is a node of a Galera cluster (wsrep_on), read once
-    // when the connection opens. On a cluster node every read of this
-    // connection waits until the node has applied what the cluster committed
-    // before it (wsrep_sync_wait), so a decision read here (a duplicate check,
-    // the waybill roll, the status before shipping) sees other desks' writes
-    // made through other servers.
-    bool clusterNode() const { return clusterNode_; }
     const ServerParams& params() const { return params_; }
 
     // Runs one statement; values replace the "?" placeholders in order. SELECT
@@ -153,12 +143,6 @@ class Database {
 
     bool databaseExists(const QString& name);
     bool tableExists(const QString& table);
-    // The same, asked of the server once per connection (a table made
-    // meanwhile by another desk's setup is seen after the next connect).
-    bool tableKnown(const QString& table);
-    void forgetKnownTables() { knownTables_.clear(); }
-    // The server's id of this connection (CONNECTION_ID()), read at open.
-    qint64 connectionId() const { return connectionId_; }
     bool createDatabase(const QString& name);
     // Drops a database when it exists.
     bool dropDatabase(const QString& name);
@@ -189,9 +173,6 @@ class Database {
     QString transactionLostError_;
     bool connectionLost_ = false;
     bool lossReported_ = false;
-    bool clusterNode_ = false;
-    qint64 connectionId_ = 0;
-    QHash<QString, bool> knownTables_;
     std::function<void()> connectionLostHandler_;
     core::orders::HistoryActor actor_;
 };

@@ -68,7 +68,6 @@ QString ensureProgramTables(Database& db) {
     if (!present.contains(QStringLiteral("product_code"))) {
         note(ensureProductCodeTable(db));
     }
-    db.forgetKnownTables();
     return firstError;
 }
 

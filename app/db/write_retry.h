@@ -26,13 +26,13 @@ inline bool isAbortedWrite(int serverError) {
 }
 
 // Calls attempt() until failed(result) is false, or the failure is not an
-// aborted write (db.lastErrorCode(), which begin() clears), or the attempts
-// are used up; returns the last result. attempt() runs a whole transaction
-// (or one statement outside a transaction) and leaves none open.
+// aborted write (db.lastErrorCode(): begin() clears it, a failed statement
+// sets it), or the attempts are used up; returns the last result. attempt()
+// runs a whole transaction (or one statement outside a transaction) and
+// leaves none open.
 template <typename Attempt, typename Failed>
 auto retryAborted(Database& db, Attempt attempt, Failed failed) -> decltype(attempt()) {
     for (int n = 1;; ++n) {
-        db.clearLastErrorCode();
         auto result = attempt();
         if (!failed(result) || n >= kAbortedWriteAttempts || !isAbortedWrite(db.lastErrorCode())) {
             return result;

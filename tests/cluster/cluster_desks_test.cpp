@@ -129,7 +129,6 @@ TEST_F(ClusterDesksTest, MergeAndDeleteOnOneNodeFreeNumbersForTheOthers) {
 TEST_F(ClusterDesksTest, ConnectionsToANodeReadCausally) {
     Database desk;
     ASSERT_TRUE(desk.open(node(1, name_)));
-    EXPECT_TRUE(desk.clusterNode());
     EXPECT_EQ(scalar(desk, "select @@session.wsrep_sync_wait as v"), "1");
 }
 

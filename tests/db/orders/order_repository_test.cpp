@@ -294,8 +294,9 @@ TEST(OrderSchema, SearchIndexesAreCreatedOnceAndAgainOnExistingTables) {
     for (const IndexDefinition& index : schemaIndexes()) {
         expected << index.name;
     }
-    // The history table's own index for the new-order notice's look.
-    expected << "idx_order_history_action";
+    // The history table's own index for the new-order notice's look, and the
+    // keys of the printed waybills, the commit tokens and the product codes.
+    expected << "idx_order_history_action" << "order_carrier" << "idx_commit_token_made" << "idx_product_code_pid";
     expected.sort();
     EXPECT_EQ(indexes(), expected);
     ASSERT_TRUE(db.run("drop index `idx_order_pay_date` on `order`").ok());
