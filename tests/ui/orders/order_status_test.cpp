@@ -376,15 +376,15 @@ TEST_F(OrderStatusTest, MergingThreeOrdersJoinsTheirNumbersTopFirst) {
 // question; a merge whose numbers do not fit is refused with the limit named.
 TEST_F(OrderStatusTest, AMergeWithinOneShopAsksFirstAndOneThatDoesNotFitIsRefused) {
     createArea();
-    QStringList ids;
+    QStringList orderIds;
     for (int i = 0; i < 3; ++i) {
         OrderSpec o;
         o.payDate = QStringLiteral("2024-03-%1 10:00:00").arg(10 - i, 2, 10, QLatin1Char('0'));
         o.tOrder = QString(20, QLatin1Char('1' + i));
-        ids << insertOrder(db_, o);
+        orderIds << insertOrder(db_, o);
     }
     showAll();
-    ASSERT_EQ(listedIds(), ids);
+    ASSERT_EQ(listedIds(), orderIds);
 
     selectRows(0, 1);
     prompts_.answer(services::Answer::No);
@@ -403,7 +403,7 @@ TEST_F(OrderStatusTest, AMergeWithinOneShopAsksFirstAndOneThatDoesNotFitIsRefuse
                            "订单没有合并。请少选几条订单再合并。"}));
     EXPECT_EQ(prompts_.messages()[1].icon, services::MessageIcon::Warning);
     EXPECT_EQ(scalar(db_, "select count(*) as v from `order`"), "3");
-    EXPECT_EQ(orderField(ids[0], "t_order"), QString(20, QLatin1Char('1')));
+    EXPECT_EQ(orderField(orderIds[0], "t_order"), QString(20, QLatin1Char('1')));
 }
 
 TEST_F(OrderStatusTest, OrderStatusWindowAndContactFollowTheSelectedOrder) {
