@@ -296,7 +296,10 @@ TEST(OrderSchema, SearchIndexesAreCreatedOnceAndAgainOnExistingTables) {
     }
     // The history table's own index for the new-order notice's look, and the
     // keys of the printed waybills, the commit tokens and the product codes.
-    expected << "idx_order_history_action" << "order_carrier" << "idx_commit_token_made" << "idx_product_code_pid";
+    expected << "idx_order_history_action"
+             << "order_carrier"
+             << "idx_commit_token_made"
+             << "idx_product_code_pid";
     expected.sort();
     EXPECT_EQ(indexes(), expected);
     ASSERT_TRUE(db.run("drop index `idx_order_pay_date` on `order`").ok());
