@@ -236,8 +236,23 @@ void ShopAccountSection::changeAccount(const QString& login, const QString& pass
     // An empty password box keeps the stored password.
     const std::optional<QString> newPassword =
         password.isEmpty() ? std::nullopt : std::optional<QString>(*cipherText);
-    if (!accounts_.change(account.id, login, newPassword, type)) {
-        return;
+    const AccountRepository::ChangeResult changed =
+        accounts_.changeWithOrders(account.id, login, newPassword, type);
+    switch (changed.outcome) {
+        case AccountRepository::ChangeResult::Outcome::Changed:
+            break;
+        case AccountRepository::ChangeResult::Outcome::Gone:
+            context_.prompts().warning(QStringLiteral("该网店帐号已被其他电脑删除，没有修改！"));
+            return;
+        case AccountRepository::ChangeResult::Outcome::TooLongForOrders:
+            context_.prompts().warning(
+                QStringLiteral("该网店帐号已有订单，订单中的网店帐号最多%1个字符，新帐号太长，没有修改！")
+                    .arg(AccountRepository::kOrderAccountLength));
+            loginBox_->setFocus();
+            return;
+        case AccountRepository::ChangeResult::Outcome::Failed:
+            context_.prompts().error(QStringLiteral("帐号修改失败，请检查数据库连接！"));
+            return;
     }
     account.login = login;
     account.type = type;
@@ -245,11 +260,22 @@ void ShopAccountSection::changeAccount(const QString& login, const QString& pass
         account.cipheredPassword = *newPassword;
     }
     setGridRow(changeRow_, account);
-    context_.prompts().information(QStringLiteral("帐号修改成功"));
+    context_.prompts().information(
+        changed.movedOrders > 0
+            ? QStringLiteral("帐号修改成功") +
+                  QStringLiteral("\r\n此帐号的 %1 条订单已随之改为新帐号").arg(changed.movedOrders)
+            : QStringLiteral("帐号修改成功"));
     backToAddMode();
     loginBox_->clear();
     passwordBox_->clear();
     grid_->clearSelection();
+}
+
+QString ShopAccountSection::hasOrdersMessage(int orders) {
+    return QStringLiteral(
+               "该网店帐号还有 %1 条订单，不能删除！\r\n请先把这些订单改到其他网店帐号；"
+               "如果只是帐号改名，请修改此帐号，订单会随之改为新帐号。")
+        .arg(orders);
 }
 
 void ShopAccountSection::deleteSelected() {
@@ -261,11 +287,25 @@ void ShopAccountSection::deleteSelected() {
     if (row < 0 || row >= rows_.size()) {
         return;
     }
+    // Orders that name the shop would lose it (no login for the completion
+    // check, shipping and rating): such an account is kept.
+    const auto refuseWithOrders = [this](int orders) {
+        context_.prompts().warning(hasOrdersMessage(orders));
+    };
+    if (const std::optional<int> orders = accounts_.ordersOf(rows_[row].id); orders && *orders > 0) {
+        refuseWithOrders(*orders);
+        return;
+    }
     if (!context_.prompts().askYesNo(QStringLiteral("您确定要删除这个网店帐号码"),
                                      services::MessageIcon::Warning)) {
         return;
     }
-    if (!accounts_.remove(rows_[row].id)) {
+    const AccountRepository::RemoveResult removed = accounts_.removeUnused(rows_[row].id);
+    if (removed.outcome == AccountRepository::RemoveResult::Outcome::HasOrders) {
+        refuseWithOrders(removed.orders);
+        return;
+    }
+    if (removed.outcome != AccountRepository::RemoveResult::Outcome::Removed) {
         return;
     }
     grid_->removeRow(row);

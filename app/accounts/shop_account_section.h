@@ -42,6 +42,8 @@ class ShopAccountSection : public QGroupBox {
     void changeAccount(const QString& login, const QString& password, int type);
     void selectForChange(int row);
     void deleteSelected();
+    // The refusal to delete an account that orders still name.
+    static QString hasOrdersMessage(int orders);
     // Checks login and password and enciphers the password; nullopt after a
     // message when one of them cannot be stored. An empty password gives an
     // empty cipher text (keep the stored one).

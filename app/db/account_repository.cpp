@@ -1,6 +1,7 @@
 #include "db/account_repository.h"
 
 #include "core/text/gbk_text.h"
+#include "db/write_retry.h"
 
 namespace quorvane::accounts {
 namespace {
@@ -125,22 +126,134 @@ std::optional<int> AccountRepository::add(const QString& login, const QString& c
     return ok ? std::optional<int>(id) : std::nullopt;
 }
 
-bool AccountRepository::change(int id, const QString& login, const std::optional<QString>& cipheredPassword,
-                               int type) {
-    if (!cipheredPassword) {
-        return db_
-            .run(QStringLiteral("update `account` set `login_id` = ?,`type` = ? where `id` = ?"),
-                 {login, type, id})
-            .ok();
+std::optional<AccountRepository::OwnedOrders> AccountRepository::lockedWithOrders(int id) {
+    db::Query row = db_.run(QStringLiteral("select * from `account` where `id` = ? for update"), {id});
+    if (!row.ok()) {
+        return std::nullopt;
     }
-    return db_
-        .run(QStringLiteral("update `account` set `login_id` = ?,`login_pass` = ?,`type` = ? where `id` = ?"),
-             {login, *cipheredPassword, type, id})
-        .ok();
+    OwnedOrders owned;
+    if (!row.next()) {
+        return owned;
+    }
+    owned.row = rowOf(row);
+    // Another row with the same login and type keeps the orders its own.
+    db::Query twins =
+        db_.run(QStringLiteral(
+                    "select count(*) as n from `account` where `login_id` = ? and `type` = ? and `id` <> ?"),
+                {owned.row->login, owned.row->type, id});
+    if (!twins.ok() || !twins.next()) {
+        return std::nullopt;
+    }
+    if (twins.integer(QStringLiteral("n")) > 0) {
+        return owned;
+    }
+    db::Query orders =
+        db_.run(QStringLiteral("select count(*) as n from `order` where `account` = ? and `plat` = ?"),
+                {owned.row->login, QString::number(owned.row->type)});
+    if (!orders.ok() || !orders.next()) {
+        return std::nullopt;
+    }
+    owned.orders = orders.integer(QStringLiteral("n"));
+    return owned;
 }
 
-bool AccountRepository::remove(int id) {
-    return db_.run(QStringLiteral("delete from `account` where `id`= ?"), {id}).ok();
+std::optional<int> AccountRepository::ordersOf(int id) {
+    if (!db_.begin()) {
+        return std::nullopt;
+    }
+    const std::optional<OwnedOrders> owned = lockedWithOrders(id);
+    db_.rollback();
+    if (!owned) {
+        return std::nullopt;
+    }
+    return owned->orders;
+}
+
+AccountRepository::ChangeResult AccountRepository::changeWithOrders(
+    int id, const QString& login, const std::optional<QString>& cipheredPassword, int type) {
+    return db::retryAborted(
+        db_, [&] { return changeOnce(id, login, cipheredPassword, type); },
+        [](const ChangeResult& result) { return result.outcome == ChangeResult::Outcome::Failed; });
+}
+
+AccountRepository::ChangeResult AccountRepository::changeOnce(int id, const QString& login,
+                                                              const std::optional<QString>& cipheredPassword,
+                                                              int type) {
+    ChangeResult result;
+    if (!db_.begin()) {
+        return result;
+    }
+    const auto fail = [&](ChangeResult::Outcome outcome) {
+        db_.rollback();
+        result.outcome = outcome;
+        result.movedOrders = 0;
+        return result;
+    };
+    const std::optional<OwnedOrders> owned = lockedWithOrders(id);
+    if (!owned) {
+        return fail(ChangeResult::Outcome::Failed);
+    }
+    if (!owned->row) {
+        return fail(ChangeResult::Outcome::Gone);
+    }
+    const bool moves = owned->orders > 0 && (owned->row->login != login || owned->row->type != type);
+    if (moves && login.size() > kOrderAccountLength) {
+        return fail(ChangeResult::Outcome::TooLongForOrders);
+    }
+    const db::Query update =
+        cipheredPassword
+            ? db_.run(QStringLiteral(
+                          "update `account` set `login_id` = ?,`login_pass` = ?,`type` = ? where `id` = ?"),
+                      {login, *cipheredPassword, type, id})
+            : db_.run(QStringLiteral("update `account` set `login_id` = ?,`type` = ? where `id` = ?"),
+                      {login, type, id});
+    if (!update.ok()) {
+        return fail(ChangeResult::Outcome::Failed);
+    }
+    if (moves) {
+        const db::Query orders = db_.run(
+            QStringLiteral("update `order` set `account` = ?, `plat` = ? where `account` = ? and `plat` = ?"),
+            {login, QString::number(type), owned->row->login, QString::number(owned->row->type)});
+        if (!orders.ok()) {
+            return fail(ChangeResult::Outcome::Failed);
+        }
+        result.movedOrders = orders.affectedRows();
+    }
+    if (!db_.commit()) {
+        return fail(ChangeResult::Outcome::Failed);
+    }
+    result.outcome = ChangeResult::Outcome::Changed;
+    return result;
+}
+
+AccountRepository::RemoveResult AccountRepository::removeUnused(int id) {
+    return db::retryAborted(
+        db_, [&] { return removeOnce(id); },
+        [](const RemoveResult& result) { return result.outcome == RemoveResult::Outcome::Failed; });
+}
+
+AccountRepository::RemoveResult AccountRepository::removeOnce(int id) {
+    RemoveResult result;
+    if (!db_.begin()) {
+        return result;
+    }
+    const std::optional<OwnedOrders> owned = lockedWithOrders(id);
+    if (!owned) {
+        db_.rollback();
+        return result;
+    }
+    if (owned->orders > 0) {
+        db_.rollback();
+        result.outcome = RemoveResult::Outcome::HasOrders;
+        result.orders = owned->orders;
+        return result;
+    }
+    if (!db_.run(QStringLiteral("delete from `account` where `id`= ?"), {id}).ok() || !db_.commit()) {
+        db_.rollback();
+        return result;
+    }
+    result.outcome = RemoveResult::Outcome::Removed;
+    return result;
 }
 
 }  // namespace quorvane::accounts

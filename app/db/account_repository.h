@@ -85,12 +85,47 @@ class AccountRepository {
 
     // Adds a row; its new id, or nullopt when the statement fails.
     std::optional<int> add(const QString& login, const QString& cipheredPassword, int type);
-    // Changes a row's login and type, and its password when one is given.
-    bool change(int id, const QString& login, const std::optional<QString>& cipheredPassword, int type);
-    bool remove(int id);
+    // Changes a row's login and type, and its password when one is given. In
+    // the same transaction the orders of the shop (`order`.`account` and
+    // `plat` equal to the row's old login and type) move to the new login and
+    // type, so a renamed shop keeps its orders; when another row still has
+    // the old login and type, the orders stay with that one.
+    struct ChangeResult {
+        enum class Outcome {
+            Changed,
+            // The row has been deleted meanwhile.
+            Gone,
+            // The new login is longer than the orders' shop column holds
+            // (kOrderAccountLength) and orders would have to move with it.
+            TooLongForOrders,
+            Failed,
+        };
+        Outcome outcome = Outcome::Failed;
+        int movedOrders = 0;
+    };
+    ChangeResult changeWithOrders(int id, const QString& login,
+                                  const std::optional<QString>& cipheredPassword, int type);
+    bool change(int id, const QString& login, const std::optional<QString>& cipheredPassword, int type) {
+        return changeWithOrders(id, login, cipheredPassword, type).outcome == ChangeResult::Outcome::Changed;
+    }
+    // Deletes a row unless orders still name it. A shop whose orders would be
+    // left without their account (the completion check, shipping and rating
+    // find no login for them) is kept; the count says how many orders.
+    struct RemoveResult {
+        enum class Outcome { Removed, HasOrders, Failed };
+        Outcome outcome = Outcome::Failed;
+        int orders = 0;
+    };
+    RemoveResult removeUnused(int id);
+    bool remove(int id) { return removeUnused(id).outcome == RemoveResult::Outcome::Removed; }
+    // The orders that name this account (by login and type) and no other row
+    // with the same login and type; nullopt when a statement fails.
+    std::optional<int> ordersOf(int id);
 
     static constexpr int kLoginColumnLength = 255;
     static constexpr int kPasswordColumnLength = 255;
+    // `order`.`account`, which holds an order's shop login.
+    static constexpr int kOrderAccountLength = 50;
 
   private:
     // The accounts of a statement's rows; nullopt when it failed.
@@ -98,6 +133,16 @@ class AccountRepository {
     // The first row with this login and type: an empty optional value when
     // there is none, nullopt when the statement fails.
     std::optional<std::optional<ShopAccount>> find(const QString& login, int type);
+    // Inside a transaction: the row locked, and the count of orders that are
+    // its own (nullopt: statement failed; row nullopt-in-optional: gone).
+    struct OwnedOrders {
+        std::optional<ShopAccount> row;
+        int orders = 0;
+    };
+    std::optional<OwnedOrders> lockedWithOrders(int id);
+    ChangeResult changeOnce(int id, const QString& login, const std::optional<QString>& cipheredPassword,
+                            int type);
+    RemoveResult removeOnce(int id);
 
     db::Database& db_;
     core::library::SysutilLibrary& sysutil_;

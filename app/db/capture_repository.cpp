@@ -1,5 +1,7 @@
 #include "db/capture_repository.h"
 
+#include "db/write_retry.h"
+
 namespace quorvane::db {
 
 std::optional<QList<DownloadAccount>> CaptureRepository::downloadAccounts() {
@@ -32,11 +34,21 @@ std::optional<QList<CompletionCandidate>> CaptureRepository::completionCandidate
     return candidates;
 }
 
-bool CaptureRepository::markCompleted(const QString& orderId, int status, const QString& confirmDate) {
-    return db_
-        .run(QStringLiteral("UPDATE `order` SET `status` = ?,`confirm_date`= ? WHERE `id` =?"),
-             {status, confirmDate, orderId})
-        .ok();
+CaptureRepository::MarkOutcome CaptureRepository::markCompleted(const QString& orderId, int readStatus,
+                                                                int status, const QString& confirmDate) {
+    // The guard is in the statement itself: a status set by another desk
+    // between the read and this update is never overwritten.
+    Query q;
+    retryAborted(db_, [&] {
+        q = db_.run(QStringLiteral(
+                        "UPDATE `order` SET `status` = ?,`confirm_date`= ? WHERE `id` =? AND `status` = ?"),
+                    {status, confirmDate, orderId, readStatus});
+        return q.ok();
+    });
+    if (!q.ok()) {
+        return MarkOutcome::Failed;
+    }
+    return q.affectedRows() > 0 ? MarkOutcome::Updated : MarkOutcome::StatusChanged;
 }
 
 }  // namespace quorvane::db

@@ -41,8 +41,11 @@ class CaptureRepository {
     // marketplace, with a shop account of that marketplace; nullopt when the
     // statement fails.
     std::optional<QList<CompletionCandidate>> completionCandidates();
-    // A completed trade: the new status and its confirmation date.
-    bool markCompleted(const QString& orderId, int status, const QString& confirmDate);
+    // A completed trade: the new status and its confirmation date, only while
+    // the order still has the status the check read (another desk may have
+    // made it temporary or rated it meanwhile).
+    enum class MarkOutcome { Updated, StatusChanged, Failed };
+    MarkOutcome markCompleted(const QString& orderId, int readStatus, int status, const QString& confirmDate);
 
   private:
     Database& db_;

@@ -6,8 +6,10 @@
 #include <algorithm>
 
 #include "core/orders/order_numbers.h"
+#include "db/commit_check.h"
 #include "db/native_statement.h"
 #include "db/order_statements.h"
+#include "db/write_retry.h"
 
 namespace quorvane::db {
 namespace {
@@ -84,6 +86,35 @@ QVariant pictureValue(const std::optional<QByteArray>& picture) {
 
 }  // namespace
 
+QString productCodeCreateStatement() {
+    // The code column has the character set (and so the collation) of
+    // `product`.`sn`: the key compares codes as the catalogue's checks do.
+    return QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS `product_code` (\r\n"
+        "  `code` varchar(20) NOT NULL,\r\n"
+        "  `pid` int(18) NOT NULL,\r\n"
+        "  PRIMARY KEY (`code`),\r\n"
+        "  KEY `idx_product_code_pid` (`pid`)\r\n"
+        ") ENGINE=InnoDB DEFAULT CHARSET=gbk");
+}
+
+bool ensureProductCodeTable(Database& db) {
+    if (!db.run(productCodeCreateStatement()).ok()) {
+        return false;
+    }
+    Query any = db.run(QStringLiteral("SELECT 1 AS `v` FROM `product_code` LIMIT 1"));
+    if (!any.ok()) {
+        return false;
+    }
+    // A new (or empty) table gets the codes stored so far; of a code that
+    // several products share already, the oldest holds the row.
+    return any.next() ||
+           db.run(QStringLiteral(
+                      "INSERT IGNORE INTO `product_code` (`code`, `pid`) SELECT `sn`, `id` FROM `product` "
+                      "WHERE `sn` IS NOT NULL AND `sn` <> '' ORDER BY `id`"))
+               .ok();
+}
+
 bool CatalogueRepository::failed(const Query& query) {
     return refuse(query.error());
 }
@@ -112,6 +143,44 @@ bool CatalogueRepository::locked(const std::function<bool()>& change) {
         // The batch holds the lock and the transaction.
         return change() || refuse(problem_);
     }
+    // A transaction the server aborted for another desk's write (on a
+    // cluster: a commit that lost its certification, e.g. to another desk
+    // storing the same product code) is made again whole; the second time
+    // the other desk's rows are seen and the usual refusal follows.
+    return retryAborted(db_, [&] { return lockedOnce(change); });
+}
+
+bool CatalogueRepository::codesAvailable() {
+    if (!codesAvailable_) {
+        codesAvailable_ = db_.tableExists(kProductCodeTable);
+    }
+    return *codesAvailable_;
+}
+
+bool CatalogueRepository::claimCodes(const QString& sql, const QVariantList& values, const QVariant& fromId) {
+    if (!codesAvailable()) {
+        return true;
+    }
+    Query claimed = db_.run(sql, values);
+    if (claimed.ok()) {
+        return true;
+    }
+    constexpr int kDuplicateKey = 1062;
+    if (claimed.errorCode() != kDuplicateKey) {
+        return failed(claimed);
+    }
+    // Which code is taken: one of the products written here whose code
+    // another product holds.
+    Query taken =
+        db_.run(QStringLiteral("select `p`.`sn` from `product` `p` join `product_code` `c` on "
+                               "`c`.`code` = `p`.`sn` and `c`.`pid` <> `p`.`id` where `p`.`id` >= ? "
+                               "limit 1"),
+                {fromId});
+    return refuse(core::products::duplicateCodeMessage(
+        taken.ok() && taken.next() ? taken.text(QStringLiteral("sn")) : QString()));
+}
+
+bool CatalogueRepository::lockedOnce(const std::function<bool()>& change) {
     problem_.clear();
     Query lock = db_.run(QStringLiteral("select get_lock(concat(?, md5(database())), ?) as got"),
                          {kCatalogueLock, kLockSeconds});
@@ -119,12 +188,26 @@ bool CatalogueRepository::locked(const std::function<bool()>& change) {
         return refuse(lock.ok() ? QStringLiteral("产品资料正在被其他客服修改，请稍后再试") : lock.error());
     }
     bool stored = false;
+    commitUnknown_ = false;
     if (db_.begin()) {
-        if (change()) {
-            stored = db_.commit();
-            if (!stored) {
-                problem_ = db_.lastError();
+        CommitToken token;
+        if (change() && token.place(db_)) {
+            switch (token.commit(db_)) {
+                case CommitOutcome::Stored:
+                    stored = true;
+                    break;
+                case CommitOutcome::Unknown:
+                    commitUnknown_ = true;
+                    problem_ = QStringLiteral("与数据库的连接在提交时中断，无法确认是否已经保存");
+                    break;
+                case CommitOutcome::NotStored:
+                    problem_ = db_.lastError().isEmpty()
+                                   ? QStringLiteral("与数据库的连接在提交时中断，没有保存")
+                                   : db_.lastError();
+                    break;
             }
+        } else if (problem_.isEmpty()) {
+            problem_ = db_.lastError();
         }
         if (!stored) {
             db_.rollback();
@@ -415,6 +498,11 @@ std::optional<QString> CatalogueRepository::add(const CatalogueProduct& given) {
             return failed(insert);
         }
         id = insert.lastInsertId().toString();
+        if (!product.sn.isEmpty() &&
+            !claimCodes(QStringLiteral("insert into `product_code` (`code`, `pid`) values (?, ?)"),
+                        {product.sn, idValue(id)}, idValue(id))) {
+            return false;
+        }
         QList<std::pair<QVariant, const CatalogueVariant*>> variants;
         for (const CatalogueVariant& variant : product.variants) {
             variants.append({idValue(id), &variant});
@@ -440,6 +528,12 @@ bool CatalogueRepository::remove(const QString& id) {
         Query variants = db_.run(QStringLiteral("delete from `product_s` where `pid` = ?"), {idValue(id)});
         if (!variants.ok()) {
             return failed(variants);
+        }
+        if (codesAvailable()) {
+            Query code = db_.run(QStringLiteral("delete from `product_code` where `pid` = ?"), {idValue(id)});
+            if (!code.ok()) {
+                return failed(code);
+            }
         }
         Query product = db_.run(QStringLiteral("delete from `product` where `id` = ?"), {idValue(id)});
         return product.ok() || failed(product);
@@ -856,6 +950,27 @@ bool CatalogueRepository::updateChunk(const QList<CatalogueProduct>& products) {
     if (!change.ok()) {
         return failed(change);
     }
+    // The products' code rows follow their (possibly changed) codes.
+    if (codesAvailable()) {
+        Query released =
+            db_.run(QStringLiteral("delete from `product_code` where `pid` in ") + placeholders(n), ids);
+        if (!released.ok()) {
+            return failed(released);
+        }
+        QVariantList codeRows;
+        int coded = 0;
+        for (const CatalogueProduct& product : products) {
+            if (!product.sn.isEmpty()) {
+                codeRows << product.sn << idValue(product.id);
+                ++coded;
+            }
+        }
+        if (coded > 0 && !claimCodes(QStringLiteral("insert into `product_code` (`code`, `pid`) values ") +
+                                         placeholderRows(coded, 2),
+                                     codeRows, 0)) {
+            return false;
+        }
+    }
     // The stored variants: those the products no longer list are removed,
     // unless order lines use them; listed ids that are not the product's own
     // are left alone.
@@ -1025,7 +1140,12 @@ bool CatalogueRepository::addMany(const QList<CatalogueProduct>& given,
         if (taken.next()) {
             return refuse(core::products::duplicateCodeMessage(taken.text(0)));
         }
-        return true;
+        taken.release();
+        // The codes' own rows: on a cluster the key is what refuses a code
+        // that another server's desk stores at the same moment.
+        return claimCodes(QStringLiteral("insert into `product_code` (`code`, `pid`) select `sn`, `id` from "
+                                         "`product` where `id` > ? and `sn` is not null and `sn` <> ''"),
+                          {before}, before.toLongLong() + 1);
     });
 }
 

@@ -38,6 +38,19 @@ struct CatalogueListRow {
     QString firstVariantId;
 };
 
+// The product codes, one row per code with a unique key, beside the
+// thirteen tables. The catalogue lock (a named lock) is granted by each server
+// on its own, so on a cluster it cannot keep two desks from storing one code
+// twice; this table can: it is written in the same transaction as the
+// products, and of two desks storing one code the second is refused by the
+// key (one server) or fails its certification (a cluster), and stores
+// nothing. Codes compare as `product`.`sn` does (the table's collation).
+inline const QString kProductCodeTable = QStringLiteral("product_code");
+QString productCodeCreateStatement();
+// Creates the table when it is missing and fills it from the stored products
+// (the oldest product of a code holds it); false when a statement failed.
+bool ensureProductCodeTable(Database& db);
+
 class CatalogueRepository {
   public:
     explicit CatalogueRepository(Database& db) : db_(db) {}
@@ -99,11 +112,21 @@ class CatalogueRepository {
     // Why the latest change was refused: the operator's message, or the
     // database's error text.
     const QString& problem() const { return problem_; }
+    // The latest change lost its connection at the commit and the server
+    // could not be asked afterwards: it may or may not be stored.
+    bool commitUnknown() const { return commitUnknown_; }
 
   private:
     // Runs change inside a transaction that holds the catalogue lock; commits
     // when change returns true.
     bool locked(const std::function<bool()>& change);
+    bool lockedOnce(const std::function<bool()>& change);
+    // Whether the product code table exists (looked up once).
+    bool codesAvailable();
+    // Runs a statement that writes product code rows; a code another product
+    // holds is refused with the duplicate message (the products written from
+    // fromId on are searched for it). True without the table.
+    bool claimCodes(const QString& sql, const QVariantList& values, const QVariant& fromId);
     bool failed(const Query& query);
     bool refuse(const QString& message);
     // The number of rows of a count statement, -1 when it fails.
@@ -121,6 +144,8 @@ class CatalogueRepository {
     Database& db_;
     QString problem_;
     bool localLoadsRefused_ = false;
+    bool commitUnknown_ = false;
+    std::optional<bool> codesAvailable_;
     bool inBatch_ = false;
     bool batchFailed_ = false;
     QString batchProblem_;

@@ -169,6 +169,20 @@ bool Database::open(const ServerParams& params) {
         return false;
     }
     refuseLocalFiles(*this);
+    {
+        // On a node of a Galera cluster every read of this connection waits
+        // until the node has applied what the cluster committed before it
+        // (wsrep_sync_wait), so a decision read here (a duplicate check, the
+        // waybill roll, the status before shipping) sees the writes other
+        // desks made through other servers. A server without the cluster, or
+        // with it turned off, reads as before.
+        QSqlQuery cluster(db);
+        if (cluster.exec(QStringLiteral("SELECT @@wsrep_on AS `on`")) && cluster.next() &&
+            cluster.value(0).toInt() == 1) {
+            QSqlQuery causal(db);
+            causal.exec(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+        }
+    }
     lastError_.clear();
     connectionLost_ = false;
     return true;
@@ -261,6 +275,9 @@ Query Database::run(const QString& sql, const QVariantList& values) {
 bool Database::begin() {
     reconnectIfLost();
     transactionLost_ = false;
+    // The error number read after the transaction is its own (a write that
+    // was aborted for another writer is made again, see write_retry.h).
+    lastErrorCode_ = 0;
     inTransaction_ = transactionStep("begin", &QSqlDatabase::transaction);
     return inTransaction_;
 }
@@ -287,6 +304,9 @@ bool Database::rollback() {
 }
 
 void Database::noteTransactionError(int code, const QString& error) {
+    if (code != 0) {
+        lastErrorCode_ = code;
+    }
     // A deadlock (on a cluster also another server's conflicting commit)
     // ends the whole transaction on the server, unlike most errors, which
     // undo only their own statement.

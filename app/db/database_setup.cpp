@@ -1,10 +1,13 @@
 #include "db/database_setup.h"
 
 #include "db/any_colour_repository.h"
+#include "db/catalogue_repository.h"
+#include "db/commit_check.h"
 #include "db/login_token_repository.h"
 #include "db/operator_repository.h"
 #include "db/order_history_repository.h"
 #include "db/order_number_repository.h"
+#include "db/order_shipping_repository.h"
 #include "db/password_digest.h"
 #include "db/schema.h"
 
@@ -21,6 +24,63 @@ bool settingsRowExists(Database& db, const QString& projet) {
 }
 
 }  // namespace
+
+QString ensureProgramTables(Database& db) {
+    QStringList present;
+    Query tables = db.run(QStringLiteral(
+        "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN "
+        "('order_history', 'order_number', 'order_waybill', 'commit_token', 'product_code', "
+        "'order_line_any_colour', 'login_token')"));
+    if (!tables.ok()) {
+        return tables.error();
+    }
+    while (tables.next()) {
+        present << tables.text(QStringLiteral("TABLE_NAME"));
+    }
+    QString firstError;
+    const auto note = [&](bool ok) {
+        if (!ok && firstError.isEmpty()) {
+            firstError =
+                db.lastError().isEmpty() ? QStringLiteral("creating a table failed") : db.lastError();
+        }
+    };
+    if (!present.contains(QStringLiteral("order_history"))) {
+        note(ensureOrderHistoryTable(db));
+    } else {
+        // A table made before the new-order notice gets the index its look
+        // reads.
+        Query index = db.run(
+            QStringLiteral("SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND "
+                           "TABLE_NAME = 'order_history' AND INDEX_NAME = 'idx_order_history_action'"));
+        if (index.ok() && !index.next()) {
+            note(ensureOrderHistoryTable(db));
+        }
+    }
+    if (!present.contains(QStringLiteral("order_number"))) {
+        note(ensureOrderNumberTable(db));
+    }
+    if (!present.contains(QStringLiteral("order_waybill"))) {
+        note(db.run(printedWaybillCreateStatement()).ok());
+    }
+    if (!present.contains(QStringLiteral("commit_token"))) {
+        note(db.run(commitTokenCreateStatement()).ok());
+    } else {
+        // A token only matters for the minutes after its commit.
+        db.run(QStringLiteral("DELETE FROM `commit_token` WHERE `made` < NOW() - INTERVAL 7 DAY"));
+    }
+    if (!present.contains(QStringLiteral("product_code"))) {
+        note(ensureProductCodeTable(db));
+    }
+    // The lines whose colour was left open ("无要求"), and the desks'
+    // remembered logins.
+    if (!present.contains(QStringLiteral("order_line_any_colour"))) {
+        note(ensureAnyColourTable(db));
+    }
+    if (!present.contains(QStringLiteral("login_token"))) {
+        note(ensureLoginTokenTable(db));
+    }
+    return firstError;
+}
 
 PrepareResult prepareDatabase(const ServerParams& server, const QString& databaseName, bool configureOnly) {
     PrepareResult result;
@@ -64,26 +124,13 @@ PrepareResult prepareDatabase(const ServerParams& server, const QString& databas
             result.error = db.lastError();
         }
     }
-    // The order history is not one of the thirteen tables: a database
-    // without it counts as set up all the same, and gets it now.
-    if (db.tableExists(QStringLiteral("order")) && !ensureOrderHistoryTable(db) &&
-        result.indexError.isEmpty()) {
-        result.indexError = db.lastError();
-    }
-    // Nor is the table of marketplace numbers, filled from the orders when
-    // it is new.
-    if (db.tableExists(QStringLiteral("order")) && !ensureOrderNumberTable(db) &&
-        result.indexError.isEmpty()) {
-        result.indexError = db.lastError();
-    }
-    // Nor is the table of lines whose colour was left open ("无要求").
-    if (db.tableExists(QStringLiteral("order_product")) && !ensureAnyColourTable(db) &&
-        result.indexError.isEmpty()) {
-        result.indexError = db.lastError();
-    }
-    // Nor is the table of the desks' remembered logins.
-    if (db.tableExists(QStringLiteral("user")) && !ensureLoginTokenTable(db) && result.indexError.isEmpty()) {
-        result.indexError = db.lastError();
+    // The program's own tables are not among the thirteen: a database
+    // without them counts as set up all the same, and gets them now.
+    if (db.tableExists(QStringLiteral("order")) && db.tableExists(QStringLiteral("product"))) {
+        const QString error = ensureProgramTables(db);
+        if (!error.isEmpty() && result.indexError.isEmpty()) {
+            result.indexError = error;
+        }
     }
     for (const IndexDefinition& index : schemaIndexes()) {
         if (!db.tableExists(index.table)) {

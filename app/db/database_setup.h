@@ -31,6 +31,19 @@ struct PrepareResult {
     QString indexError;
 };
 
+// The program's own tables beside the thirteen: the order history, the
+// marketplace numbers, the printed waybills, the commit tokens and the
+// product codes. Each is made only where it is missing (the order numbers
+// and product codes are then filled from the stored orders and products) and
+// old commit tokens are cleared. This and prepareDatabase are the only places
+// that change the schema: a desk calls it once when its session connects, so
+// a database made by an older version gets the tables there, never in the
+// middle of other work (on a cluster a statement that changes the schema
+// aborts the other desks' open transactions). Returns the first error, empty
+// when everything is in place; a desk without the right to create tables
+// works on without the missing ones.
+QString ensureProgramTables(Database& db);
+
 // Connects without selecting a database, creates the database when it is
 // missing (unless configureOnly), creates every missing table in order, adds
 // the order history table, the order number table (filled from the stored

@@ -1,9 +1,11 @@
 #include "db/order_entry_repository.h"
 
 #include "db/any_colour_repository.h"
+#include "db/commit_check.h"
 #include "db/order_history_repository.h"
 #include "db/order_number_repository.h"
 #include "db/order_statements.h"
+#include "db/write_retry.h"
 
 namespace quorvane::db {
 namespace {
@@ -100,6 +102,11 @@ InsertResult OrderEntryRepository::insertOrder(const core::orders::OrderFields& 
             result.outcome = SaveOutcome::Stored;
             return result;
         }
+        if (step == InsertStep::Unknown) {
+            result.outcome = SaveOutcome::Unknown;
+            result.orderId.clear();
+            return result;
+        }
         result.orderId.clear();
         if (step == InsertStep::Failed || !numbered) {
             return result;
@@ -162,8 +169,17 @@ OrderEntryRepository::InsertStep OrderEntryRepository::insertOnce(
         rolledBack = still.ok() && !still.next();
         ok = still.ok() && !rolledBack;
     }
-    if (ok && db_.commit()) {
-        return InsertStep::Stored;
+    CommitToken token;
+    ok = ok && token.place(db_);
+    if (ok) {
+        switch (token.commit(db_)) {
+            case CommitOutcome::Stored:
+                return InsertStep::Stored;
+            case CommitOutcome::Unknown:
+                return InsertStep::Unknown;
+            case CommitOutcome::NotStored:
+                break;
+        }
     }
     // A failed statement or commit that another desk's write of the same
     // rows caused (on a cluster: the commit that lost its certification).
@@ -181,6 +197,15 @@ UpdateResult OrderEntryRepository::updateOrderChecked(const QString& orderId,
                                                       const core::orders::OrderFields& order,
                                                       const std::vector<core::orders::LineWrite>& lines,
                                                       const OpenedState* opened) {
+    return retryAborted(
+        db_, [&] { return updateOrderOnce(orderId, order, lines, opened); },
+        [](const UpdateResult& result) { return result.outcome == UpdateResult::Outcome::Failed; });
+}
+
+UpdateResult OrderEntryRepository::updateOrderOnce(const QString& orderId,
+                                                   const core::orders::OrderFields& order,
+                                                   const std::vector<core::orders::LineWrite>& lines,
+                                                   const OpenedState* opened) {
     UpdateResult result;
     if (!db_.begin()) {
         return result;
@@ -216,9 +241,19 @@ UpdateResult OrderEntryRepository::updateOrderChecked(const QString& orderId,
         history.record(orderId, core::orders::HistoryAction::Edited,
                        after ? core::orders::editDetail(*before, *after) : QString());
     }
-    if (ok && db_.commit()) {
-        result.outcome = UpdateResult::Outcome::Stored;
-        return result;
+    CommitToken token;
+    ok = ok && token.place(db_);
+    if (ok) {
+        switch (token.commit(db_)) {
+            case CommitOutcome::Stored:
+                result.outcome = UpdateResult::Outcome::Stored;
+                return result;
+            case CommitOutcome::Unknown:
+                result.outcome = UpdateResult::Outcome::Unknown;
+                return result;
+            case CommitOutcome::NotStored:
+                break;
+        }
     }
     db_.rollback();
     return result;
@@ -372,6 +407,7 @@ std::optional<StoredOrder> OrderEntryRepository::order(const QString& orderId) {
     StoredOrder o;
     o.payDate = q.isNull(QStringLiteral("pay_date")) ? QDateTime() : q.dateTime(QStringLiteral("pay_date"));
     o.account = q.text(QStringLiteral("account"));
+    o.plat = q.text(QStringLiteral("plat"));
     o.service = q.text(QStringLiteral("service"));
     o.status = q.text(QStringLiteral("status"));
     o.user = q.text(QStringLiteral("user"));

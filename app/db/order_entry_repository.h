@@ -33,6 +33,9 @@ enum class SaveOutcome {
     Duplicate,
     // A statement failed; everything was rolled back.
     Failed,
+    // The connection was lost at the commit and the server could not be
+    // asked afterwards: the order may or may not be stored.
+    Unknown,
 };
 
 // The outcome of saving a modified order.
@@ -43,6 +46,9 @@ struct UpdateResult {
         Failed,
         // Another desk changed the order since it was read; nothing was stored.
         Conflict,
+        // The connection was lost at the commit and the server could not be
+        // asked afterwards: the change may or may not be stored.
+        Unknown,
     };
     Outcome outcome = Outcome::Failed;
     // With Conflict: the changes recorded since the order was read (empty
@@ -69,6 +75,7 @@ struct InsertResult {
 struct StoredOrder {
     QDateTime payDate;  // invalid when NULL
     QString account;
+    QString plat;
     QString service;
     QString status;
     QString user;
@@ -155,7 +162,12 @@ class OrderEntryRepository {
         // Another desk's write of the same rows came first; rolled back.
         Conflict,
         Failed,
+        // Lost at the commit; whether it is stored could not be found out.
+        Unknown,
     };
+    UpdateResult updateOrderOnce(const QString& orderId, const core::orders::OrderFields& order,
+                                 const std::vector<core::orders::LineWrite>& lines,
+                                 const OpenedState* opened);
     Query run(const db::Statement& statement) { return db_.run(statement.sql, statement.values); }
     // One transaction storing the order, its lines and its number rows.
     // numberRefused: the key of the number rows refused one.

@@ -1,11 +1,14 @@
 #include "db/order_repository.h"
 
+#include <algorithm>
+
 #include "core/orders/order_operations.h"
 #include "core/orders/order_status.h"
 #include "db/any_colour_repository.h"
 #include "db/order_history_repository.h"
 #include "db/order_number_repository.h"
 #include "db/order_statements.h"
+#include "db/write_retry.h"
 
 namespace quorvane::db {
 namespace {
@@ -242,46 +245,90 @@ bool OrderRepository::deleteOrder(const QString& orderId) {
     return false;
 }
 
-bool OrderRepository::merge(const QString& survivorId, const QStringList& mergedIds,
-                            const QString& joinedNumbers) {
+OrderRepository::MergeResult OrderRepository::merge(const QString& survivorId, const QStringList& mergedIds) {
+    return retryAborted(
+        db_, [&] { return mergeOnce(survivorId, mergedIds); },
+        [](const MergeResult& result) { return result.outcome == MergeResult::Outcome::Failed; });
+}
+
+OrderRepository::MergeResult OrderRepository::mergeOnce(const QString& survivorId,
+                                                        const QStringList& mergedIds) {
+    MergeResult result;
     if (!db_.begin()) {
-        return false;
+        return result;
     }
-    // Every number involved: the survivor's and the merged orders' as stored
-    // (the joined value may have been cut to the column's length) and the
-    // joined value.
-    QStringList numberValues{joinedNumbers};
-    bool ok = true;
-    for (const QString& id : QStringList{survivorId} + mergedIds) {
-        const std::optional<QString> numbers = storedNumbers(id);
-        ok = ok && numbers.has_value();
-        numberValues << numbers.value_or(QString());
-    }
-    OrderHistoryRepository history(db_);
-    for (const QString& mergedId : mergedIds) {
-        if (!ok) {
-            break;
+    const auto failed = [&] {
+        db_.rollback();
+        return result;
+    };
+    // The orders as stored now, locked until the merge ends: another desk's
+    // change in between cannot be lost, and the numbers and notes joined are
+    // the stored ones, not those of a list shown a while ago.
+    const auto read = [&](const QString& id) -> std::optional<core::orders::MergedOrder> {
+        Query q =
+            db_.run(QStringLiteral("select `id`,`t_order`,`notes` from `order` where `id` = ? for update"),
+                    {idValue(id)});
+        if (!q.ok() || !q.next()) {
+            return std::nullopt;
         }
-        if (mergedId == survivorId) {
+        return core::orders::MergedOrder{id, q.text(QStringLiteral("t_order")),
+                                         q.text(QStringLiteral("notes"))};
+    };
+    const std::optional<core::orders::MergedOrder> survivor = read(survivorId);
+    if (!survivor) {
+        return failed();
+    }
+    QList<core::orders::MergedOrder> merged;
+    QStringList mergedNumbers;
+    for (const QString& mergedId : mergedIds) {
+        if (mergedId == survivorId ||
+            std::any_of(merged.cbegin(), merged.cend(),
+                        [&](const core::orders::MergedOrder& order) { return order.id == mergedId; })) {
             // Merging an order into itself would delete it.
             continue;
         }
-        for (const db::Statement& statement : db::mergeStatements(survivorId, mergedId, joinedNumbers)) {
+        const std::optional<core::orders::MergedOrder> order = read(mergedId);
+        if (!order) {
+            return failed();
+        }
+        merged << *order;
+        mergedNumbers << order->numbers;
+    }
+    const QString joinedNumbers = core::orders::mergedOrderNumbers(survivor->numbers, mergedNumbers);
+    const QString notes = core::orders::mergedNotes(survivor->notes, merged);
+    if (const std::optional<QString> problem = core::orders::mergeProblem(joinedNumbers, notes)) {
+        db_.rollback();
+        result.outcome = MergeResult::Outcome::DoesNotFit;
+        result.problem = *problem;
+        return result;
+    }
+    // Every number involved: the survivor's and the merged orders' as stored
+    // and the joined value.
+    QStringList numberValues{joinedNumbers, survivor->numbers};
+    numberValues << mergedNumbers;
+    bool ok = true;
+    OrderHistoryRepository history(db_);
+    for (const core::orders::MergedOrder& order : merged) {
+        for (const db::Statement& statement : db::mergeStatements(survivorId, order.id, joinedNumbers)) {
             ok = ok && run(statement).ok();
         }
-        if (ok) {
-            history.record(survivorId, core::orders::HistoryAction::Merged,
-                           QStringLiteral("并入了订单 ") + mergedId);
-            history.record(mergedId, core::orders::HistoryAction::Merged,
-                           QStringLiteral("已并入订单 ") + survivorId);
+        if (!ok) {
+            break;
         }
+        history.record(survivorId, core::orders::HistoryAction::Merged,
+                       QStringLiteral("并入了订单 ") + order.id);
+        history.record(order.id, core::orders::HistoryAction::Merged,
+                       QStringLiteral("已并入订单 ") + survivorId);
+    }
+    if (ok && notes != survivor->notes) {
+        ok = run(db::mergedNotesStatement(survivorId, notes)).ok();
     }
     ok = ok && OrderNumberRepository(db_).sync(numberValues);
     if (ok && db_.commit()) {
-        return true;
+        result.outcome = MergeResult::Outcome::Merged;
+        return result;
     }
-    db_.rollback();
-    return false;
+    return failed();
 }
 
 }  // namespace quorvane::db

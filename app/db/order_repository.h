@@ -159,13 +159,23 @@ class OrderRepository {
     // numbers and records the deletion, in one transaction: true when all of
     // it was stored, else nothing changed.
     bool deleteOrder(const QString& orderId);
-    // Merges every order of mergedIds, in order, into the survivor, which gets
-    // joinedNumbers as its marketplace numbers, in one transaction (lines,
-    // shipments, the merged orders, their number rows and history): true when
-    // everything was stored, else nothing changed.
-    bool merge(const QString& survivorId, const QStringList& mergedIds, const QString& joinedNumbers);
+    // Merges every order of mergedIds, in order, into the survivor, in one
+    // transaction (lines, shipments, the merged orders, their number rows and
+    // history). The orders are read (and locked) in the transaction: the
+    // survivor gets every merged order's numbers after its own, joined by
+    // "|", and their notes after its own, each headed by its number. A merge
+    // whose numbers or notes do not fit their columns is refused whole, never
+    // cut. Merged when everything was stored, else nothing changed.
+    struct MergeResult {
+        enum class Outcome { Merged, DoesNotFit, Failed };
+        Outcome outcome = Outcome::Failed;
+        QString problem;  // DoesNotFit: the message naming the limit
+        explicit operator bool() const { return outcome == Outcome::Merged; }
+    };
+    MergeResult merge(const QString& survivorId, const QStringList& mergedIds);
 
   private:
+    MergeResult mergeOnce(const QString& survivorId, const QStringList& mergedIds);
     Query run(const db::Statement& statement) { return db_.run(statement.sql, statement.values); }
     // The t_order value of an order (empty when it is gone); nullopt when the
     // statement failed.

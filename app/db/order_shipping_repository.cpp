@@ -3,7 +3,9 @@
 #include <QHash>
 
 #include "core/shipping/ship_rules.h"
+#include "db/commit_check.h"
 #include "db/order_history_repository.h"
+#include "db/write_retry.h"
 
 namespace quorvane::db {
 namespace {
@@ -37,19 +39,21 @@ ShippableOrder readOrder(const Query& query) {
     return order;
 }
 
-// The printed waybills. The unique key makes a reprint replace the row.
-const QString kPrintedWaybillTable = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS `order_waybill` (\r\n"
-    "  `id` int(18) NOT NULL AUTO_INCREMENT,\r\n"
-    "  `oid` int(18) NOT NULL,\r\n"
-    "  `eid` int(18) NOT NULL,\r\n"
-    "  `wno` varchar(50) NOT NULL,\r\n"
-    "  `pdate` datetime NOT NULL,\r\n"
-    "  PRIMARY KEY (`id`),\r\n"
-    "  UNIQUE KEY `order_carrier` (`oid`, `eid`)\r\n"
-    ") ENGINE=InnoDB DEFAULT CHARSET=gbk ROW_FORMAT=DYNAMIC");
-
 }  // namespace
+
+QString printedWaybillCreateStatement() {
+    // The unique key makes a reprint replace the row.
+    return QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS `order_waybill` (\r\n"
+        "  `id` int(18) NOT NULL AUTO_INCREMENT,\r\n"
+        "  `oid` int(18) NOT NULL,\r\n"
+        "  `eid` int(18) NOT NULL,\r\n"
+        "  `wno` varchar(50) NOT NULL,\r\n"
+        "  `pdate` datetime NOT NULL,\r\n"
+        "  PRIMARY KEY (`id`),\r\n"
+        "  UNIQUE KEY `order_carrier` (`oid`, `eid`)\r\n"
+        ") ENGINE=InnoDB DEFAULT CHARSET=gbk ROW_FORMAT=DYNAMIC");
+}
 
 std::optional<QList<ShippableOrder>> OrderShippingRepository::read(const QString& sql,
                                                                    const QVariantList& values) {
@@ -107,14 +111,28 @@ std::optional<QList<ShippableOrder>> OrderShippingRepository::ordersToShip() {
         {});
 }
 
-bool OrderShippingRepository::claimWaybillNumber(const QString& carrierId, const QString& number) {
+OrderShippingRepository::ClaimOutcome OrderShippingRepository::claimWaybill(const QString& carrierId,
+                                                                            const QString& number) {
     const QString next = core::shipping::nextWaybillNumber(number);
     if (next.isEmpty()) {
-        return false;
+        return ClaimOutcome::Taken;
     }
-    Query query = db_.run(QStringLiteral("update `express` set `end_no` = ? where `id` = ? and `end_no` = ?"),
-                          {next, carrierId.toLongLong(), number});
-    return query.ok() && query.affectedRows() == 1;
+    if (next.size() > kWaybillRollWidth) {
+        return ClaimOutcome::Exhausted;
+    }
+    // The conditional update is the claim: of two desks only one moves the
+    // roll on from this number. Aborted for another desk's write, it is made
+    // again (and then finds the number taken).
+    Query query;
+    retryAborted(db_, [&] {
+        query = db_.run(QStringLiteral("update `express` set `end_no` = ? where `id` = ? and `end_no` = ?"),
+                        {next, carrierId.toLongLong(), number});
+        return query.ok();
+    });
+    if (!query.ok()) {
+        return ClaimOutcome::Failed;
+    }
+    return query.affectedRows() == 1 ? ClaimOutcome::Claimed : ClaimOutcome::Taken;
 }
 
 void OrderShippingRepository::releaseWaybillNumber(const QString& carrierId, const QString& number) {
@@ -127,26 +145,32 @@ void OrderShippingRepository::releaseWaybillNumber(const QString& carrierId, con
 
 bool OrderShippingRepository::recordPrintedWaybill(const QString& orderId, const QString& carrierId,
                                                    const QString& number, const QDateTime& printedAt) {
-    // Databases set up before printed waybills were kept lack the table.
-    if (!db_.run(kPrintedWaybillTable).ok()) {
-        return false;
-    }
-    return db_
-        .run(QStringLiteral("insert into `order_waybill` (`oid`, `eid`, `wno`, `pdate`) values (?, ?, ?, ?) "
-                            "on duplicate key update `wno` = values(`wno`), `pdate` = values(`pdate`)"),
-             {orderId.toLongLong(), carrierId.toLongLong(), number, dateText(printedAt)})
-        .ok();
+    // The table is made by the setup (ensureProgramTables), never here: a
+    // statement that changes the schema in this path would abort the
+    // concurrent transactions of every desk on a cluster. A write aborted for
+    // another desk's is made again.
+    return retryAborted(db_, [&] {
+        return db_
+            .run(QStringLiteral(
+                     "insert into `order_waybill` (`oid`, `eid`, `wno`, `pdate`) values (?, ?, ?, ?) "
+                     "on duplicate key update `wno` = values(`wno`), `pdate` = values(`pdate`)"),
+                 {orderId.toLongLong(), carrierId.toLongLong(), number, dateText(printedAt)})
+            .ok();
+    });
 }
 
 std::optional<QString> OrderShippingRepository::printedWaybill(const QString& orderId,
                                                                const QString& carrierId) {
-    Query table =
-        db_.run(QStringLiteral("select 1 from information_schema.TABLES "
-                               "where TABLE_SCHEMA = database() and TABLE_NAME = 'order_waybill'"));
-    if (!table.ok()) {
-        return std::nullopt;
+    if (!printedTable_) {
+        Query table =
+            db_.run(QStringLiteral("select 1 from information_schema.TABLES "
+                                   "where TABLE_SCHEMA = database() and TABLE_NAME = 'order_waybill'"));
+        if (!table.ok()) {
+            return std::nullopt;
+        }
+        printedTable_ = table.next();
     }
-    if (!table.next()) {
+    if (!*printedTable_) {
         return QString();  // no table yet: nothing has been printed
     }
     Query query = db_.run(QStringLiteral("select `wno` from `order_waybill` where `oid` = ? and `eid` = ?"),
@@ -199,6 +223,13 @@ OrderShippingRepository::LockedStatus OrderShippingRepository::lockedStatus(cons
 
 StoreOutcome OrderShippingRepository::changeLocked(const QString& orderId,
                                                    const std::function<StoreOutcome(int status)>& change) {
+    return retryAborted(
+        db_, [&] { return changeLockedOnce(orderId, change); },
+        [](StoreOutcome outcome) { return outcome == StoreOutcome::Failed; });
+}
+
+StoreOutcome OrderShippingRepository::changeLockedOnce(
+    const QString& orderId, const std::function<StoreOutcome(int status)>& change) {
     if (!db_.begin()) {
         return StoreOutcome::Failed;
     }
@@ -207,11 +238,23 @@ StoreOutcome OrderShippingRepository::changeLocked(const QString& orderId,
     if (status.ok) {
         outcome = status.found ? change(status.status) : StoreOutcome::OrderGone;
     }
+    CommitToken token;
+    if (outcome == StoreOutcome::Stored && !token.place(db_)) {
+        outcome = StoreOutcome::Failed;
+    }
     if (outcome != StoreOutcome::Stored) {
         db_.rollback();
         return outcome;
     }
-    return db_.commit() ? StoreOutcome::Stored : StoreOutcome::Failed;
+    switch (token.commit(db_)) {
+        case CommitOutcome::Stored:
+            return StoreOutcome::Stored;
+        case CommitOutcome::Unknown:
+            return StoreOutcome::Unknown;
+        case CommitOutcome::NotStored:
+            break;
+    }
+    return StoreOutcome::Failed;
 }
 
 StoreOutcome OrderShippingRepository::storeShipment(const QString& orderId, int expectedStatus,

@@ -19,6 +19,9 @@
 
 namespace quorvane::db {
 
+// The CREATE TABLE statement of the printed waybills (`order_waybill`).
+QString printedWaybillCreateStatement();
+
 // The order fields the ship and rating windows use.
 struct ShippableOrder {
     QString id;
@@ -53,6 +56,9 @@ enum class StoreOutcome {
     // Another desk has changed the order's status since the window read it.
     StatusChanged,
     Failed,
+    // The connection was lost at the commit and the server could not be
+    // asked afterwards: the change may or may not be stored.
+    Unknown,
 };
 
 class OrderShippingRepository {
@@ -70,7 +76,23 @@ class OrderShippingRepository {
     // Takes the next number of a carrier's waybill roll: `end_no` moves from
     // `number` to the number after it, only when it still reads `number`.
     // False when another desk has taken it first (or the statement failed).
-    bool claimWaybillNumber(const QString& carrierId, const QString& number);
+    bool claimWaybillNumber(const QString& carrierId, const QString& number) {
+        return claimWaybill(carrierId, number) == ClaimOutcome::Claimed;
+    }
+    enum class ClaimOutcome {
+        Claimed,
+        // Another desk took the number first.
+        Taken,
+        // The roll is used up: the number after this one does not fit the
+        // roll's column (kWaybillRollWidth); nothing was changed.
+        Exhausted,
+        // The statement failed (lost or frozen server): unknown whether the
+        // number is free.
+        Failed,
+    };
+    ClaimOutcome claimWaybill(const QString& carrierId, const QString& number);
+    // `express`.`end_no`, which holds a carrier's next roll number.
+    static constexpr int kWaybillRollWidth = 50;
     // Gives a claimed number back when nothing has been taken after it.
     void releaseWaybillNumber(const QString& carrierId, const QString& number);
     // The number a carrier's roll offers now; nullopt when the carrier is gone
@@ -81,7 +103,7 @@ class OrderShippingRepository {
     // and a carrier, so that the order is shipped with the number on its
     // parcel and a reprint takes no new number from the roll. Kept in the
     // program's own table `order_waybill` (one row per order and carrier),
-    // created the first time a waybill is recorded.
+    // made by the setup (ensureProgramTables).
     // Records (or replaces) the number printed for the order with the carrier.
     bool recordPrintedWaybill(const QString& orderId, const QString& carrierId, const QString& number,
                               const QDateTime& printedAt);
@@ -121,9 +143,12 @@ class OrderShippingRepository {
     // Runs change with the order's status read for change, in one
     // transaction that is committed only when change answers Stored.
     StoreOutcome changeLocked(const QString& orderId, const std::function<StoreOutcome(int status)>& change);
+    StoreOutcome changeLockedOnce(const QString& orderId,
+                                  const std::function<StoreOutcome(int status)>& change);
     std::optional<QList<ShippableOrder>> read(const QString& sql, const QVariantList& values);
 
     Database& db_;
+    std::optional<bool> printedTable_;  // whether `order_waybill` exists, read once
 };
 
 }  // namespace quorvane::db

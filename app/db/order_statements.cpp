@@ -307,6 +307,10 @@ std::vector<Statement> mergeStatements(const QString& survivorId, const QString&
     };
 }
 
+Statement mergedNotesStatement(const QString& survivorId, const QString& notes) {
+    return {QStringLiteral("update `order` set `notes`=? where `id` = ?"), {notes, idValue(survivorId)}};
+}
+
 namespace {
 
 // The orders that hold a marketplace number whole: alone, first, last or in

@@ -82,6 +82,8 @@ std::vector<Statement> deleteOrderStatements(const QString& orderId);
 // deleted.
 std::vector<Statement> mergeStatements(const QString& survivorId, const QString& mergedId,
                                        const QString& joinedNumbers);
+// The survivor's notes after a merge (its own and the merged orders').
+Statement mergedNotesStatement(const QString& survivorId, const QString& notes);
 
 // ---- Storing an order ----------------------------------------------------
 

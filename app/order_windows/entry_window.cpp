@@ -1,5 +1,6 @@
 #include "order_windows/entry_window.h"
 
+#include "core/orders/order_entry.h"
 #include "core/orders/order_status.h"
 #include "db/order_entry_repository.h"
 
@@ -47,6 +48,11 @@ EntryRole::InsertOutcome EntryRole::insertOrder(OrderFormWindow& form) {
             prompts.information(form.savedMessage(QStringLiteral("订单添加成功！"), payDate));
             form.finishSave(result.orderId);
             return InsertOutcome::Stored;
+        case db::SaveOutcome::Unknown:
+            // The window stays open with everything typed: the operator
+            // looks the order up before saving it again.
+            prompts.warning(core::orders::saveOutcomeUnknownMessage(order));
+            return InsertOutcome::Failed;
         case db::SaveOutcome::Failed:
             break;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/orders/conflict_choices.h"
+#include "core/orders/order_entry.h"
 #include "core/orders/order_history.h"
 #include "core/orders/order_numbers.h"
 #include "core/orders/order_status.h"
@@ -36,6 +37,7 @@ bool ModificationRole::load(OrderFormWindow& form) {
     core::orders::OrderDraft fields;
     fields.payDate = order->payDate;
     fields.account = order->account;
+    fields.plat = order->plat;
     fields.service = order->service;
     fields.user = order->user;
     fields.tOrder = order->tOrder;
@@ -45,7 +47,11 @@ bool ModificationRole::load(OrderFormWindow& form) {
     fields.zip = order->zip;
     fields.address = order->address;
     fields.notes = order->notes;
-    form.showOrderFields(fields);
+    const QStringList missing = form.showOrderFields(fields);
+    if (!missing.isEmpty()) {
+        prompts.warning(missing.join(QStringLiteral("\r\n")) +
+                        QStringLiteral("\r\n订单仍按原值显示和保存；如需改动，请在列表中另选。"));
+    }
 
     loadedStatus_ = core::orders::statusCode(order->status).value_or(0);
     const core::orders::ModificationStatusList statuses = core::orders::modificationStatusList(loadedStatus_);
@@ -155,6 +161,8 @@ bool ModificationRole::save(OrderFormWindow& form) {
     saving_ = false;
     if (stored) {
         prompts.information(form.savedMessage(QStringLiteral("订单修改成功！"), payDate));
+    } else if (result.outcome == db::UpdateResult::Outcome::Unknown) {
+        prompts.warning(core::orders::saveOutcomeUnknownMessage(order));
     } else {
         prompts.error(QStringLiteral("订单修改失败，请检查数据库连接与插入权限"));
     }

@@ -808,12 +808,41 @@ void OrderFormWindow::finishSave(const QString& orderId) {
     close();
 }
 
-void OrderFormWindow::showOrderFields(const core::orders::OrderDraft& order) {
+QStringList OrderFormWindow::showOrderFields(const core::orders::OrderDraft& order) {
     if (order.payDate.isValid()) {
         dateBox_->setDate(order.payDate.date());
     }
-    selectText(sourceBox_, order.account);
-    selectText(operatorBox_, order.service);
+    QStringList missing;
+    // The entry of the stored login and marketplace type; else one of the
+    // login alone.
+    int account = -1;
+    for (int i = 0; i < sourceBox_->count() && account < 0; ++i) {
+        if (sourceBox_->itemText(i) == order.account && typeBox_->itemText(i) == order.plat) {
+            account = i;
+        }
+    }
+    if (account < 0) {
+        account = sourceBox_->findText(order.account, Qt::MatchExactly);
+    }
+    if (account < 0) {
+        // The stored shop is shown and saved as it is, marked as gone.
+        sourceBox_->addItem(order.account);
+        typeBox_->addItem(order.plat);
+        account = sourceBox_->count() - 1;
+        const QString gone = QStringLiteral("网店帐号“%1”已不存在（已被删除或改名）").arg(order.account);
+        sourceBox_->setItemData(account, gone, Qt::ToolTipRole);
+        missing << gone;
+    }
+    sourceBox_->setCurrentIndex(account);
+    int service = operatorBox_->findText(order.service, Qt::MatchExactly);
+    if (service < 0) {
+        operatorBox_->addItem(order.service);
+        service = operatorBox_->count() - 1;
+        const QString gone = QStringLiteral("所属客服“%1”已不在客服名单中").arg(order.service);
+        operatorBox_->setItemData(service, gone, Qt::ToolTipRole);
+        missing << gone;
+    }
+    operatorBox_->setCurrentIndex(service);
     userBox_->setText(order.user);
     numberBox_->setText(order.tOrder);
     nameBox_->setText(order.name);
@@ -822,6 +851,7 @@ void OrderFormWindow::showOrderFields(const core::orders::OrderDraft& order) {
     zipBox_->setText(order.zip);
     addressBox_->setText(order.address);
     notesBox_->setPlainText(order.notes);
+    return missing;
 }
 
 void OrderFormWindow::setOrderTypeEntries(const QStringList& entries, int selected) {

@@ -168,9 +168,11 @@ class OrderFormWindow : public QWidget {
     // stored), the window closed.
     void finishSave(const QString& orderId);
     // Shows a stored order's fields: the date, the source and operator entries
-    // equal to its account and service (no equal entry: no change), and the
-    // text boxes.
-    void showOrderFields(const core::orders::OrderDraft& order);
+    // equal to its account and service, and the text boxes.
+    // The shop account and the operator are selected as stored; one that the
+    // lists no longer hold (deleted, renamed) is added to its list as stored
+    // and selected, never replaced by another; the returned lines name them.
+    QStringList showOrderFields(const core::orders::OrderDraft& order);
     // Replaces the entries of the order-type (status) box and selects one.
     void setOrderTypeEntries(const QStringList& entries, int selected);
     // The selected entry of the order-type (status) box.

@@ -25,6 +25,10 @@ const QString kDeleteQuestion = QStringLiteral(
 const QString kClearShipmentsQuestion = QStringLiteral("订单已转换成功！   是否清除订单的发货记录？");
 const QString kOtherShopQuestion = QStringLiteral("您所要合并的订单不在同一网店，确定要合并吗？");
 
+QString sameShopMergeQuestion(int orders) {
+    return QStringLiteral("确定要把选中的 %1 条订单合并为一条订单吗？合并后无法撤销。").arg(orders);
+}
+
 void onTriggered(QAction* action, QObject* receiver, const std::function<void()>& handler) {
     if (action) {
         QObject::connect(action, &QAction::triggered, receiver, [handler] { handler(); });
@@ -188,26 +192,36 @@ void OrderStatusController::mergeSelected() {
     const core::orders::OrderListRows& rows = list_.rows();
     const OrderListModel& model = list_.model();
     QStringList mergedIds;
-    QStringList mergedNumbers;
     bool goAhead = true;
+    bool asked = false;
     for (int row = first + 1; row <= last; ++row) {
         mergedIds << rows.id(row);
-        mergedNumbers << rows.tOrder(row);
         if (model.cellText(row, OrderListModel::Shop) != model.cellText(row - 1, OrderListModel::Shop) ||
             rows.plat(row) != rows.plat(row - 1)) {
             // Asked at every change of shop; the last answer decides.
             goAhead = context_.prompts().askYesNo(kOtherShopQuestion, services::MessageIcon::Warning);
+            asked = true;
         }
+    }
+    // A merge cannot be undone: the orders of one shop are merged only
+    // after a question too.
+    if (!asked) {
+        goAhead = context_.prompts().askYesNo(sameShopMergeQuestion(last - first + 1),
+                                              services::MessageIcon::Question);
     }
     if (!goAhead) {
         return;
     }
-    const QString joined = core::orders::mergedOrderNumbers(rows.tOrder(first), mergedNumbers);
     const QString kept = rows.id(first);
-    if (repository_.merge(kept, mergedIds, joined)) {
+    const db::OrderRepository::MergeResult merged = repository_.merge(kept, mergedIds);
+    if (merged) {
         // The merged orders leave the list; the kept one shows its new lines.
         list_.refresh(kept);
         context_.prompts().information(QStringLiteral("订单合并成功"));
+    } else if (merged.outcome == db::OrderRepository::MergeResult::Outcome::DoesNotFit) {
+        context_.prompts().warning(merged.problem);
+    } else {
+        context_.prompts().error(QStringLiteral("订单合并失败，订单没有改动，请检查数据库连接！"));
     }
 }
 

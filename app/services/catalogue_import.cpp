@@ -333,6 +333,10 @@ ImportOutcome storeImport(db::Database& db, const ImportPlan& plan, const QStrin
 
     db::CatalogueRepository catalogue(db);
     outcome.stored = catalogue.batch([&] {
+        // A batch the server aborted for another desk's write runs again
+        // from the start.
+        outcome.added = outcome.updated = 0;
+        done = 0;
         QStringList codes;
         for (const ImportedProduct& imported : plan.products) {
             codes << imported.product.sn;
@@ -411,13 +415,27 @@ ImportOutcome storeImport(db::Database& db, const ImportPlan& plan, const QStrin
         }
     } else {
         outcome.added = outcome.updated = 0;
-        if (outcome.cancelled) {
+        if (catalogue.commitUnknown()) {
+            outcome.unknown = true;
+            outcome.cancelled = false;
+            outcome.problem = importOutcomeUnknownMessage(plan);
+        } else if (outcome.cancelled) {
             outcome.problem = QStringLiteral("导入已取消，没有保存任何产品");
         } else {
             outcome.problem = problem.isEmpty() ? problemWithFileLine(plan, catalogue.problem()) : problem;
         }
     }
     return outcome;
+}
+
+QString importOutcomeUnknownMessage(const core::products::ImportPlan& plan) {
+    const QString example = plan.products.isEmpty() ? QString() : plan.products.first().product.sn;
+    return QStringLiteral(
+               "导入结果不明：与数据库的连接在提交时中断，无法确认这 %1 个产品是否已经保存。\r\n"
+               "请在数据库恢复后打开“管理产品”，查看产品（例如编号 %2）是否已在列表中："
+               "已有则不要重复导入，没有再重新导入。")
+        .arg(plan.products.size())
+        .arg(example);
 }
 
 bool writeTemplate(const QString& path, const CatalogueLabels& labels, QString& problem) {

@@ -70,6 +70,10 @@ struct ImportOutcome {
     int updated = 0;
     int colours = 0;
     QString problem;  // why nothing was stored
+    // The connection was lost at the commit and the server could not be
+    // asked afterwards: the products may or may not be stored (problem says
+    // what to check).
+    bool unknown = false;
     QString summary() const { return core::products::importSummary(added, updated, colours); }
 };
 
@@ -80,6 +84,10 @@ struct ImportOutcome {
 ImportOutcome storeImport(db::Database& db, const core::products::ImportPlan& plan,
                           const QString& pictureFolder, const PictureLoader& pictures,
                           const ImportProgress& progress = {});
+
+// What to say when the import's commit lost its connection and the server
+// could not be asked afterwards.
+QString importOutcomeUnknownMessage(const core::products::ImportPlan& plan);
 
 // The template: the header row alone.
 bool writeTemplate(const QString& path, const core::products::CatalogueLabels& labels, QString& problem);

@@ -37,6 +37,11 @@ QString completionCancelledSummary(int checked, int found, int updated) {
     return QStringLiteral("已取消：已检查 %1/%2 条，已更新 %3 条").arg(checked).arg(found).arg(updated);
 }
 
+QString statusChangedNote(int skipped) {
+    return QStringLiteral("其中 %1 条订单在检测期间已被其他电脑改变状态或删除，保留其当前状态，未更新")
+        .arg(skipped);
+}
+
 QString unreadableShopProblem(const QString& loginId, int orders) {
     return QStringLiteral("网店 %1：%2 条订单的页面未能读取").arg(loginId).arg(orders);
 }
@@ -100,8 +105,17 @@ CompletionResult CompletionCheck::checkCompletedTrades() {
             if (now.isEmpty()) {
                 now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             }
-            if (repository.markCompleted(order.id, completedStatus(order.status), now)) {
-                ++result.updated;
+            switch (repository.markCompleted(order.id, order.status, completedStatus(order.status), now)) {
+                case db::CaptureRepository::MarkOutcome::Updated:
+                    ++result.updated;
+                    break;
+                case db::CaptureRepository::MarkOutcome::StatusChanged:
+                    // Another desk changed (or deleted) the order after the
+                    // check read it: its status stays as that desk set it.
+                    ++result.skipped;
+                    break;
+                case db::CaptureRepository::MarkOutcome::Failed:
+                    break;
             }
         }
         ++position;
@@ -118,9 +132,12 @@ CompletionResult CompletionCheck::checkCompletedTrades() {
         progress_.finish();
     }
     running_ = false;
-    const QString summary = result.cancelled
-                                ? completionCancelledSummary(result.checked, result.found, result.updated)
-                                : completionSummary(result.found, result.updated);
+    QString summary = result.cancelled
+                          ? completionCancelledSummary(result.checked, result.found, result.updated)
+                          : completionSummary(result.found, result.updated);
+    if (result.skipped > 0) {
+        summary += QStringLiteral("\r\n") + statusChangedNote(result.skipped);
+    }
     if (result.unreadable == 0) {
         prompts_.information(summary);
     } else {

@@ -41,6 +41,9 @@ QString completionSummary(int found, int updated);
 QString completionCancelledSummary(int checked, int found, int updated);
 // Added to the summary when the pages of some orders could not be read.
 QString unreadableNote(int unreadable);
+// Added to the summary when another desk changed the status of some
+// completed orders during the run: they are left as that desk set them.
+QString statusChangedNote(int skipped);
 // The line of the summary that names a shop whose pages could not be read.
 QString unreadableShopProblem(const QString& loginId, int orders);
 
@@ -59,6 +62,9 @@ struct CompletionResult {
     bool queried = false;
     int found = 0;
     int updated = 0;
+    // Completed trades whose order another desk moved to a different status
+    // (or deleted) after the check read it: not updated.
+    int skipped = 0;
     // Orders whose page request brought nothing back (no host, no answer).
     int unreadable = 0;
     // The orders looked up before the run ended (found unless cancelled).

@@ -36,13 +36,19 @@ QString storeFailure(db::StoreOutcome outcome, const QString& stored) {
         case db::StoreOutcome::StatusChanged:
             return QStringLiteral("该订单的状态刚被其他客服修改，%1没有保存，请刷新订单列表后再试。")
                 .arg(stored);
+        case db::StoreOutcome::Unknown:
+            return QStringLiteral(
+                       "与数据库的连接在保存时中断，无法确认%1是否已经保存。请在数据库恢复后打开"
+                       "“查看物流信息”核对此订单：没有这条记录再补录，已有则不要重复操作。")
+                .arg(stored);
         default:
             return QStringLiteral("%1保存失败，请检查数据库连接后重试。").arg(stored);
     }
 }
 
 Kind storeKind(db::StoreOutcome outcome) {
-    return outcome == db::StoreOutcome::Failed ? Kind::StoreFailed : Kind::OrderChanged;
+    return outcome == db::StoreOutcome::Failed || outcome == db::StoreOutcome::Unknown ? Kind::StoreFailed
+                                                                                       : Kind::OrderChanged;
 }
 
 }  // namespace
@@ -103,7 +109,21 @@ OnlineResult OnlineShipping::ship(const ShipInput& input) {
 
     db::OrderShippingRepository orders(db_);
     const bool fromRoll = input.numberFromRoll && !carrierOrdersOnline;
-    if (fromRoll && !orders.claimWaybillNumber(input.carrier.id, number)) {
+    const db::OrderShippingRepository::ClaimOutcome claim =
+        fromRoll ? orders.claimWaybill(input.carrier.id, number)
+                 : db::OrderShippingRepository::ClaimOutcome::Claimed;
+    if (claim == db::OrderShippingRepository::ClaimOutcome::Exhausted) {
+        return result(Kind::Invalid,
+                      core::shipping::rollExhaustedMessage(input.carrier.name,
+                                                           db::OrderShippingRepository::kWaybillRollWidth)
+                          .replace(QStringLiteral("后再打印"), QStringLiteral("，或输入物流单号")),
+                      QStringLiteral("number"));
+    }
+    if (claim == db::OrderShippingRepository::ClaimOutcome::Failed) {
+        return result(Kind::StoreFailed, QStringLiteral("取快递单号失败，请检查数据库连接后重试。"),
+                      QStringLiteral("number"));
+    }
+    if (claim != db::OrderShippingRepository::ClaimOutcome::Claimed) {
         OnlineResult taken = result(Kind::NumberTaken, QString(), QStringLiteral("number"));
         taken.nextRollNumber = orders.waybillRoll(input.carrier.id).value_or(QString());
         taken.message =
@@ -158,7 +178,8 @@ OnlineResult OnlineShipping::ship(const ShipInput& input) {
     const db::StoreOutcome outcome =
         orders.storeShipment(input.order.id, input.order.status, newStatus, dateText(input.date), shipment);
     if (outcome != db::StoreOutcome::Stored) {
-        if (fromRoll && !told) {
+        // A number the stored shipment may hold is never given back.
+        if (fromRoll && !told && outcome != db::StoreOutcome::Unknown) {
             orders.releaseWaybillNumber(input.carrier.id, number);
         }
         QString message = storeFailure(outcome, QStringLiteral("发货记录"));

@@ -377,6 +377,10 @@ void OrderDownload::store(core::orders::OrderDraft& draft) {
             ++tally_.stored;
             prompts_.information(QStringLiteral("订单添加成功！"));
             return;
+        case db::SaveOutcome::Unknown:
+            ++tally_.failed;
+            tally_.problems << orderProblem(draft.tOrder, core::orders::saveOutcomeUnknownMessage(draft));
+            return;
         case db::SaveOutcome::Failed:
             break;
     }

@@ -8,8 +8,7 @@
 #include "core/security/shop_key.h"
 #include "core/settings/appearance.h"
 #include "core/settings/settings_text.h"
-#include "db/any_colour_repository.h"
-#include "db/login_token_repository.h"
+#include "db/database_setup.h"
 #include "db/order_history_repository.h"
 #include "db/session_repository.h"
 #include "shell/capture_wiring.h"
@@ -125,14 +124,10 @@ bool Shell::openConnection() {
         endProgram(0);
         return false;
     }
-    // A database prepared before the order history or the remembered logins'
-    // tokens gets their tables here, once at the start of the session; a desk
-    // without the right to create them works on without history and
-    // remembers login names only.
-    db::ensureOrderHistoryTable(context_.db());
-    // The same for the marks of lines whose colour was left open.
-    db::ensureAnyColourTable(context_.db());
-    db::ensureLoginTokenTable(context_.db());
+    // A database made by an older version gets the program's own tables here,
+    // once per session, never in the middle of other work; a desk without the
+    // right to create them works on without them.
+    db::ensureProgramTables(context_.db());
     loadSystemSettings();
     return true;
 }

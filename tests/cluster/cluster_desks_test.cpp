@@ -1,20 +1,30 @@
 // Desks connected to different servers of a three-node Galera cluster (started
 // by scripts/cluster for this label). A named lock is granted on each server
-// on its own there, so only the unique key of the order number rows keeps two
-// desks from storing one marketplace number twice.
+// on its own there, so only the unique keys of the program's own tables (the
+// order numbers, the product codes) keep two desks from storing one number or
+// one code twice; and no statement that changes the schema may run while the
+// desks work (it aborts their transactions).
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <iostream>
+#include <set>
+#include <thread>
 
+#include "db/address_repository.h"
+#include "db/carrier_repository.h"
+#include "db/catalogue_repository.h"
 #include "db/database_setup.h"
 #include "db/order_entry_repository.h"
 #include "db/order_repository.h"
 #include "support/desk_race.h"
 #include "support/order_fixture.h"
+#include "waybill_source.h"
 
 namespace quorvane::db {
 namespace {
@@ -104,7 +114,7 @@ TEST_F(ClusterDesksTest, MergeAndDeleteOnOneNodeFreeNumbersForTheOthers) {
     // The desk on the other node finds the number stored.
     EXPECT_EQ(deskB.insertOrder(order("M-2"), {}).outcome, SaveOutcome::Duplicate);
 
-    ASSERT_TRUE(OrderRepository(second).merge(a, {b}, "M-1|M-2"));
+    ASSERT_TRUE(OrderRepository(second).merge(a, {b}));
     EXPECT_EQ(numberRows(check_, "M-"), (QStringList{"M-1=" + a, "M-2=" + a}));
     ASSERT_TRUE(OrderRepository(second).deleteOrder(a));
     EXPECT_EQ(numberRows(check_, "M-"), QStringList{});
@@ -112,6 +122,157 @@ TEST_F(ClusterDesksTest, MergeAndDeleteOnOneNodeFreeNumbersForTheOthers) {
     ASSERT_EQ(again.outcome, SaveOutcome::Stored);
     EXPECT_EQ(numberRows(check_, "M-"), QStringList{"M-2=" + again.orderId});
     EXPECT_EQ(deskB.insertOrder(order("M-2"), {}).outcome, SaveOutcome::Duplicate);
+}
+
+// Every connection to a cluster node reads causally: a decision read on one
+// server sees what another server committed before.
+TEST_F(ClusterDesksTest, ConnectionsToANodeReadCausally) {
+    Database desk;
+    ASSERT_TRUE(desk.open(node(1, name_)));
+    EXPECT_EQ(scalar(desk, "select @@session.wsrep_sync_wait as v"), "1");
+}
+
+// The same catalogue file imported at the same moment through two servers:
+// every code is stored once; one import stores everything, the other is told
+// the usual duplicate message and stores nothing.
+TEST_F(ClusterDesksTest, TwoNodesImportingOneFileStoreEachCodeOnce) {
+    constexpr int kCodes = 3000;
+    QList<core::products::CatalogueProduct> products;
+    for (int i = 0; i < kCodes; ++i) {
+        core::products::CatalogueProduct product;
+        product.sn = QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0'));
+        product.name = QStringLiteral("茶杯");
+        product.variants = {{{},
+                             QStringLiteral("白"),
+                             QStringLiteral("5"),
+                             QStringLiteral("10"),
+                             QStringLiteral("3"),
+                             std::nullopt}};
+        products << product;
+    }
+    bool stored[2] = {false, false};
+    QString problem[2];
+    std::barrier start(2);
+    QElapsedTimer timer;
+    timer.start();
+    auto desk = [&](int index) {
+        Database db;
+        const bool open = db.open(node(index, name_));
+        start.arrive_and_wait();
+        if (open) {
+            CatalogueRepository catalogue(db);
+            stored[index] = catalogue.addMany(products);
+            problem[index] = catalogue.problem();
+        }
+    };
+    std::thread a(desk, 0);
+    std::thread b(desk, 1);
+    a.join();
+    b.join();
+    const QString rows = scalar(check_, "select count(*) as v from `product` where `sn` like 'K%'");
+    const QString codes =
+        scalar(check_, "select count(distinct `sn`) as v from `product` where `sn` like 'K%'");
+    const QString codeRows =
+        scalar(check_, "select count(*) as v from `product_code` where `code` like 'K%'");
+    std::cout << "cluster import: " << kCodes << " codes through two nodes at once, products stored "
+              << rows.toStdString() << ", distinct codes " << codes.toStdString() << ", imports stored "
+              << (stored[0] ? 1 : 0) + (stored[1] ? 1 : 0) << ", " << timer.elapsed() << " ms\n";
+    EXPECT_NE(stored[0], stored[1]) << problem[0].toStdString() << " / " << problem[1].toStdString();
+    const QString refused = stored[0] ? problem[1] : problem[0];
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("产品编号“K")) &&
+                refused.endsWith(QStringLiteral("”已经存在，请使用其它编号")))
+        << refused.toStdString();
+    EXPECT_EQ(rows, QString::number(kCodes));
+    EXPECT_EQ(codes, QString::number(kCodes));
+    EXPECT_EQ(codeRows, QString::number(kCodes));
+}
+
+// Two desks print waybill batches through two servers at the same time: every
+// printed number is recorded (none lost, so a reprint takes no second number)
+// and no roll number goes to two orders.
+TEST_F(ClusterDesksTest, TwoDesksPrintingWaybillBatchesOnTwoNodesLoseNoRecordAndShareNoNumber) {
+    constexpr int kOrdersPerDesk = 150;
+    constexpr int kBatch = 30;
+    Database setup;
+    ASSERT_TRUE(setup.open(node(0, name_)));
+    CarrierRow carrier;
+    carrier.name = QStringLiteral("韵达快运");
+    carrier.endNo = QStringLiteral("YD100000");
+    carrier.enabled = true;
+    ASSERT_TRUE(CarrierRepository(setup).insert(carrier));
+    const QString carrierId = scalar(setup, "select max(id) as v from express");
+    core::print::SenderAddress sender;
+    sender.aName = QStringLiteral("仓库");
+    sender.name = QStringLiteral("王小二");
+    sender.mobile = QStringLiteral("13911112222");
+    sender.address = QStringLiteral("杭州市西湖区文三路100号");
+    ASSERT_TRUE(AddressRepository(setup).add(sender).has_value());
+    QStringList ids[2];
+    for (int desk = 0; desk < 2; ++desk) {
+        for (int i = 0; i < kOrdersPerDesk; ++i) {
+            testing::OrderSpec spec;
+            spec.name = desk == 0 ? QStringLiteral("甲%1").arg(i) : QStringLiteral("乙%1").arg(i);
+            ids[desk] << testing::insertOrder(setup, spec);
+        }
+    }
+    // Both desks' servers have the orders before they start.
+    ASSERT_TRUE(check_.run("select count(*) from `order`").ok());
+
+    QStringList claimed[2];
+    QStringList left[2];
+    QStringList notes[2];
+    std::barrier start(2);
+    QElapsedTimer timer;
+    timer.start();
+    auto desk = [&](int index) {
+        Database db;
+        const bool open = db.open(node(index, name_));
+        start.arrive_and_wait();
+        if (!open) {
+            left[index] = ids[index];
+            return;
+        }
+        for (int from = 0; from < kOrdersPerDesk; from += kBatch) {
+            QString problem;
+            std::optional<print::WaybillJob> job =
+                print::WaybillJob::load(db, ids[index].mid(from, kBatch), problem);
+            if (!job) {
+                notes[index] << problem;
+                left[index] << ids[index].mid(from, kBatch);
+                continue;
+            }
+            job->setCarrier({carrierId, carrier.name});
+            job->preview();
+            QStringList unnumbered;
+            job->claimForOutput(notes[index], &claimed[index], &unnumbered);
+            left[index] << unnumbered;
+        }
+    };
+    std::thread a(desk, 0);
+    std::thread b(desk, 1);
+    a.join();
+    b.join();
+    const qint64 elapsed = timer.elapsed();
+    const int records = scalar(check_, "select count(*) as v from `order_waybill`").toInt();
+    const int recordedNumbers =
+        scalar(check_, "select count(distinct `wno`) as v from `order_waybill`").toInt();
+    std::set<QString> distinct;
+    for (const QStringList& numbers : claimed) {
+        distinct.insert(numbers.cbegin(), numbers.cend());
+    }
+    const int numbersClaimed = static_cast<int>(claimed[0].size() + claimed[1].size());
+    const int usedTwice = numbersClaimed - static_cast<int>(distinct.size());
+    std::cout << "cluster waybills: " << 2 * kOrdersPerDesk << " orders in batches of " << kBatch
+              << " on two nodes, numbers claimed " << numbersClaimed << ", records " << records
+              << ", records lost " << numbersClaimed - records << ", numbers used twice " << usedTwice
+              << ", orders not printed " << left[0].size() + left[1].size() << ", " << elapsed << " ms\n";
+    EXPECT_TRUE(left[0].isEmpty() && left[1].isEmpty()) << (notes[0] + notes[1]).join("; ").toStdString();
+    EXPECT_EQ(numbersClaimed, 2 * kOrdersPerDesk);
+    EXPECT_EQ(records, 2 * kOrdersPerDesk) << (notes[0] + notes[1]).join("; ").toStdString();
+    EXPECT_EQ(recordedNumbers, 2 * kOrdersPerDesk);
+    EXPECT_EQ(usedTwice, 0);
+    EXPECT_EQ(scalar(check_, "select end_no as v from express where id = ?", {carrierId.toLongLong()}),
+              QStringLiteral("YD%1").arg(100000 + 2 * kOrdersPerDesk));
 }
 
 }  // namespace

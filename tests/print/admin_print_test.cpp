@@ -15,7 +15,7 @@ namespace {
 
 class AdminPrintTest : public PrintTest {
   protected:
-    int runAdmin(const QStringList& command, QString* err = nullptr) {
+    int runAdmin(const QStringList& command, QString* err = nullptr, const QStringList& extraEnv = {}) {
         const db::ServerParams server = scratch_.params();
         QStringList args = command;
         args << "--host" << server.host << "--port" << QString::number(server.port) << "--user" << server.user
@@ -25,6 +25,9 @@ class AdminPrintTest : public PrintTest {
         env.insert("QUORVANE_DB_PASSWORD", server.password);
         env.remove("DISPLAY");
         env.remove("QT_QPA_PLATFORM");  // the tool picks the offscreen platform itself
+        for (const QString& setting : extraEnv) {
+            env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+        }
         process.setProcessEnvironment(env);
         process.start(QDir(binDir()).filePath("quorvane-admin"), args);
         EXPECT_TRUE(process.waitForFinished(120000));
@@ -132,6 +135,58 @@ TEST_F(AdminPrintTest, AWaybillOnATemplateWithAbsurdValuesFailsWithTheFieldAndVa
         0)
         << err.toStdString();
     EXPECT_EQ(readPdf(pdfPath("fine")).size(), 1);
+}
+
+// A waybill whose number cannot be had is never written with an empty number:
+// the tool names the orders and exits with 1. Once for a roll whose claim
+// hangs (another connection holds the carrier's row, as a frozen server
+// would), once for a roll that is used up.
+TEST_F(AdminPrintTest, WaybillsWithoutTheirNumberAreNotWrittenAndTheToolFails) {
+    db::CarrierRow carrier;
+    carrier.name = QStringLiteral("中通速递");
+    carrier.endNo = QStringLiteral("ZT0099");
+    carrier.enabled = true;
+    ASSERT_TRUE(db::CarrierRepository(db_).insert(carrier));
+    const QString carrierId = scalar(db_, "select max(id) as v from express");
+    QStringList orders;
+    for (const char* name : {"钱七", "孙八"}) {
+        OrderSpec spec;
+        spec.name = QString::fromUtf8(name);
+        orders << insertOrder(db_, spec);
+    }
+    const QStringList command{"print",  "waybill",         "--order",   orders.join(QLatin1Char('|')),
+                              "--pdf",  pdfPath("frozen"), "--carrier", carrierId,
+                              "--claim"};
+
+    db::Database holder;
+    ASSERT_TRUE(scratch_.connect(holder));
+    ASSERT_TRUE(holder.begin());
+    ASSERT_TRUE(holder.run("select * from express where id = ? for update", {carrierId.toLongLong()}).ok());
+    QString err;
+    EXPECT_EQ(runAdmin(command, &err, {"QUORVANE_DB_TIMEOUT=2"}), 1) << err.toStdString();
+    holder.rollback();
+    EXPECT_TRUE(err.contains("no waybill number for order(s) " + orders.join(", "))) << err.toStdString();
+    EXPECT_TRUE(
+        err.contains(QStringLiteral("以下订单的快递单没有打印：") + orders.join(QStringLiteral("、"))))
+        << err.toStdString();
+    EXPECT_FALSE(QFile::exists(pdfPath("frozen"))) << "no waybill without its number";
+    // The claim the server may still carry out once the row is free skips a
+    // number at most; no waybill was recorded with one.
+    EXPECT_EQ(scalar(db_, "select count(*) as v from order_waybill"), "0");
+
+    // A used-up roll: said once, with where to set a new starting number.
+    const QString last(50, u'9');
+    ASSERT_TRUE(db_.run("update express set end_no = ? where id = ?", {last, carrierId.toLongLong()}).ok());
+    QStringList usedUp = command;
+    usedUp[5] = pdfPath("used-up");
+    EXPECT_EQ(runAdmin(usedUp, &err), 1) << err.toStdString();
+    const QString exhausted = QStringLiteral(
+        "快递公司“中通速递”的快递单号已用完：下一个单号超过了50个字符。请在“物流管理”中修改该快递公司，"
+        "填写新的“起始单号”后再打印。");
+    EXPECT_EQ(err.count(exhausted), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(orders.join(", "))) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(pdfPath("used-up")));
+    EXPECT_EQ(scalar(db_, "select end_no as v from express where id = ?", {carrierId.toLongLong()}), last);
 }
 
 }  // namespace

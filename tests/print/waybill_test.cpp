@@ -188,6 +188,38 @@ TEST_F(WaybillTest, BatchGivesEachOrderItsOwnPageReceiverAndNumber) {
     EXPECT_EQ(roll(), "YD1005");
 }
 
+// The roll cannot be claimed (another connection holds the carrier's row, as
+// a frozen server would): the preview window prints nothing of those orders
+// and says why in its status line; nothing is taken from the roll.
+TEST_F(WaybillTest, AWaybillWhoseNumberCannotBeHadIsNotPrinted) {
+    const QStringList ids{order(QStringLiteral("赵一")), order(QStringLiteral("钱二"))};
+    ASSERT_TRUE(db_.run("SET SESSION innodb_lock_wait_timeout = 1").ok());
+    QString problem;
+    std::unique_ptr<print::DocumentPreviewWindow> window(
+        print::openWaybillPreview(db_, ids, carrierId_, "", nullptr, problem, QStringList{}, QString()));
+    ASSERT_NE(window, nullptr) << problem.toStdString();
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+
+    db::Database holder;
+    ASSERT_TRUE(scratch_.connect(holder));
+    ASSERT_TRUE(holder.begin());
+    ASSERT_TRUE(holder.run("select * from express where id = ? for update", {carrierId_.toLongLong()}).ok());
+    EXPECT_FALSE(window->exportPdf(pdfPath("held")));
+    holder.rollback();
+    EXPECT_FALSE(QFile::exists(pdfPath("held")));
+    EXPECT_TRUE(window->statusText().startsWith(QStringLiteral("没有导出PDF")))
+        << window->statusText().toStdString();
+    EXPECT_TRUE(window->statusText().contains(QStringLiteral("以下订单的快递单没有打印：") +
+                                              ids.join(QStringLiteral("、"))))
+        << window->statusText().toStdString();
+    EXPECT_EQ(roll(), "YD1000");
+
+    // Once the roll can be claimed again, the same window prints both.
+    ASSERT_TRUE(window->exportPdf(pdfPath("free")));
+    EXPECT_EQ(readPdf(pdfPath("free")).size(), 2);
+    EXPECT_EQ(roll(), "YD1002");
+}
+
 TEST_F(WaybillTest, ThePrintersOffsetMovesWhatIsPrintedThereAndNotThePdf) {
     QTemporaryDir folder;
     qputenv("QUORVANE_CONFIG", folder.filePath("config.ini").toUtf8());

@@ -151,6 +151,54 @@ TEST_F(CompletionCheckTest, ACancelledCheckKeepsTheStampsMadeAndSaysHowFarItGot)
     }
 }
 
+// Another desk changes an order while the check is looking its trade up: the
+// check's update is guarded by the status it read, so the other desk's status
+// stays and the order counts as skipped, not as updated.
+TEST_F(CompletionCheckTest, AStatusSetByAnotherDeskDuringTheCheckIsKept) {
+    const QString madeTemporary = order("740000000001", 3);
+    const QString rated = order("740000000002", 4);
+    const QString untouched = order("740000000003", 3);
+    for (const char* number : {"740000000001", "740000000002", "740000000003"}) {
+        completed(number);
+    }
+    // The other desk: its own connection, changing the order that is being
+    // looked up right now.
+    db::Database otherDesk;
+    ASSERT_TRUE(scratch_.connect(otherDesk));
+    check_ = std::make_unique<services::CompletionCheck>(
+        session_->db(), session_->sysutil(), prompts_,
+        services::CompletionProgress{
+            {}, {}, {}, [&](int, const QString& number, const QString&) {
+                if (number == "740000000001") {
+                    ASSERT_TRUE(
+                        otherDesk.run("update `order` set `status` = 0 where `id` = ?", {madeTemporary})
+                            .ok());
+                } else if (number == "740000000002") {
+                    ASSERT_TRUE(
+                        otherDesk
+                            .run("update `order` set `status` = 8, `rate_date` = now() where `id` = ?",
+                                 {rated})
+                            .ok());
+                }
+            }});
+
+    const services::CompletionResult result = check_->checkCompletedTrades();
+
+    EXPECT_EQ(result.found, 3);
+    EXPECT_EQ(result.updated, 1);
+    EXPECT_EQ(result.skipped, 2);
+    EXPECT_EQ(orderField(madeTemporary, "status"), "0");
+    EXPECT_EQ(orderField(rated, "status"), "8");
+    EXPECT_EQ(orderField(untouched, "status"), "5");
+    for (const QString& id : {madeTemporary, rated}) {
+        EXPECT_EQ(scalar(db_, "select confirm_date is null as v from `order` where id=?", {id}), "1");
+    }
+    EXPECT_EQ(
+        prompts_.texts(),
+        QStringList{"共找到 3 条订单，已更新 1 条\r\n其中 2 条订单在检测期间已被其他电脑改变状态或删除，"
+                    "保留其当前状态，未更新"});
+}
+
 TEST_F(CompletionCheckTest, WithoutShippedOrdersOnlyTheSummaryShows) {
     order("710000000001", 1);
     order("710000000002", 3, "1");

@@ -6,6 +6,7 @@
 #include <QLibrary>
 
 #include "core/text/gbk_text.h"
+#include "db/order_repository.h"
 #include "services/order_download.h"
 #include "services_fixture.h"
 #include "support/qt_printers.h"
@@ -137,6 +138,44 @@ TEST_F(OrderDownloadTest, DiscountsAreStoredAsTheirSize) {
         scalar(db_,
                "select count(*) as v from order_product where product_name like '手工%' and cheap = '5.50'"),
         "3");
+}
+
+// A merged order keeps every number it was merged from: a merge whose numbers
+// would not fit the column is refused whole (never cut), so the next download
+// finds every listed number stored and imports none of them again. The
+// merged-in orders' notes stay, each under its number.
+TEST_F(OrderDownloadTest, MergedOrdersKeepEveryNumberSoTheNextDownloadImportsNoneAgain) {
+    const QList<QByteArray> numbers{"30000000000000001", "30000000000000002", "30000000000000003"};
+    listOrders(kShop, numbers);
+    download_->downloadOrders();
+    ASSERT_EQ(stored().size(), 3) << stored().join(',').toStdString();
+    QStringList ids;
+    for (const QByteArray& number : numbers) {
+        ids << scalar(db_, "select id as v from `order` where t_order = ?", {QString::fromLatin1(number)});
+        ASSERT_TRUE(db_.run("update `order` set notes = ? where t_order = ?",
+                            {"买家留言" + QString::fromLatin1(number.right(1)), QString::fromLatin1(number)})
+                        .ok());
+    }
+
+    db::OrderRepository orders(db_);
+    // 17 + 1 + 17 + 1 + 17 = 53 characters: refused, nothing changes.
+    const db::OrderRepository::MergeResult tooLong = orders.merge(ids[0], {ids[1], ids[2]});
+    EXPECT_EQ(tooLong.outcome, db::OrderRepository::MergeResult::Outcome::DoesNotFit);
+    EXPECT_EQ(tooLong.problem,
+              "合并后的订单编号共 53 个字符，超过了订单编号最多 50 个字符的限制，无法合并！\r\n"
+              "订单没有合并。请少选几条订单再合并。");
+    EXPECT_EQ(stored().size(), 3);
+    ASSERT_TRUE(orders.merge(ids[0], {ids[1]}));
+    EXPECT_EQ(scalar(db_, "select t_order as v from `order` where id=?", {ids[0]}),
+              "30000000000000001|30000000000000002");
+    EXPECT_EQ(scalar(db_, "select notes as v from `order` where id=?", {ids[0]}),
+              "买家留言1\r\n【并入的订单 30000000000000002】买家留言2");
+
+    const qsizetype fetched = server_.tradePageRequests().size();
+    download_->downloadOrders();
+    EXPECT_EQ(server_.tradePageRequests().size(), fetched) << "every listed number is known";
+    EXPECT_EQ(stored(),
+              (QStringList{kShop + ":30000000000000001|30000000000000002", kShop + ":30000000000000003"}));
 }
 
 TEST_F(OrderDownloadTest, ProblemsOfSeveralShopsEndInOneSummary) {

@@ -42,6 +42,8 @@ QString outcomeText(db::SaveOutcome outcome) {
             return QStringLiteral("stored");
         case db::SaveOutcome::Duplicate:
             return QStringLiteral("duplicate");
+        case db::SaveOutcome::Unknown:
+            return QStringLiteral("unknown");
         case db::SaveOutcome::Failed:
             break;
     }

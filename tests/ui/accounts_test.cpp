@@ -220,6 +220,58 @@ TEST_F(Section, DeleteAsksAndKeepsTheListsAligned) {
     EXPECT_EQ(typeBox->currentIndex(), 3);
 }
 
+// Orders name their shop by login and type: renaming the shop takes its
+// orders along in the same save, and a shop that orders still name is not
+// deleted (the completion check, shipping and rating would find no login).
+TEST_F(Section, RenamingMovesTheShopsOrdersAndAShopWithOrdersIsNotDeleted) {
+    const int shop = seed("old-name", "pw", 0);
+    seed("same-login-other-type", "pw", 1);
+    const auto addOrder = [this](const QString& account, const QString& plat) {
+        db::Query q = context.db().run(
+            "insert into `order` (`account`,`plat`,`name`,`address`,`service`,`status`) values "
+            "(?,?,'张三','某地','客服',3)",
+            {account, plat});
+        EXPECT_TRUE(q.ok()) << q.error().toStdString();
+    };
+    addOrder("old-name", "0");
+    addOrder("old-name", "0");
+    addOrder("old-name", "1");  // another marketplace's shop of the same login
+    reload();
+
+    doubleClick(0);
+    enter("new-name", "", 0);
+    button->click();
+    EXPECT_EQ(prompts.lastText(), "帐号修改成功\r\n此帐号的 2 条订单已随之改为新帐号");
+    EXPECT_EQ(value("select count(*) as v from `order` where `account`='new-name' and `plat`='0'").toInt(),
+              2);
+    EXPECT_EQ(value("select count(*) as v from `order` where `account`='old-name'").toInt(), 1);
+
+    // A login longer than the orders' shop column is refused, nothing changes.
+    doubleClick(0);
+    enter(QString(51, u'x'), "", 0);
+    button->click();
+    EXPECT_EQ(prompts.lastText(), "该网店帐号已有订单，订单中的网店帐号最多50个字符，新帐号太长，没有修改！");
+    EXPECT_EQ(stored(shop).login, "new-name");
+    EXPECT_EQ(value("select count(*) as v from `order` where `account`='new-name'").toInt(), 2);
+
+    reload();
+    grid->selectRow(0);
+    prompts.clear();
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(prompts.texts(),
+              QStringList{"该网店帐号还有 2 条订单，不能删除！\r\n请先把这些订单改到其他网店帐号；"
+                          "如果只是帐号改名，请修改此帐号，订单会随之改为新帐号。"});
+    EXPECT_EQ(stored(shop).login, "new-name");
+    EXPECT_EQ(rowCount(), 2);
+
+    // Without orders the shop can be deleted as before.
+    context.db().run("delete from `order` where `account`='new-name'");
+    grid->selectRow(0);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(prompts.lastText(), "删除成功");
+    EXPECT_EQ(stored(shop).login, "<none>");
+}
+
 TEST_F(Section, TheEditAndDeleteButtonsActOnTheSelectedRow) {
     seed("first", "pw-first", 0);
     const int second = seed("second", "pw-second", 1);

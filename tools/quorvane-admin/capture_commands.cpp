@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "commands.h"
+#include "db/database_setup.h"
 #include "db/operator_repository.h"
 #include "options.h"
 #include "services/completion_check.h"
@@ -83,6 +84,9 @@ std::optional<int> openSession(const QString& command, const Options& options, s
             << session.db().lastError() << "\n";
         return 1;
     }
+    // A database made by an older version gets the program's own tables here,
+    // once, before any work.
+    db::ensureProgramTables(session.db());
     const std::optional<QList<db::OperatorRow>> operators = db::OperatorRepository(session.db()).all();
     if (!operators) {
         err << prefix << "cannot read the operators: " << session.db().lastError() << "\n";

@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "core/settings/settings_text.h"
 #include "db/database.h"
+#include "db/database_setup.h"
 #include "db/settings_repository.h"
 #include "document_renderer.h"
 #include "options.h"
@@ -59,10 +60,11 @@ int printWaybills(db::Database& db, const Options& options) {
         return 1;
     }
     print::Document document = job->preview();
+    QStringList unnumbered;
     if (options.flags.contains(QStringLiteral("--claim"))) {
         QStringList notes;
         QStringList claimed;
-        document = job->claimForOutput(notes, &claimed);
+        document = job->claimForOutput(notes, &claimed, &unnumbered);
         for (const QString& note : notes) {
             err << prefix << note << "\n";
         }
@@ -71,12 +73,21 @@ int printWaybills(db::Database& db, const Options& options) {
         }
     }
     const QString path = options.values.value("--pdf");
-    if (!print::writePdf(document, path)) {
-        err << prefix << "cannot write " << path << "\n";
+    // Waybills without their number are never written; when none is left,
+    // no file is written at all.
+    if (!document.pages.isEmpty()) {
+        if (!print::writePdf(document, path)) {
+            err << prefix << "cannot write " << path << "\n";
+            return 1;
+        }
+        QTextStream(stdout) << path << ": " << document.pages.size()
+                            << (document.pages.size() == 1 ? " page" : " pages") << "\n";
+    }
+    if (!unnumbered.isEmpty()) {
+        err << prefix << "no waybill number for order(s) " << unnumbered.join(QStringLiteral(", "))
+            << ": not printed\n";
         return 1;
     }
-    QTextStream(stdout) << path << ": " << document.pages.size()
-                        << (document.pages.size() == 1 ? " page" : " pages") << "\n";
     return 0;
 }
 
@@ -138,6 +149,9 @@ int runPrint(const QStringList& args) {
             << db.lastError() << "\n";
         return 1;
     }
+    // A database made by an older version gets the program's own tables here,
+    // once, before any work.
+    db::ensureProgramTables(db);
     if (waybill) {
         return printWaybills(db, options);
     }

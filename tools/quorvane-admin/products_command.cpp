@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "core/settings/settings_text.h"
 #include "db/database.h"
+#include "db/database_setup.h"
 #include "db/settings_repository.h"
 #include "import_window.h"
 #include "options.h"
@@ -84,6 +85,10 @@ int importFile(db::Database& db, const QString& path, const QString& pictureFold
     }
     const services::ImportOutcome outcome =
         services::storeImport(db, plan, pictureFolder, product::pictureForImport);
+    if (outcome.unknown) {
+        err << kPrefix << outcome.problem << "\n";
+        return 1;
+    }
     if (!outcome.stored) {
         err << kPrefix << "导入失败，没有保存任何产品：" << outcome.problem << "\n";
         return 1;
@@ -161,6 +166,9 @@ int runProducts(const QStringList& args) {
             << db.lastError() << "\n";
         return 1;
     }
+    // A database made by an older version gets the program's own tables here,
+    // once, before any work.
+    db::ensureProgramTables(db);
     return importing ? importFile(db, path, options.values.value("--pictures"), encoding)
                      : exportFile(db, path, options.flags.contains(QStringLiteral("--with-pictures")));
 }

@@ -263,6 +263,15 @@ bool isCatalogueLine(const LineWrite& line) {
     return parseQuantity(line.productId) != 0;
 }
 
+QString saveOutcomeUnknownMessage(const OrderDraft& draft) {
+    const QString which = draft.tOrder.isEmpty() ? QStringLiteral("收货人为“%1”的订单").arg(draft.name)
+                                                 : QStringLiteral("订单编号为 %1 的订单").arg(draft.tOrder);
+    return QStringLiteral(
+               "与数据库的连接在保存时中断，无法确认%1是否已经保存。\r\n"
+               "请在数据库恢复后在订单列表中查找这个订单：找不到再重新保存，已有则不要重复保存。")
+        .arg(which);
+}
+
 OrderFields orderFields(const OrderDraft& draft, const QString& payDate, int status) {
     OrderFields f;
     f.payDate = payDate;

@@ -140,6 +140,11 @@ bool isCatalogueLine(const LineWrite& line);
 // The order row's values of a draft, with the pay date as stored and the
 // status to store.
 OrderFields orderFields(const OrderDraft& draft, const QString& payDate, int status);
+
+// What the operator is told when the connection was lost as the order was
+// committed and the server could not be asked afterwards: the save may or may
+// not be stored, and how to find out.
+QString saveOutcomeUnknownMessage(const OrderDraft& draft);
 // A line of a draft as it is stored: a stored catalogue line that is free
 // text now leaves the catalogue; the picture goes with a free-text line that
 // has a picture source.

@@ -87,6 +87,14 @@ QString nextWaybillNumber(const QString& number) {
     return number.left(begin) + digits + number.mid(end);
 }
 
+QString rollExhaustedMessage(const QString& carrierName, int width) {
+    return QStringLiteral(
+               "快递公司“%1”的快递单号已用完：下一个单号超过了%2个字符。请在“物流管理”中修改该快递公司，"
+               "填写新的“起始单号”后再打印。")
+        .arg(carrierName)
+        .arg(width);
+}
+
 QString ratingGradeText(RatingGrade grade) {
     switch (grade) {
         case RatingGrade::Good:

@@ -49,6 +49,10 @@ std::optional<int> ratedStatus(int status);
 // nines grows by a digit) and the text around it. Empty when the text holds
 // no digit, so there is no roll.
 QString nextWaybillNumber(const QString& number);
+// Said once when a carrier's waybill roll is used up (the number after the
+// roll's would not fit its column of `width` characters): what happened and
+// where to set a new starting number.
+QString rollExhaustedMessage(const QString& carrierName, int width);
 
 // The grade of a rating, as the marketplace counts it.
 enum class RatingGrade { Good = 1, Neutral = 0, Bad = -1 };

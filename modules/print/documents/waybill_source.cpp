@@ -1,6 +1,7 @@
 #include "waybill_source.h"
 
 #include <QDateTime>
+#include <QSet>
 
 #include "core/shipping/ship_rules.h"
 #include "db/address_repository.h"
@@ -93,11 +94,14 @@ void WaybillJob::readPrintedNumbers() {
         return;
     }
     db::OrderShippingRepository shipping(*db_);
+    unreadPrinted_.clear();
     for (const OrderPrintData& order : orders_) {
-        // An unreadable record counts as none: the waybill then takes a roll number.
-        const QString number = shipping.printedWaybill(order.id, carrier_.id).value_or(QString());
-        if (!number.isEmpty()) {
-            printed_.insert(order.id, number);
+        const std::optional<QString> number = shipping.printedWaybill(order.id, carrier_.id);
+        if (!number) {
+            // Read again before a number is claimed for it.
+            unreadPrinted_.insert(order.id);
+        } else if (!number->isEmpty()) {
+            printed_.insert(order.id, *number);
         }
     }
 }
@@ -113,9 +117,12 @@ QString WaybillJob::recordedNumber(const OrderPrintData& order) const {
     return latest ? latest->number : printed_.value(order.id);
 }
 
-Document WaybillJob::build(const QStringList& numbers) const {
+Document WaybillJob::build(const QStringList& numbers, const QList<bool>& printed) const {
     QList<WaybillData> waybills;
     for (qsizetype i = 0; i < orders_.size(); ++i) {
+        if (!printed.isEmpty() && !printed.value(i)) {
+            continue;
+        }
         WaybillData data = waybillData(orders_[i], sender_, date_);
         data.number = numbers.value(i);
         waybills << data;
@@ -152,44 +159,101 @@ Document WaybillJob::preview() {
     return build(numbers);
 }
 
-Document WaybillJob::claimForOutput(QStringList& notes, QStringList* claimed) {
+Document WaybillJob::claimForOutput(QStringList& notes, QStringList* claimed, QStringList* unnumbered) {
     if (!templateProblem_.isEmpty()) {
         notes << templateProblem_;
         return Document();
     }
     db::OrderShippingRepository shipping(*db_);
     QStringList numbers;
+    // The orders printed: a waybill whose number cannot be had is left out
+    // whole, never printed with an empty number.
+    QList<bool> printed;
+    QStringList left;
+    QString stopReason;  // once a number could not be had, the rest are not tried
     // The numbers the preview showed are claimed as shown; once one of them
     // is lost, the rest come straight from the roll.
     bool followPreview = offered_.size() == orders_.size();
     for (qsizetype i = 0; i < orders_.size(); ++i) {
         const OrderPrintData& order = orders_[i];
+        if (unreadPrinted_.contains(order.id)) {
+            // Its printed-waybill record could not be read before: read it
+            // again, so a reprint never takes a second number.
+            const std::optional<QString> again = shipping.printedWaybill(order.id, carrier_.id);
+            if (!again) {
+                left << order.id;
+                numbers << QString();
+                printed << false;
+                if (stopReason.isEmpty()) {
+                    stopReason = QStringLiteral("读取已打印的快递单号失败（数据库连接中断或没有回应）");
+                }
+                continue;
+            }
+            unreadPrinted_.remove(order.id);
+            if (!again->isEmpty()) {
+                printed_.insert(order.id, *again);
+            }
+        }
         const QString recorded = recordedNumber(order);
         if (!recorded.isEmpty() || carrier_.id.isEmpty()) {
             numbers << recorded;
+            printed << true;
+            continue;
+        }
+        if (!stopReason.isEmpty()) {
+            left << order.id;
+            numbers << QString();
+            printed << false;
             continue;
         }
         QString number;
         QStringList taken;
+        bool noRoll = false;
         QString expected = followPreview ? offered_[i] : QString();
         for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
-            const QString roll =
-                expected.isEmpty() ? shipping.waybillRoll(carrier_.id).value_or(QString()) : expected;
+            std::optional<QString> roll =
+                expected.isEmpty() ? shipping.waybillRoll(carrier_.id) : std::optional<QString>(expected);
             expected.clear();
-            if (core::shipping::nextWaybillNumber(roll).isEmpty()) {
-                break;  // no roll (any more)
-            }
-            if (shipping.claimWaybillNumber(carrier_.id, roll)) {
-                number = roll;
+            if (!roll) {
+                stopReason =
+                    QStringLiteral("读取快递单号失败（数据库连接中断或没有回应，或快递公司已被删除）");
                 break;
             }
-            taken << roll;
+            if (core::shipping::nextWaybillNumber(*roll).isEmpty()) {
+                noRoll = true;  // no roll: the waybill is printed without a number
+                break;
+            }
+            const db::OrderShippingRepository::ClaimOutcome outcome =
+                shipping.claimWaybill(carrier_.id, *roll);
+            if (outcome == db::OrderShippingRepository::ClaimOutcome::Claimed) {
+                number = *roll;
+                break;
+            }
+            if (outcome == db::OrderShippingRepository::ClaimOutcome::Exhausted) {
+                notes << rollExhaustedNote(carrier_.name);
+                stopReason = QStringLiteral("快递单号已用完");
+                break;
+            }
+            if (outcome == db::OrderShippingRepository::ClaimOutcome::Failed) {
+                stopReason = QStringLiteral("取快递单号失败（数据库连接中断或没有回应）");
+                break;
+            }
+            taken << *roll;
             followPreview = false;
         }
-        if (!taken.isEmpty()) {
-            notes << (number.isEmpty() ? QStringLiteral("订单 %1 未能取得快递单号").arg(order.id)
-                                       : QStringLiteral("单号 %1 已被其他电脑使用，订单 %2 改用 %3")
-                                             .arg(taken.join(QStringLiteral("、")), order.id, number));
+        if (number.isEmpty() && !noRoll && stopReason.isEmpty()) {
+            stopReason = QStringLiteral("单号 %1 均已被其他电脑使用").arg(taken.join(QStringLiteral("、")));
+            taken.clear();
+        }
+        if (!taken.isEmpty() && !number.isEmpty()) {
+            notes << QStringLiteral("单号 %1 已被其他电脑使用，订单 %2 改用 %3")
+                         .arg(taken.join(QStringLiteral("、")), order.id, number);
+        }
+        if (number.isEmpty() && !noRoll) {
+            left << order.id;
+            numbers << QString();
+            printed << false;
+            continue;
         }
         if (!number.isEmpty()) {
             if (claimed) {
@@ -203,9 +267,21 @@ Document WaybillJob::claimForOutput(QStringList& notes, QStringList* claimed) {
             }
         }
         numbers << number;
+        printed << true;
+    }
+    if (!left.isEmpty()) {
+        notes << QStringLiteral("未能取得快递单号（%1），以下订单的快递单没有打印：%2")
+                     .arg(stopReason, left.join(QStringLiteral("、")));
+        if (unnumbered) {
+            *unnumbered = left;
+        }
     }
     offered_.clear();
-    return build(numbers);
+    return build(numbers, printed);
+}
+
+QString rollExhaustedNote(const QString& carrierName) {
+    return core::shipping::rollExhaustedMessage(carrierName, db::OrderShippingRepository::kWaybillRollWidth);
 }
 
 }  // namespace quorvane::print

@@ -13,7 +13,13 @@
 //    through OrderShippingRepository::claimWaybillNumber, the same claim the
 //    ship window makes. A number that another desk took meanwhile is skipped
 //    for the next one, and the note says so;
-//  - otherwise the waybill has no number and no barcode.
+//  - otherwise (the carrier has no roll) the waybill has no number and no
+//    barcode.
+// A waybill whose number cannot be had (the roll or the printed record cannot
+// be read or claimed: a lost or frozen server; the roll is used up; other
+// desks took every number tried) is never printed with an empty number: it
+// is left out of the document, and once that happens the batch tries no
+// further roll numbers; the notes name the orders left out and why.
 // Printing records each claimed number as the order's printed waybill
 // (OrderShippingRepository::recordPrintedWaybill), and the ship windows offer
 // that number when the order is shipped with the carrier. Printing writes no
@@ -23,6 +29,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +63,10 @@ WaybillTemplate loadWaybillTemplate(db::Database& db, const WaybillCarrier& carr
 QString templateProblemMessage(const WaybillCarrier& carrier, const QStringList& problems);
 bool saveWaybillTemplate(db::Database& db, const QString& carrierId, const WaybillTemplate& waybill);
 
+// Said once when a carrier's roll is used up: what happened and where to set
+// a new starting number.
+QString rollExhaustedNote(const QString& carrierName);
+
 class WaybillJob {
   public:
     // Reads the orders (in the order given) and the default sender address;
@@ -81,14 +92,18 @@ class WaybillJob {
     // returns the document to print; notes receives what the operator should know (taken
     // numbers skipped, a claim that failed). claimed receives the numbers
     // taken from the roll.
-    Document claimForOutput(QStringList& notes, QStringList* claimed = nullptr);
+    // unnumbered receives the ids of the orders left out.
+    Document claimForOutput(QStringList& notes, QStringList* claimed = nullptr,
+                            QStringList* unnumbered = nullptr);
 
   private:
     WaybillJob(db::Database& db, QList<OrderPrintData> orders, core::print::SenderAddress sender,
                const QDate& date);
     QString recordedNumber(const OrderPrintData& order) const;
     void readPrintedNumbers();
-    Document build(const QStringList& numbers) const;
+    // The waybills of the orders with these numbers; printed (when given)
+    // says which orders are in the document.
+    Document build(const QStringList& numbers, const QList<bool>& printed = {}) const;
 
     db::Database* db_;
     QList<OrderPrintData> orders_;
@@ -99,6 +114,7 @@ class WaybillJob {
     QString templateProblem_;
     QStringList offered_;              // the roll numbers of the latest preview, per waybill
     QHash<QString, QString> printed_;  // order id -> number printed with the carrier
+    QSet<QString> unreadPrinted_;      // orders whose printed-waybill record could not be read
 };
 
 }  // namespace quorvane::print

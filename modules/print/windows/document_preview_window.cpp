@@ -191,6 +191,12 @@ void DocumentPreviewWindow::print() {
 bool DocumentPreviewWindow::printOn(QPrinter& printer) {
     QString note;
     const Document document = outputDocument(note);
+    if (document.pages.isEmpty()) {
+        // Nothing is left to print (the waybills' numbers could not be had):
+        // no blank sheet goes to the printer.
+        outputDone(QStringLiteral("没有打印"), note);
+        return false;
+    }
     const QPointF offset = printerOffset ? printerOffset(printer_) : QPointF();
     if (printDocument(document, printer, offset)) {
         outputDone(QStringLiteral("已发送到打印机：") + printer_, note);
@@ -203,6 +209,10 @@ bool DocumentPreviewWindow::printOn(QPrinter& printer) {
 bool DocumentPreviewWindow::exportPdf(const QString& path) {
     QString note;
     const Document document = outputDocument(note);
+    if (document.pages.isEmpty()) {
+        outputDone(QStringLiteral("没有导出PDF"), note);
+        return false;
+    }
     if (writePdf(document, path)) {
         outputDone(QStringLiteral("已导出PDF：") + QDir::toNativeSeparators(path), note);
         return true;

@@ -496,6 +496,10 @@ bool ImportWindow::startImport() {
     if (outcome.stored) {
         status_->setText(outcome.summary());
         prompts_.information(outcome.summary());
+    } else if (outcome.unknown) {
+        progress_->setValue(0);
+        status_->setText(QStringLiteral("导入结果不明"));
+        prompts_.warning(outcome.problem);
     } else if (outcome.cancelled) {
         progress_->setValue(0);
         status_->setText(outcome.problem);

@@ -25,13 +25,23 @@ TEST(OrderSearch, ConditionEntries) {
     EXPECT_FALSE(searchesWhenChosen(SearchCondition::ProductCode));
 }
 
-TEST(OrderOperations, MergedNumbersAreJoinedTopFirstAndLimited) {
+TEST(OrderOperations, MergedNumbersAreJoinedTopFirstAndNeverCut) {
     EXPECT_EQ(mergedOrderNumbers("111", {"222", "333"}), "111|222|333");
     EXPECT_EQ(mergedOrderNumbers("", {"222"}), "|222");
     const QString longNumber = QString(20, QLatin1Char('7'));
     const QString joined = mergedOrderNumbers(longNumber, {longNumber, longNumber});
-    EXPECT_EQ(joined.size(), 50);
-    EXPECT_EQ(joined, (longNumber + "|" + longNumber + "|" + longNumber).left(50));
+    EXPECT_EQ(joined, longNumber + "|" + longNumber + "|" + longNumber);
+    // What does not fit its column is refused with the limit named.
+    EXPECT_EQ(mergeProblem(joined, {}),
+              "合并后的订单编号共 62 个字符，超过了订单编号最多 50 个字符的限制，无法合并！\r\n"
+              "订单没有合并。请少选几条订单再合并。");
+    EXPECT_EQ(mergeProblem(joined.left(50), {}), std::nullopt);
+    EXPECT_EQ(mergeProblem("1|2", QString(32768, u'注')),
+              "合并后的订单备注共 65536 字节，超过了订单备注最多 65535 字节的限制，无法合并！\r\n"
+              "订单没有合并。请先删减备注再合并。");
+    EXPECT_EQ(mergedNotes("留言", {{"7", "222", "  "}, {"8", "", "第二条"}, {"9", "333", "第三条"}}),
+              "留言\r\n【并入的订单 #8】第二条\r\n【并入的订单 333】第三条");
+    EXPECT_EQ(mergedNotes("", {{"9", "333", "第三条"}}), "【并入的订单 333】第三条");
 }
 
 }  // namespace

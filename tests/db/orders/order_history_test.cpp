@@ -109,7 +109,7 @@ TEST_F(OrderHistoryTest, MergingAndDeletingALineAreRecordedOnTheOrdersTheyTouch)
     const QString kept = create(deskA_, "张三");
     const QString merged = create(deskA_, "张三");
     ASSERT_TRUE(OrderEntryRepository(deskB_).deleteLine(firstLineId(kept), kept));
-    ASSERT_TRUE(OrderRepository(deskB_).merge(kept, {merged}, "A|B"));
+    ASSERT_TRUE(OrderRepository(deskB_).merge(kept, {merged}));
     EXPECT_EQ(summary(history(kept)).mid(1),
               (QStringList{"客服乙@10.0.0.2:修改订单", "客服乙@10.0.0.2:合并订单"}));
     EXPECT_EQ(history(kept)[1].detail, "产品：删除 杯子");

@@ -112,7 +112,7 @@ TEST_F(OrderRepositoryTest, MergingMovesEverythingToTheSurvivor) {
         insertShipment(db_, id, QStringLiteral("EMS") + number);
         ids << id;
     }
-    ASSERT_TRUE(repo_.merge(ids[0], {ids[1], ids[2], ids[0]}, "1001|1002|1003"));
+    ASSERT_TRUE(repo_.merge(ids[0], {ids[1], ids[2], ids[0]}));
     EXPECT_EQ(count("order", "1=1"), "1");
     EXPECT_EQ(scalar(db_, "select `t_order` as v from `order` where id=?", {ids[0]}), "1001|1002|1003");
     EXPECT_EQ(count("order_product", "oid=?", {ids[0]}), "3");
@@ -149,7 +149,7 @@ TEST_F(OrderNumberStepTest, MergeAndDeleteKeepTheNumberRowsInStep) {
     const QString a = store("1001");
     const QString b = store("1002|1003");
     const QString c = store("1004");
-    ASSERT_TRUE(repo_.merge(a, {b}, "1001|1002|1003"));
+    ASSERT_TRUE(repo_.merge(a, {b}));
     EXPECT_EQ(numberRows(db_), (QStringList{"1001=" + a, "1002=" + a, "1003=" + a, "1004=" + c}));
     // Hiding keeps the number stored; deleting frees it.
     ASSERT_TRUE(repo_.makeTemporary(c));
@@ -174,7 +174,7 @@ TEST_F(OrderNumberStepTest, AFailedDeleteOrMergeChangesNothing) {
     EXPECT_EQ(history(a), QStringLiteral("新建订单"));
     // The second merged order cannot be deleted: the first stays unmerged too.
     failOn("order", "name", "丙");
-    EXPECT_FALSE(repo_.merge(a, {b, c}, "2001|2002|2003"));
+    EXPECT_FALSE(repo_.merge(a, {b, c}));
     EXPECT_EQ(scalar(db_, "select `t_order` as v from `order` where id=?", {a}), "2001");
     EXPECT_EQ(count("order", "id in (?, ?)", {b, c}), "2");
     EXPECT_EQ(count("order_product", "oid=?", {b}), "1");
@@ -317,8 +317,12 @@ TEST(OrderSchema, SearchIndexesAreCreatedOnceAndAgainOnExistingTables) {
     for (const IndexDefinition& index : schemaIndexes()) {
         expected << index.name;
     }
-    // The history table's own index for the new-order notice's look.
-    expected << "idx_order_history_action";
+    // The history table's own index for the new-order notice's look, and the
+    // keys of the printed waybills, the commit tokens and the product codes.
+    expected << "idx_order_history_action"
+             << "order_carrier"
+             << "idx_commit_token_made"
+             << "idx_product_code_pid";
     expected.sort();
     EXPECT_EQ(indexes(), expected);
     ASSERT_TRUE(db.run("drop index `idx_order_pay_date` on `order`").ok());

@@ -291,6 +291,44 @@ TEST_F(ModificationWindowTest, WhatCannotBeOpened) {
     EXPECT_EQ(prompts_.messages().last().icon, services::MessageIcon::Error);
 }
 
+// The shop and the operator an order names may be gone (deleted or renamed on
+// another desk): the window shows them as stored and says so, and saving keeps
+// them, instead of moving the order to the first shop or to whoever is logged in.
+TEST_F(ModificationWindowTest, AStoredShopOrOperatorThatIsGoneIsShownAsStoredAndNamed) {
+    OrderSpec spec;
+    spec.account = "closed_shop";
+    spec.plat = "0";
+    spec.service = "离职客服";
+    const QString id = insertOrder(db_, spec);
+    insertLine(db_, id, line("杯垫", "10"));
+
+    QPointer<ModificationWindow> window = open(id);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(prompts_.lastText(),
+              "网店帐号“closed_shop”已不存在（已被删除或改名）\r\n所属客服“离职客服”已不在客服名单中"
+              "\r\n订单仍按原值显示和保存；如需改动，请在列表中另选。");
+    EXPECT_EQ(prompts_.messages().last().icon, services::MessageIcon::Warning);
+    EXPECT_EQ(combo(window, "来源组合框")->currentText(), "closed_shop");
+    EXPECT_EQ(combo(window, "类型组合框")->currentText(), "0");
+    EXPECT_EQ(combo(window, "客服组合框")->currentText(), "离职客服");
+
+    box(window, "电话框")->setText("0571-1234567");
+    EXPECT_TRUE(window->save());
+    EXPECT_EQ(orderField(id, "account"), "closed_shop");
+    EXPECT_EQ(orderField(id, "plat"), "0");
+    EXPECT_EQ(orderField(id, "service"), "离职客服");
+    EXPECT_EQ(orderField(id, "tel"), "0571-1234567");
+
+    // An order of an existing shop opens without a word about it.
+    const QString kept = insertOrder(db_, {});
+    insertLine(db_, kept, line("杯垫", "10"));
+    prompts_.clear();
+    window = open(kept);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(prompts_.texts().isEmpty()) << prompts_.texts().join('\n').toStdString();
+    EXPECT_EQ(combo(window, "来源组合框")->currentText(), "shop_a");
+}
+
 // Recognising the order's trade page in the modification window refreshes the
 // delivery data and leaves the stored lines as they are.
 TEST_F(ModificationWindowTest, RecognisingTheTradePageLeavesTheStoredLinesAlone) {

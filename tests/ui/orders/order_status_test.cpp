@@ -372,6 +372,40 @@ TEST_F(OrderStatusTest, MergingThreeOrdersJoinsTheirNumbersTopFirst) {
     EXPECT_EQ(scalar(db_, "select count(*) as v from order_express where oid=?", {merged[0]}), "3");
 }
 
+// A merge cannot be undone: orders of one shop are merged only after a
+// question; a merge whose numbers do not fit is refused with the limit named.
+TEST_F(OrderStatusTest, AMergeWithinOneShopAsksFirstAndOneThatDoesNotFitIsRefused) {
+    createArea();
+    QStringList orderIds;
+    for (int i = 0; i < 3; ++i) {
+        OrderSpec o;
+        o.payDate = QStringLiteral("2024-03-%1 10:00:00").arg(10 - i, 2, 10, QLatin1Char('0'));
+        o.tOrder = QString(20, QLatin1Char('1' + i));
+        orderIds << insertOrder(db_, o);
+    }
+    showAll();
+    ASSERT_EQ(listedIds(), orderIds);
+
+    selectRows(0, 1);
+    prompts_.answer(services::Answer::No);
+    menus().merge->trigger();
+    EXPECT_EQ(prompts_.texts(), QStringList{"确定要把选中的 2 条订单合并为一条订单吗？合并后无法撤销。"});
+    EXPECT_EQ(prompts_.messages()[0].icon, services::MessageIcon::Question);
+    EXPECT_EQ(scalar(db_, "select count(*) as v from `order`"), "3");
+
+    prompts_.clear();
+    selectRows(0, 2);
+    prompts_.answer(services::Answer::Yes);
+    menus().merge->trigger();
+    EXPECT_EQ(prompts_.texts(),
+              (QStringList{"确定要把选中的 3 条订单合并为一条订单吗？合并后无法撤销。",
+                           "合并后的订单编号共 62 个字符，超过了订单编号最多 50 个字符的限制，无法合并！\r\n"
+                           "订单没有合并。请少选几条订单再合并。"}));
+    EXPECT_EQ(prompts_.messages()[1].icon, services::MessageIcon::Warning);
+    EXPECT_EQ(scalar(db_, "select count(*) as v from `order`"), "3");
+    EXPECT_EQ(orderField(orderIds[0], "t_order"), QString(20, QLatin1Char('1')));
+}
+
 TEST_F(OrderStatusTest, OrderStatusWindowAndContactFollowTheSelectedOrder) {
     createArea();
     OrderSpec o;
