@@ -106,7 +106,11 @@ TEST_F(FiguresShots, DiscountsPaymentTimeAndHistory) {
     // Only the telephone changes; the payment time stays.
     orders::OrdersArea& area = shell().orders();
     main.findChild<QComboBox*>(QStringLiteral("条件组合框"))->setCurrentIndex(10);
-    settle();
+    // The list fills on its worker: wait for the order's row.
+    for (int i = 0; i < 200 && !area.list().selectOrder(id); ++i) {
+        settle();
+        QTest::qWait(25);
+    }
     ASSERT_TRUE(area.list().selectOrder(id));
     main.action("订单信息管理(&O)", "修改订单(&E)")->trigger();
     settle();
@@ -120,6 +124,10 @@ TEST_F(FiguresShots, DiscountsPaymentTimeAndHistory) {
     EXPECT_EQ(scalar(db_, "select cast(pay_date as char) as v from `order` where id=?", {id}),
               "2024-03-01 10:07:09");
     shoot(QStringLiteral("after_save_list"));
+    for (int i = 0; i < 200 && !area.list().selectOrder(id); ++i) {
+        settle();
+        QTest::qWait(25);
+    }
     ASSERT_TRUE(area.list().selectOrder(id));
     main.action("表格1右键菜单", "订单历史")->trigger();
     settle();

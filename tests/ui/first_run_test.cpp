@@ -87,8 +87,9 @@ TEST_F(FirstRunTest, AnEmptyServerIsInitialisedAndTheRememberedAdministratorIsLo
     ASSERT_TRUE(prompts_.texts().contains("程序初始化成功，程序即将启动，欢迎您的使用！"))
         << prompts_.texts().join('\n').toStdString();
     EXPECT_TRUE(prompts_.messages().first().systemModal);
-    // Thirteen tables, the order history, the order numbers and the login tokens, one administrator with
-    // the default settings row, the two setup rows.
+    // Thirteen tables, the program's own tables (order history, order
+    // numbers, login tokens, lines entered with 无要求, ...), one
+    // administrator with the default settings row, the two setup rows.
     EXPECT_EQ(count(fresh.name(),
                     "select count(*) as n from information_schema.TABLES where "
                     "TABLE_SCHEMA = database()"),
