@@ -73,7 +73,8 @@ QStringList actualColumns(Database& db) {
         "JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = c.TABLE_NAME "
         "JOIN information_schema.COLLATION_CHARACTER_SET_APPLICABILITY cc ON cc.COLLATION_NAME = "
         "t.TABLE_COLLATION "
-        "WHERE c.TABLE_SCHEMA = DATABASE() AND c.TABLE_NAME NOT IN ('order_history', 'order_number') "
+        "WHERE c.TABLE_SCHEMA = DATABASE() AND c.TABLE_NAME NOT IN ('order_history', 'order_number', "
+        "'order_waybill', 'commit_token', 'product_code') "
         "ORDER BY c.TABLE_NAME, c.ORDINAL_POSITION");
     EXPECT_TRUE(q.ok()) << q.error().toStdString();
     while (q.next()) {
@@ -112,9 +113,9 @@ TEST(AdminInit, CreatesTheSchemaAndTheFirstAdministrator) {
     int tableCount = 0;
     QStringList ownTables;
     while (tables.next()) {
-        // The order history and the order numbers are the program's own
-        // tables beside the thirteen.
-        if (tables.text("TABLE_NAME") == "order_history" || tables.text("TABLE_NAME") == "order_number") {
+        // The program's own tables beside the thirteen.
+        if (QStringList{"order_history", "order_number", "order_waybill", "commit_token", "product_code"}
+                .contains(tables.text("TABLE_NAME"))) {
             ownTables << tables.text("TABLE_NAME");
             continue;
         }
@@ -124,7 +125,8 @@ TEST(AdminInit, CreatesTheSchemaAndTheFirstAdministrator) {
     }
     EXPECT_EQ(tableCount, 13);
     ownTables.sort();
-    EXPECT_EQ(ownTables, (QStringList{"order_history", "order_number"}));
+    EXPECT_EQ(ownTables, (QStringList{"commit_token", "order_history", "order_number", "order_waybill",
+                                      "product_code"}));
 
     Query user = db.run("select * from `user`");
     ASSERT_TRUE(user.next());
