@@ -169,6 +169,24 @@ bool CatalogueRepository::claimCodes(const QString& sql, const QVariantList& val
     if (claimed.errorCode() != kDuplicateKey) {
         return failed(claimed);
     }
+    // A row may have outlived its product (a desk or tool that does not
+    // know the table deleted the product or changed its code): such rows
+    // are dropped and the codes claimed once more.
+    Query stale = db_.run(
+        QStringLiteral("delete `c` from `product_code` `c` left join `product` `p` on `p`.`id` = `c`.`pid` "
+                       "and `p`.`sn` = `c`.`code` where `p`.`id` is null"));
+    if (!stale.ok()) {
+        return failed(stale);
+    }
+    if (stale.affectedRows() > 0) {
+        claimed = db_.run(sql, values);
+        if (claimed.ok()) {
+            return true;
+        }
+        if (claimed.errorCode() != kDuplicateKey) {
+            return failed(claimed);
+        }
+    }
     // Which code is taken: one of the products written here whose code
     // another product holds.
     Query taken =

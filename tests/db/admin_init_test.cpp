@@ -75,7 +75,7 @@ QStringList actualColumns(Database& db) {
         "JOIN information_schema.COLLATION_CHARACTER_SET_APPLICABILITY cc ON cc.COLLATION_NAME = "
         "t.TABLE_COLLATION "
         "WHERE c.TABLE_SCHEMA = DATABASE() AND c.TABLE_NAME NOT IN ('order_history', 'order_number', "
-        "'login_token', 'order_line_any_colour') "
+        "'order_waybill', 'commit_token', 'product_code', 'login_token', 'order_line_any_colour') "
         "ORDER BY c.TABLE_NAME, c.ORDINAL_POSITION");
     EXPECT_TRUE(q.ok()) << q.error().toStdString();
     while (q.next()) {
@@ -114,10 +114,10 @@ TEST(AdminInit, CreatesTheSchemaAndTheFirstAdministrator) {
     int tableCount = 0;
     QStringList ownTables;
     while (tables.next()) {
-        // The order history, the order numbers, the login tokens and the lines
-        // entered with 无要求 are the program's own tables beside the thirteen.
-        if (tables.text("TABLE_NAME") == "order_history" || tables.text("TABLE_NAME") == "order_number" ||
-            tables.text("TABLE_NAME") == "login_token" || tables.text("TABLE_NAME") == "order_line_any_colour") {
+        // The program's own tables beside the thirteen.
+        if (QStringList{"order_history", "order_number", "order_waybill", "commit_token", "product_code",
+                        "login_token", "order_line_any_colour"}
+                .contains(tables.text("TABLE_NAME"))) {
             ownTables << tables.text("TABLE_NAME");
             continue;
         }
@@ -127,7 +127,8 @@ TEST(AdminInit, CreatesTheSchemaAndTheFirstAdministrator) {
     }
     EXPECT_EQ(tableCount, 13);
     ownTables.sort();
-    EXPECT_EQ(ownTables, (QStringList{"login_token", "order_history", "order_line_any_colour", "order_number"}));
+    EXPECT_EQ(ownTables, (QStringList{"commit_token", "login_token", "order_history", "order_line_any_colour",
+                                      "order_number", "order_waybill", "product_code"}));
 
     Query user = db.run("select * from `user`");
     ASSERT_TRUE(user.next());
