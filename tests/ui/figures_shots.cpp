@@ -81,6 +81,8 @@ TEST_F(FiguresShots, DiscountsPaymentTimeAndHistory) {
     stored.name = QStringLiteral("李四");
     stored.tel = QStringLiteral("010-11112222");
     stored.tOrder = QStringLiteral("222000000001");
+    stored.account = kShop;
+    stored.service = QStringLiteral("老板");
     const QString id = insertOrder(db_, stored);
     LineSpec line;
     line.name = QStringLiteral("纯棉T恤");
@@ -105,6 +107,8 @@ TEST_F(FiguresShots, DiscountsPaymentTimeAndHistory) {
 
     // Only the telephone changes; the payment time stays.
     orders::OrdersArea& area = shell().orders();
+    // Every operator's orders, all of them.
+    main.findChild<QComboBox*>(QStringLiteral("客服组合框"))->setCurrentIndex(0);
     main.findChild<QComboBox*>(QStringLiteral("条件组合框"))->setCurrentIndex(10);
     // The list fills on its worker: wait for the order's row.
     for (int i = 0; i < 200 && !area.list().selectOrder(id); ++i) {
