@@ -93,7 +93,7 @@ TEST_F(FirstRunTest, AnEmptyServerIsInitialisedAndTheRememberedAdministratorIsLo
     EXPECT_EQ(count(fresh.name(),
                     "select count(*) as n from information_schema.TABLES where "
                     "TABLE_SCHEMA = database()"),
-              16);
+              20);
     db::Database db;
     ASSERT_TRUE(fresh.connect(db));
     db::Query user = db.run("select * from `user`");
