@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "capture_fixture.h"
+#include "core/orders/amounts.h"
 #include "core/orders/order_entry.h"
 #include "core/text/gbk_text.h"
 #include "services/marketplace_login.h"
@@ -191,7 +192,9 @@ TEST_F(FetchedPage, DiscountsAreStoredAsTheirSizeWhateverTheirSignAndWording) {
         recogniser_->recogniseButton(*form);
         ASSERT_EQ(form->lines.size(), 3);
         EXPECT_EQ(form->lines[0][6], c.stored);
-        EXPECT_DOUBLE_EQ(core::orders::lineDue(form->lines[0][7], form->lines[0][6]), c.due);
+        EXPECT_DOUBLE_EQ(
+            core::orders::lineAmounts({QString(), QString(), form->lines[0][7], form->lines[0][6]}).due,
+            c.due);
         EXPECT_EQ(form->lines[1][6], "");
         EXPECT_EQ(form->lines[2][6], "5.50");
     }
