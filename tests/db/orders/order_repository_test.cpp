@@ -318,11 +318,13 @@ TEST(OrderSchema, SearchIndexesAreCreatedOnceAndAgainOnExistingTables) {
         expected << index.name;
     }
     // The history table's own index for the new-order notice's look, and the
-    // keys of the printed waybills, the commit tokens and the product codes.
+    // keys of the printed waybills, the commit tokens, the product codes and
+    // the remembered logins.
     expected << "idx_order_history_action"
              << "order_carrier"
              << "idx_commit_token_made"
-             << "idx_product_code_pid";
+             << "idx_product_code_pid"
+             << "idx_login_token_desk";
     expected.sort();
     EXPECT_EQ(indexes(), expected);
     ASSERT_TRUE(db.run("drop index `idx_order_pay_date` on `order`").ok());
