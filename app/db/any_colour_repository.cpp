@@ -1,16 +1,9 @@
 #include "db/any_colour_repository.h"
 
 #include "db/order_statements.h"
+#include "db/schema.h"
 
 namespace quorvane::db {
-
-QString anyColourCreateStatement() {
-    return QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS `order_line_any_colour` (\r\n"
-        "  `lid` int(18) NOT NULL,\r\n"
-        "  PRIMARY KEY (`lid`)\r\n"
-        ") ENGINE=InnoDB DEFAULT CHARSET=latin1");
-}
 
 bool ensureAnyColourTable(Database& db) {
     return db.run(anyColourCreateStatement()).ok();

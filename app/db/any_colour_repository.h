@@ -18,7 +18,6 @@ namespace quorvane::db {
 
 inline const QString kAnyColourTable = QStringLiteral("order_line_any_colour");
 
-QString anyColourCreateStatement();
 // Creates the table where it is missing.
 bool ensureAnyColourTable(Database& db);
 

@@ -9,6 +9,7 @@
 #include "db/commit_check.h"
 #include "db/native_statement.h"
 #include "db/order_statements.h"
+#include "db/schema.h"
 #include "db/write_retry.h"
 
 namespace quorvane::db {
@@ -85,18 +86,6 @@ QVariant pictureValue(const std::optional<QByteArray>& picture) {
 }
 
 }  // namespace
-
-QString productCodeCreateStatement() {
-    // The code column has the character set (and so the collation) of
-    // `product`.`sn`: the key compares codes as the catalogue's checks do.
-    return QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS `product_code` (\r\n"
-        "  `code` varchar(20) NOT NULL,\r\n"
-        "  `pid` int(18) NOT NULL,\r\n"
-        "  PRIMARY KEY (`code`),\r\n"
-        "  KEY `idx_product_code_pid` (`pid`)\r\n"
-        ") ENGINE=InnoDB DEFAULT CHARSET=gbk");
-}
 
 bool ensureProductCodeTable(Database& db) {
     if (!db.run(productCodeCreateStatement()).ok()) {

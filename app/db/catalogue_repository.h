@@ -46,7 +46,6 @@ struct CatalogueListRow {
 // key (one server) or fails its certification (a cluster), and stores
 // nothing. Codes compare as `product`.`sn` does (the table's collation).
 inline const QString kProductCodeTable = QStringLiteral("product_code");
-QString productCodeCreateStatement();
 // Creates the table when it is missing and fills it from the stored products
 // (the oldest product of a code holds it); false when a statement failed.
 bool ensureProductCodeTable(Database& db);

@@ -7,18 +7,9 @@
 #include <chrono>
 
 #include "db/diagnostics.h"
+#include "db/schema.h"
 
 namespace quorvane::db {
-
-QString commitTokenCreateStatement() {
-    return QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS `commit_token` (\r\n"
-        "  `token` char(36) CHARACTER SET latin1 NOT NULL,\r\n"
-        "  `made` datetime NOT NULL,\r\n"
-        "  PRIMARY KEY (`token`),\r\n"
-        "  KEY `idx_commit_token_made` (`made`)\r\n"
-        ") ENGINE=InnoDB DEFAULT CHARSET=latin1");
-}
 
 bool CommitToken::place(Database& db) {
     token_.clear();

@@ -22,9 +22,6 @@ namespace quorvane::db {
 
 inline const QString kCommitTokenTable = QStringLiteral("commit_token");
 
-// The CREATE TABLE statement of the token table.
-QString commitTokenCreateStatement();
-
 enum class CommitOutcome {
     Stored,
     NotStored,

@@ -1,4 +1,5 @@
 #include "db/login_token_repository.h"
+#include "db/schema.h"
 
 #include <sodium.h>
 
@@ -26,18 +27,6 @@ bool sameText(const QString& a, const QString& b) {
 }
 
 }  // namespace
-
-QString loginTokenCreateStatement() {
-    return QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS `login_token` (\r\n"
-        "  `uid` int(18) NOT NULL,\r\n"
-        "  `desk` char(32) NOT NULL,\r\n"
-        "  `digest` char(64) NOT NULL,\r\n"
-        "  `created` datetime NOT NULL,\r\n"
-        "  PRIMARY KEY (`uid`, `desk`),\r\n"
-        "  KEY `idx_login_token_desk` (`desk`)\r\n"
-        ") ENGINE=InnoDB DEFAULT CHARSET=ascii");
-}
 
 bool ensureLoginTokenTable(Database& db) {
     return db.run(loginTokenCreateStatement()).ok();

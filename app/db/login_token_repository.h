@@ -13,8 +13,6 @@
 
 namespace quorvane::db {
 
-// The CREATE TABLE IF NOT EXISTS statement of the table.
-QString loginTokenCreateStatement();
 // Creates the table where it is missing; false when that fails (a desk
 // without the right to create tables then remembers login names only).
 bool ensureLoginTokenTable(Database& db);

@@ -1,32 +1,14 @@
 #include "db/order_history_repository.h"
 
 #include "db/order_statements.h"
+#include "db/schema.h"
 
 namespace quorvane::db {
-
-QString orderHistoryCreateStatement() {
-    return QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS `order_history` (\r\n"
-        "  `id` bigint NOT NULL AUTO_INCREMENT,\r\n"
-        "  `oid` int(18) NOT NULL,\r\n"
-        "  `time` datetime NOT NULL,\r\n"
-        "  `operator` varchar(50) NOT NULL,\r\n"
-        "  `desk` varchar(255) NOT NULL,\r\n"
-        "  `action` varchar(50) NOT NULL,\r\n"
-        "  `detail` text NOT NULL,\r\n"
-        "  PRIMARY KEY (`id`),\r\n"
-        "  KEY `idx_order_history_oid` (`oid`, `id`),\r\n"
-        "  KEY `idx_order_history_action` (`action`, `id`)\r\n"
-        ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
-}
 
 bool ensureOrderHistoryTable(Database& db) {
     // A table made before the new-order notice gets the index its look
     // reads (the creations after an entry) without scanning the table.
-    return db.run(orderHistoryCreateStatement()).ok() &&
-           db.run(QStringLiteral("CREATE INDEX IF NOT EXISTS `idx_order_history_action` "
-                                 "ON `order_history` (`action`, `id`)"))
-               .ok();
+    return db.run(orderHistoryCreateStatement()).ok() && db.run(orderHistoryActionIndexStatement()).ok();
 }
 
 bool OrderHistoryRepository::available() {

@@ -20,8 +20,6 @@ namespace quorvane::db {
 
 inline const QString kOrderHistoryTable = QStringLiteral("order_history");
 
-// The CREATE TABLE IF NOT EXISTS statement of the history table.
-QString orderHistoryCreateStatement();
 // Creates the table when it is missing; false when that failed.
 bool ensureOrderHistoryTable(Database& db);
 

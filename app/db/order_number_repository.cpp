@@ -2,20 +2,9 @@
 
 #include "core/orders/order_entry.h"
 #include "db/order_statements.h"
+#include "db/schema.h"
 
 namespace quorvane::db {
-
-QString orderNumberCreateStatement() {
-    // The number column has the character set (and so the collation) of
-    // `order`.`t_order`: the key then compares numbers as the duplicate check
-    // compares them.
-    return QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS `order_number` (\r\n"
-        "  `number` varchar(50) CHARACTER SET latin1 NOT NULL,\r\n"
-        "  `oid` int(18) NOT NULL,\r\n"
-        "  PRIMARY KEY (`number`)\r\n"
-        ") ENGINE=InnoDB DEFAULT CHARSET=latin1");
-}
 
 bool ensureOrderNumberTable(Database& db) {
     if (!db.run(orderNumberCreateStatement()).ok()) {

@@ -26,8 +26,6 @@ namespace quorvane::db {
 
 inline const QString kOrderNumberTable = QStringLiteral("order_number");
 
-// The CREATE TABLE IF NOT EXISTS statement of the table.
-QString orderNumberCreateStatement();
 // Creates the table when it is missing and fills it from the stored orders
 // while it holds no row; false when a statement failed.
 bool ensureOrderNumberTable(Database& db);

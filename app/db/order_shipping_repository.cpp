@@ -5,6 +5,7 @@
 #include "core/shipping/ship_rules.h"
 #include "db/commit_check.h"
 #include "db/order_history_repository.h"
+#include "db/schema.h"
 #include "db/write_retry.h"
 
 namespace quorvane::db {
@@ -40,20 +41,6 @@ ShippableOrder readOrder(const Query& query) {
 }
 
 }  // namespace
-
-QString printedWaybillCreateStatement() {
-    // The unique key makes a reprint replace the row.
-    return QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS `order_waybill` (\r\n"
-        "  `id` int(18) NOT NULL AUTO_INCREMENT,\r\n"
-        "  `oid` int(18) NOT NULL,\r\n"
-        "  `eid` int(18) NOT NULL,\r\n"
-        "  `wno` varchar(50) NOT NULL,\r\n"
-        "  `pdate` datetime NOT NULL,\r\n"
-        "  PRIMARY KEY (`id`),\r\n"
-        "  UNIQUE KEY `order_carrier` (`oid`, `eid`)\r\n"
-        ") ENGINE=InnoDB DEFAULT CHARSET=gbk ROW_FORMAT=DYNAMIC");
-}
 
 std::optional<QList<ShippableOrder>> OrderShippingRepository::read(const QString& sql,
                                                                    const QVariantList& values) {

@@ -19,9 +19,6 @@
 
 namespace quorvane::db {
 
-// The CREATE TABLE statement of the printed waybills (`order_waybill`).
-QString printedWaybillCreateStatement();
-
 // The order fields the ship and rating windows use.
 struct ShippableOrder {
     QString id;

@@ -159,4 +159,98 @@ const std::vector<IndexDefinition>& schemaIndexes() {
     return indexes;
 }
 
+// The program's own tables beside the thirteen, each made where it is
+// missing (by the setup, and once at the start of a session on a database of
+// an older version). No other place in the program creates or changes a
+// table.
+
+QString anyColourCreateStatement() {
+    return QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS `order_line_any_colour` (\r\n"
+        "  `lid` int(18) NOT NULL,\r\n"
+        "  PRIMARY KEY (`lid`)\r\n"
+        ") ENGINE=InnoDB DEFAULT CHARSET=latin1");
+}
+
+QString productCodeCreateStatement() {
+    // The code column has the character set (and so the collation) of
+    // `product`.`sn`: the key compares codes as the catalogue's checks do.
+    return QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS `product_code` (\r\n"
+        "  `code` varchar(20) NOT NULL,\r\n"
+        "  `pid` int(18) NOT NULL,\r\n"
+        "  PRIMARY KEY (`code`),\r\n"
+        "  KEY `idx_product_code_pid` (`pid`)\r\n"
+        ") ENGINE=InnoDB DEFAULT CHARSET=gbk");
+}
+
+QString commitTokenCreateStatement() {
+    return QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS `commit_token` (\r\n"
+        "  `token` char(36) CHARACTER SET latin1 NOT NULL,\r\n"
+        "  `made` datetime NOT NULL,\r\n"
+        "  PRIMARY KEY (`token`),\r\n"
+        "  KEY `idx_commit_token_made` (`made`)\r\n"
+        ") ENGINE=InnoDB DEFAULT CHARSET=latin1");
+}
+
+QString loginTokenCreateStatement() {
+    return QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS `login_token` (\r\n"
+        "  `uid` int(18) NOT NULL,\r\n"
+        "  `desk` char(32) NOT NULL,\r\n"
+        "  `digest` char(64) NOT NULL,\r\n"
+        "  `created` datetime NOT NULL,\r\n"
+        "  PRIMARY KEY (`uid`, `desk`),\r\n"
+        "  KEY `idx_login_token_desk` (`desk`)\r\n"
+        ") ENGINE=InnoDB DEFAULT CHARSET=ascii");
+}
+
+QString orderHistoryCreateStatement() {
+    return QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS `order_history` (\r\n"
+        "  `id` bigint NOT NULL AUTO_INCREMENT,\r\n"
+        "  `oid` int(18) NOT NULL,\r\n"
+        "  `time` datetime NOT NULL,\r\n"
+        "  `operator` varchar(50) NOT NULL,\r\n"
+        "  `desk` varchar(255) NOT NULL,\r\n"
+        "  `action` varchar(50) NOT NULL,\r\n"
+        "  `detail` text NOT NULL,\r\n"
+        "  PRIMARY KEY (`id`),\r\n"
+        "  KEY `idx_order_history_oid` (`oid`, `id`),\r\n"
+        "  KEY `idx_order_history_action` (`action`, `id`)\r\n"
+        ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
+}
+
+QString orderNumberCreateStatement() {
+    // The number column has the character set (and so the collation) of
+    // `order`.`t_order`: the key then compares numbers as the duplicate check
+    // compares them.
+    return QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS `order_number` (\r\n"
+        "  `number` varchar(50) CHARACTER SET latin1 NOT NULL,\r\n"
+        "  `oid` int(18) NOT NULL,\r\n"
+        "  PRIMARY KEY (`number`)\r\n"
+        ") ENGINE=InnoDB DEFAULT CHARSET=latin1");
+}
+
+QString printedWaybillCreateStatement() {
+    // The unique key makes a reprint replace the row.
+    return QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS `order_waybill` (\r\n"
+        "  `id` int(18) NOT NULL AUTO_INCREMENT,\r\n"
+        "  `oid` int(18) NOT NULL,\r\n"
+        "  `eid` int(18) NOT NULL,\r\n"
+        "  `wno` varchar(50) NOT NULL,\r\n"
+        "  `pdate` datetime NOT NULL,\r\n"
+        "  PRIMARY KEY (`id`),\r\n"
+        "  UNIQUE KEY `order_carrier` (`oid`, `eid`)\r\n"
+        ") ENGINE=InnoDB DEFAULT CHARSET=gbk ROW_FORMAT=DYNAMIC");
+}
+
+QString orderHistoryActionIndexStatement() {
+    return QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS `idx_order_history_action` ON `order_history` (`action`, `id`)");
+}
+
 }  // namespace quorvane::db

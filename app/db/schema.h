@@ -30,4 +30,17 @@ struct IndexDefinition {
 // it can run on tables that already exist.
 const std::vector<IndexDefinition>& schemaIndexes();
 
+// The CREATE TABLE IF NOT EXISTS statements of the program's own tables:
+// the lines entered with "无要求", the product codes, the commit tokens, the
+// remembered logins, the order history (and its action index), the
+// marketplace numbers and the printed waybills.
+QString anyColourCreateStatement();
+QString productCodeCreateStatement();
+QString commitTokenCreateStatement();
+QString loginTokenCreateStatement();
+QString orderHistoryCreateStatement();
+QString orderHistoryActionIndexStatement();
+QString orderNumberCreateStatement();
+QString printedWaybillCreateStatement();
+
 }  // namespace quorvane::db

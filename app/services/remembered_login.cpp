@@ -99,7 +99,6 @@ bool rememberNewLogin(const db::ServerParams& server, const core::config::IniFil
                       core::library::SysutilLibrary& sysutil, const QString& login, const QString& password) {
     db::Database db;
     if (db.open(server)) {
-        db::ensureLoginTokenTable(db);
         const std::optional<QList<db::LoginRow>> rows =
             db::SessionRepository(db).loginRows(core::session::storedLogin(login));
         for (const db::LoginRow& row : rows.value_or(QList<db::LoginRow>())) {
