@@ -1,8 +1,8 @@
 #include "orders/order_detail_presenter.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 
 #include "core/orders/amounts.h"
 #include "core/orders/order_numbers.h"
@@ -132,8 +132,11 @@ void OrderDetailPresenter::showPicture(int row) {
     }
     const QString lineId = model_.lineIds()[row];
     ui::showImage(widgets_.pictureBox, ui::loadingImage());
-    // Let the loading picture show before the picture is read.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The loading picture is painted at once, before the picture is read,
+    // without running the window's other events in the middle of this one.
+    if (widgets_.pictureBox) {
+        widgets_.pictureBox->repaint();
+    }
     const std::optional<QByteArray> picture = repository_.linePicture(lineId);
     if (!picture || picture->isEmpty() || !ui::showPictureBytes(widgets_.pictureBox, *picture)) {
         ui::showImage(widgets_.pictureBox, ui::noPictureImage());
