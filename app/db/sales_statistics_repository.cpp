@@ -46,9 +46,11 @@ std::optional<core::products::SalesStatistics> SalesStatisticsRepository::statis
         problem_ = query.error();
         return std::nullopt;
     }
-    std::vector<core::products::SalesLine> lines;
+    // Each line is added up as it is read: a range of a large shop holds
+    // millions of lines, none of them kept.
+    core::products::SalesTally tally;
+    core::products::SalesLine line;
     while (query.next()) {
-        core::products::SalesLine line;
         line.orderId = query.text(QStringLiteral("oid")).toLongLong();
         line.kind = static_cast<SalesGroupKind>(query.integer(QStringLiteral("gkind")));
         line.className = query.text(QStringLiteral("gname"));
@@ -62,9 +64,9 @@ std::optional<core::products::SalesStatistics> SalesStatisticsRepository::statis
         line.total = query.text(QStringLiteral("total"));
         line.discount = query.text(QStringLiteral("discount"));
         line.cost = query.text(QStringLiteral("cost"));
-        lines.push_back(std::move(line));
+        tally.add(line);
     }
-    return core::products::statisticsOfLines(lines);
+    return tally.result();
 }
 
 }  // namespace quorvane::db

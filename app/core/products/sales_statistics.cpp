@@ -138,73 +138,67 @@ SalesStatistics assembleStatistics(const std::vector<VariantSalesRow>& rows, con
     return statistics;
 }
 
-SalesStatistics statisticsOfLines(const std::vector<SalesLine>& lines) {
-    std::vector<VariantSalesRow> rows;
-    QHash<QString, size_t> rowOfVariant;
-    // The distinct orders of every variant, product, group and overall.
-    QHash<QString, QSet<qint64>> ordersOfVariant;
-    QHash<QString, QSet<qint64>> ordersOfProduct;
-    QHash<QString, QSet<qint64>> ordersOfGroup;
-    QHash<QString, OrderCount> countOfProduct;
-    QHash<QString, OrderCount> countOfGroup;
-    QSet<qint64> allOrders;
-    int wrongLines = 0;
-    for (const SalesLine& line : lines) {
-        const QString className = line.kind == SalesGroupKind::Class ? line.className : QString();
-        const QString gKey = groupKey(line.kind, className);
-        const QString pKey = productKey(line.kind, className, line.productKey);
-        const QString vKey = pKey + QLatin1Char('\x1f') + line.variantKey;
-        auto found = rowOfVariant.constFind(vKey);
-        if (found == rowOfVariant.cend()) {
-            VariantSalesRow row;
-            row.kind = line.kind;
-            row.className = className;
-            row.productKey = line.productKey;
-            row.sn = line.sn;
-            row.productName = line.productName;
-            row.variantKey = line.variantKey;
-            row.colour = line.colour;
-            rows.push_back(row);
-            found = rowOfVariant.insert(vKey, rows.size() - 1);
-            countOfProduct.insert(pKey, {line.kind, className, line.productKey, 0, false});
-            countOfGroup.insert(gKey, {line.kind, className, QString(), 0, true});
-        }
-        SalesFigures& figures = rows[*found].figures;
-        const orders::LineAmounts amounts =
-            orders::lineAmounts({line.price, line.quantity, line.total, line.discount});
-        if (amounts.wrong()) {
-            ++wrongLines;
-        }
-        const auto quantity = static_cast<long long>(amounts.quantity.value);
-        figures.quantity += quantity;
-        figures.sales += amounts.total.value;
-        figures.discount += amounts.discount.value;
-        const orders::StoredNumber cost = orders::storedMoney(line.cost);
-        if (line.cost.trimmed().isEmpty() || cost.wrong) {
-            figures.uncostedQuantity += quantity;
-        } else {
-            figures.cost += static_cast<double>(quantity) * cost.value;
-        }
-        ordersOfVariant[vKey].insert(line.orderId);
-        ordersOfProduct[pKey].insert(line.orderId);
-        ordersOfGroup[gKey].insert(line.orderId);
-        allOrders.insert(line.orderId);
+void SalesTally::add(const SalesLine& line) {
+    const QString className = line.kind == SalesGroupKind::Class ? line.className : QString();
+    const QString gKey = groupKey(line.kind, className);
+    const QString pKey = productKey(line.kind, className, line.productKey);
+    const QString vKey = pKey + QLatin1Char('\x1f') + line.variantKey;
+    auto found = rowOfVariant_.constFind(vKey);
+    if (found == rowOfVariant_.cend()) {
+        VariantSalesRow row;
+        row.kind = line.kind;
+        row.className = className;
+        row.productKey = line.productKey;
+        row.sn = line.sn;
+        row.productName = line.productName;
+        row.variantKey = line.variantKey;
+        row.colour = line.colour;
+        rows_.push_back(row);
+        found = rowOfVariant_.insert(vKey, rows_.size() - 1);
+        countOfProduct_.insert(pKey, {line.kind, className, line.productKey, 0, false});
+        countOfGroup_.insert(gKey, {line.kind, className, QString(), 0, true});
     }
-    for (auto it = rowOfVariant.cbegin(); it != rowOfVariant.cend(); ++it) {
-        rows[it.value()].figures.orders = static_cast<int>(ordersOfVariant.value(it.key()).size());
+    SalesFigures& figures = rows_[*found].figures;
+    const orders::LineAmounts amounts =
+        orders::lineAmounts({line.price, line.quantity, line.total, line.discount});
+    if (amounts.wrong()) {
+        ++wrongLines_;
+    }
+    const auto quantity = static_cast<long long>(amounts.quantity.value);
+    figures.quantity += quantity;
+    figures.sales += amounts.total.value;
+    figures.discount += amounts.discount.value;
+    const orders::StoredNumber cost = orders::storedMoney(line.cost);
+    if (line.cost.trimmed().isEmpty() || cost.wrong) {
+        figures.uncostedQuantity += quantity;
+    } else {
+        figures.cost += static_cast<double>(quantity) * cost.value;
+    }
+    ordersOfVariant_[vKey].insert(line.orderId);
+    ordersOfProduct_[pKey].insert(line.orderId);
+    ordersOfGroup_[gKey].insert(line.orderId);
+    allOrders_.insert(line.orderId);
+}
+
+SalesStatistics SalesTally::result() const {
+    std::vector<VariantSalesRow> rows = rows_;
+    for (auto it = rowOfVariant_.cbegin(); it != rowOfVariant_.cend(); ++it) {
+        rows[it.value()].figures.orders = static_cast<int>(ordersOfVariant_.value(it.key()).size());
     }
     DistinctOrders orders;
-    for (auto it = countOfProduct.begin(); it != countOfProduct.end(); ++it) {
-        it->orders = static_cast<int>(ordersOfProduct.value(it.key()).size());
-        orders.counts.append(*it);
+    for (auto it = countOfProduct_.cbegin(); it != countOfProduct_.cend(); ++it) {
+        OrderCount count = *it;
+        count.orders = static_cast<int>(ordersOfProduct_.value(it.key()).size());
+        orders.counts.append(count);
     }
-    for (auto it = countOfGroup.begin(); it != countOfGroup.end(); ++it) {
-        it->orders = static_cast<int>(ordersOfGroup.value(it.key()).size());
-        orders.counts.append(*it);
+    for (auto it = countOfGroup_.cbegin(); it != countOfGroup_.cend(); ++it) {
+        OrderCount count = *it;
+        count.orders = static_cast<int>(ordersOfGroup_.value(it.key()).size());
+        orders.counts.append(count);
     }
-    orders.total = static_cast<int>(allOrders.size());
+    orders.total = static_cast<int>(allOrders_.size());
     SalesStatistics statistics = assembleStatistics(rows, orders);
-    statistics.wrongLines = wrongLines;
+    statistics.wrongLines = wrongLines_;
     return statistics;
 }
 

@@ -15,7 +15,9 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -120,11 +122,29 @@ struct SalesLine {
     QString cost;
 };
 
-// The statistics of the lines: every amount read through the order rule
-// (core::orders::lineAmounts) that the detail pane and the documents use, so
-// the net sales of an order are its amount due there; a cost that is no valid
-// amount leaves the line uncosted. Orders are counted once at every level.
-SalesStatistics statisticsOfLines(const std::vector<SalesLine>& lines);
+// The statistics of lines handed over one at a time (a range of a large
+// shop holds millions: none of them is kept): every amount read through the
+// order rule (core::orders::lineAmounts) that the detail pane and the
+// documents use, so the net sales of an order are its amount due there; a
+// cost that is no valid amount leaves the line uncosted. Orders are counted
+// once at every level.
+class SalesTally {
+  public:
+    void add(const SalesLine& line);
+    SalesStatistics result() const;
+
+  private:
+    std::vector<VariantSalesRow> rows_;
+    QHash<QString, size_t> rowOfVariant_;
+    // The distinct orders of every variant, product, group and overall.
+    QHash<QString, QSet<qint64>> ordersOfVariant_;
+    QHash<QString, QSet<qint64>> ordersOfProduct_;
+    QHash<QString, QSet<qint64>> ordersOfGroup_;
+    QHash<QString, OrderCount> countOfProduct_;
+    QHash<QString, OrderCount> countOfGroup_;
+    QSet<qint64> allOrders_;
+    int wrongLines_ = 0;
+};
 
 // The caption of a group: the class name, "未分类" or "非目录商品".
 QString groupCaption(SalesGroupKind kind, const QString& className);

@@ -55,7 +55,13 @@ QFont documentFont(double pointSize, bool bold) {
     return font;
 }
 
-double textHeightMm(const QString& text, double pointSize, bool bold, double widthMm) {
+namespace {
+
+// Lays the text out in lines of the width, as the renderer breaks it, and
+// hands each line's height in pixels of the measuring device and the end of
+// its text to onLine; onLine returns false to stop.
+template <typename OnLine>
+void layOutLines(const QString& text, double pointSize, bool bold, double widthMm, OnLine onLine) {
     QString lines = text;
     lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(lines, documentFont(pointSize, bold), measureDevice());
@@ -63,13 +69,24 @@ double textHeightMm(const QString& text, double pointSize, bool bold, double wid
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     const double widthPx = widthMm / 25.4 * kMeasureDpi;
-    double height = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(widthPx);
-        height += line.height();
+        if (!onLine(line.height(), line.textStart() + line.textLength())) {
+            break;
+        }
     }
     layout.endLayout();
+}
+
+}  // namespace
+
+double textHeightMm(const QString& text, double pointSize, bool bold, double widthMm) {
+    double height = 0;
+    layOutLines(text, pointSize, bold, widthMm, [&](double lineHeight, qsizetype) {
+        height += lineHeight;
+        return true;
+    });
     return std::max(height, 1.0) / kMeasureDpi * 25.4;
 }
 
@@ -79,26 +96,17 @@ double lineHeightMm(double pointSize) {
 
 std::pair<QString, QString> splitAtHeight(const QString& text, double pointSize, bool bold, double widthMm,
                                           double heightMm) {
-    QString lines = text;
-    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(lines, documentFont(pointSize, bold), measureDevice());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    const double widthPx = widthMm / 25.4 * kMeasureDpi;
     const double limitPx = heightMm / 25.4 * kMeasureDpi;
     double height = 0;
     qsizetype end = 0;  // where the lines that fit end
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(widthPx);
-        height += line.height();
+    layOutLines(text, pointSize, bold, widthMm, [&](double lineHeight, qsizetype lineEnd) {
+        height += lineHeight;
         if (height > limitPx) {
-            break;
+            return false;
         }
-        end = line.textStart() + line.textLength();
-    }
-    layout.endLayout();
+        end = lineEnd;
+        return true;
+    });
     if (end >= text.size()) {
         return {text, QString()};
     }
